@@ -1,0 +1,60 @@
+// Calibration, the first pass that gathers samples and the second pass that settles them.
+#ifndef VANT_PASSES_H
+#define VANT_PASSES_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "results_file.h"
+#include "timed_run.h"
+#include "vant.h"
+
+// What every timed run of the driver is handed: the run itself, the grid, and the gap and
+// status variables that receive its results.
+struct Harness {
+  TimedRunFn timed_run;
+  GridFigures grid;
+  double gap;
+  RunStatus status;
+};
+
+// The calibration point that sets the repetition counts of all later runs.
+struct Calibration {
+  int32_t calibration_count;
+  double calibration_time;
+};
+
+// Calls the harness's timed run at n subintervals with reps calls per trial.
+double harness_run(Harness* harness, int32_t reps, int32_t n);
+
+// Kernel calls per trial at n: calibration_count / (calibration_time * n) * 0.75, at least 1.
+int32_t repetition_count(const Calibration* calibration, int32_t n);
+
+// max_whole / gap - 1 + 1 / gap, in that order.
+double quality(double max_whole, double gap);
+
+/*
+** Doubles the count from 2 until a call takes more than 0.75 seconds, the grid's width is
+** reached or a run is refused. Sets memory_in_use to 0 first. Returns false after printing the
+** data-type message when no measurable time was had; otherwise prints a warning if the time
+** stays short of 0.75 seconds and returns true.
+*/
+bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibration* calibration);
+
+/*
+** Sweeps the count from 2 by factors of 1.15, one "." per timed run, storing each measured
+** point in table, until a call takes 100 seconds, the grid's width is reached, the rate falls
+** to a tenth of the best, a run is refused or the table is full.
+*/
+void first_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+                SampleTable* table, FILE* out);
+
+/*
+** Walks table (at least one sample) from the largest count down, re-timing a sample whose time
+** exceeds its successor's (one "#" each, at most 999 times) and forcing it if that fails, writes
+** each settled sample's data line and returns the net figure, which it prints.
+*/
+double second_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+                   SampleTable* table, ResultsFile* results, FILE* out);
+
+#endif

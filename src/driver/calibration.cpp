@@ -1,0 +1,38 @@
+// Calibration: the count at which one kernel call first takes more than 0.75 seconds.
+#include <cstdint>
+#include <cstdio>
+
+#include "passes.h"
+
+bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibration* calibration) {
+  memory_in_use = 0;
+  int32_t n = 2;
+  double time = 0;
+  while (static_cast<double>(n) < harness->grid.grid_width) {
+    const double t = harness_run(harness, 3, n);  // a zero time stays zero here
+    if (harness->status != STATUS_OK) {
+      n /= 2;  // the time of the previous count stands
+      break;
+    }
+    time = t;
+    if (t > 0.75) break;
+    const int64_t doubled = 2 * static_cast<int64_t>(n);
+    if (static_cast<double>(doubled) > harness->grid.grid_width || doubled > INT32_MAX) break;
+    n = static_cast<int32_t>(doubled);  // landing on grid_width ends the loop untimed
+  }
+  calibration->calibration_count = n;
+  calibration->calibration_time = time;
+
+  if (time == 0) {  // +0 and -0 alike: nothing measurable
+    std::fprintf(out, "\nData type for %s is too small\n", program_name);
+    return false;
+  }
+  if (time < 0.75) {
+    std::fprintf(out,
+                 harness->status == STATUS_MEMORY
+                     ? "Warning: Memory is not sufficient for > %3.1lf second runs.\n"
+                     : "Warning: Precision is not sufficient for > %3.1lf second runs.\n",
+                 0.75);
+  }
+  return true;
+}

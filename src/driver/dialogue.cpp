@@ -1,0 +1,76 @@
+// The console dialogue of the driver: banner, line answers and the memory-limit prompt.
+#include "dialogue.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "vant.h"
+
+void print_banner(FILE* out) {
+  std::fputs(
+      " **     **     ***     **    **  ********\n"
+      " **     **    ** **    ***   **     **\n"
+      "  **   **    **   **   ****  **     **\n"
+      "  **   **   *********  ** ** **     **\n"
+      "   ** **    **     **  **  ****     **\n"
+      "    ***     **     **  **   ***     **\n"
+      "\n"
+      "*** The  VANT  PERFORMANCE ANALYZER ***\n"
+      "        Version 1.0  June 1994\n"
+      "Written by the VANT developers; questions and fixes are welcome\n"
+      "through the project's issue tracker or by e-mail.\n",
+      out);
+  std::fprintf(out, "Please send results and questions to:   %s\n", contact_address);
+  std::fputs(
+      "When sending results please follow the form in README\n"
+      "________________________________________________________\n",
+      out);
+}
+
+void print_prompt(FILE* out, const char* text) {
+  std::fputs(text, out);
+  std::fflush(out);
+}
+
+bool read_answer(FILE* in, char* answer_buffer) {
+  int c = std::fgetc(in);
+  if (c == EOF) return false;
+  int length = 0;
+  bool cut = false;
+  for (; c != EOF && c != '\n'; c = std::fgetc(in)) {
+    if (length < ANSWER_CAPACITY - 1) {
+      answer_buffer[length++] = static_cast<char>(c);
+    } else {
+      cut = true;  // the rest of an overlong line is dropped
+    }
+  }
+  if (!cut && length > 0 && answer_buffer[length - 1] == '\r') --length;  // a CR LF line end
+  answer_buffer[length] = '\0';
+  return true;
+}
+
+int32_t decimal_to_int32(const char* text) {
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  int64_t magnitude = 0;  // saturates just past the 32-bit range
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    magnitude = magnitude * 10 + (*text - '0');
+    if (magnitude > INT64_C(2147483648)) magnitude = INT64_C(2147483648);
+  }
+  const int64_t value = negative ? -magnitude : magnitude;
+  if (value > INT32_MAX) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
+uint32_t memory_limit_from_answer(const char* answer) {
+  const int32_t kilobytes = decimal_to_int32(answer);
+  if (kilobytes == 0) return NO_MEMORY_LIMIT;
+  return static_cast<uint32_t>(kilobytes) * 1024u;  // low 32 bits of the product
+}
+
+void ask_memory_limit(FILE* in, FILE* out, char* answer_buffer) {
+  print_prompt(out, "\nMemory limit(KB)? (Return for none)  ");
+  if (!read_answer(in, answer_buffer)) answer_buffer[0] = '\0';
+  memory_limit = memory_limit_from_answer(answer_buffer);
+}

@@ -1,0 +1,53 @@
+// One whole run of the benchmark: the phases in their order and the ways the run ends.
+#include "flow.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dialogue.h"
+#include "passes.h"
+#include "probe.h"
+#include "questionnaire.h"
+#include "results_file.h"
+
+int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_path,
+             TimedRunFn timed_run, ClockFn clock) {
+  print_banner(out);
+  ResultsFile results{};
+  if (!open_results_file(&results, results_path)) {
+    std::fprintf(out, "Could not open data file %s\n", results_path);
+    return 1;
+  }
+  char answer_buffer[ANSWER_CAPACITY];
+  ask_memory_limit(in, out, answer_buffer);
+
+  const double clock_tick = wait_for_clock_tick(clock);
+  Harness harness{timed_run, probe_arithmetic(out), 0.0, STATUS_OK};
+
+  Calibration calibration{};
+  if (!calibrate(&harness, program_name != nullptr ? program_name : "vant", out, &calibration)) {
+    close_results_file(&results);  // left empty: nothing was written
+    return 0;
+  }
+  SampleTable table{};
+  first_pass(&harness, &calibration, clock_tick, &table, out);
+
+  int status = 0;
+  if (table.sample_count > 0) {
+    const double net_zelts =
+        second_pass(&harness, &calibration, clock_tick, &table, &results, out);
+    run_questionnaire(in, out, answer_buffer, &results, net_zelts);
+  } else {
+    std::fputs("\nNo subinterval count could be measured: there is no net ZELTs figure\n", out);
+    status = 1;
+  }
+
+  const int error = close_results_file(&results);
+  if (error != 0) {
+    std::fprintf(out, "\nCould not write data file %s: %s\n", results_path, std::strerror(error));
+    status = 1;
+  }
+  std::fputs("\nChoose Quit from the File menu to exit VANT\n", out);
+  std::fflush(out);
+  return status;
+}

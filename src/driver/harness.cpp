@@ -1,0 +1,19 @@
+// The rules shared by every timed run of the driver: the call, its repetitions, its quality.
+#include <cstdint>
+
+#include "passes.h"
+
+double harness_run(Harness* harness, int32_t reps, int32_t n) {
+  return harness->timed_run(&reps, &harness->gap, &harness->grid.grid_width,
+                            &harness->grid.grid_height, &harness->grid.max_whole, &n,
+                            &harness->status);
+}
+
+int32_t repetition_count(const Calibration* calibration, int32_t n) {
+  const double x = calibration->calibration_count / (calibration->calibration_time * n) * 0.75;
+  if (!(x > 1.0)) return 1;
+  if (!(x < 2147483648.0)) return INT32_MAX;  // beyond 32 bits: as many as a count can hold
+  return static_cast<int32_t>(x);
+}
+
+double quality(double max_whole, double gap) { return max_whole / gap - 1 + 1 / gap; }

@@ -1,0 +1,49 @@
+// The second pass: times made non-decreasing in the count, data lines, and the net figure.
+#include <cstdint>
+#include <cstdio>
+
+#include "passes.h"
+
+namespace {
+constexpr int32_t RETIMING_ATTEMPTS = 999;
+}
+
+double second_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+                   SampleTable* table, ResultsFile* results, FILE* out) {
+  Sample* samples = table->samples;
+  const int32_t last = table->sample_count - 1;
+  write_data_line(results, &samples[last]);  // the largest count is never timed again
+  double net_zelts = samples[last].rate;
+
+  for (int32_t i = last - 1; i >= 0; --i) {
+    Sample& sample = samples[i];
+    const Sample& next = samples[i + 1];
+    bool refused = false;
+    for (int32_t attempts = 0; next.time < sample.time && attempts < RETIMING_ATTEMPTS;
+         ++attempts) {
+      std::fputc('#', out);
+      double t = harness_run(harness, repetition_count(calibration, sample.subintervals),
+                             sample.subintervals);
+      if (harness->status != STATUS_OK) {  // no time and no fresh gap: stop trying
+        refused = true;
+        break;
+      }
+      if (t == 0) t = clock_tick;
+      sample.time = t;
+      sample.rate = quality(harness->grid.max_whole, harness->gap) / t;
+    }
+    if (next.time < sample.time) {
+      std::fprintf(out, " Forcing a time for %d subintervals\n", sample.subintervals);
+      // A refused run left no gap of this count; the sample's own quality stands in for it.
+      const double reached =
+          refused ? sample.time * sample.rate : quality(harness->grid.max_whole, harness->gap);
+      sample.time = next.time;
+      sample.rate = reached / sample.time;
+    }
+    write_data_line(results, &sample);
+    net_zelts = (sample.rate - (sample.rate / next.time) * sample.time) + net_zelts;
+  }
+
+  std::fprintf(out, "\nFinished with %lf net ZELTs\n", net_zelts);
+  return net_zelts;
+}

@@ -1,0 +1,104 @@
+// Cache sizes to mark on the chart: from the command line, or read from sysfs or sysconf.
+#include "cache_sizes.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "units.h"
+
+namespace {
+constexpr const char* SYSFS_CACHE_DIRECTORY = "/sys/devices/system/cpu/cpu0/cache";
+
+bool add_marker(CacheList* caches, const char* name, size_t name_length, int64_t bytes) {
+  if (caches->count == CACHE_CAPACITY || name_length == 0 ||
+      name_length >= static_cast<size_t>(CACHE_NAME_CAPACITY)) {
+    return false;
+  }
+  CacheMarker& marker = caches->markers[caches->count++];
+  std::memcpy(marker.name, name, name_length);
+  marker.name[name_length] = '\0';
+  marker.bytes = bytes;
+  return true;
+}
+
+bool is_name_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Reads the first line of a small file into text without its line end; false if unreadable.
+bool read_first_line(const char* path, char* text, size_t capacity) {
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return false;
+  const bool read = std::fgets(text, static_cast<int>(capacity), file) != nullptr;
+  std::fclose(file);
+  if (read) text[std::strcspn(text, "\r\n")] = '\0';
+  return read;
+}
+
+bool read_sysconf_caches(CacheList* caches) {
+#if defined(_SC_LEVEL1_DCACHE_SIZE) && defined(_SC_LEVEL4_CACHE_SIZE)
+  struct Query {
+    const char* name;
+    int code;
+  };
+  static constexpr Query QUERIES[] = {{"L1", _SC_LEVEL1_DCACHE_SIZE},
+                                      {"L2", _SC_LEVEL2_CACHE_SIZE},
+                                      {"L3", _SC_LEVEL3_CACHE_SIZE},
+                                      {"L4", _SC_LEVEL4_CACHE_SIZE}};
+  for (const Query& query : QUERIES) {
+    const long bytes = sysconf(query.code);
+    if (bytes > 0) add_marker(caches, query.name, std::strlen(query.name), bytes);
+  }
+#endif
+  return caches->count > 0;
+}
+}  // namespace
+
+bool parse_cache_list(const char* text, CacheList* caches) {
+  caches->count = 0;
+  const char* entry = text;
+  while (true) {
+    const char* name_end = entry;
+    while (is_name_character(*name_end)) ++name_end;
+    if (*name_end != '=') return false;
+    const char* size = name_end + 1;
+    const char* size_end = size + std::strcspn(size, ",");
+    int64_t bytes = 0;
+    if (!parse_size(size, static_cast<size_t>(size_end - size), &bytes)) return false;
+    if (!add_marker(caches, entry, static_cast<size_t>(name_end - entry), bytes)) return false;
+    if (*size_end == '\0') return true;
+    entry = size_end + 1;
+  }
+}
+
+bool read_sysfs_caches(const char* directory, CacheList* caches) {
+  caches->count = 0;
+  for (int32_t index = 0; caches->count < CACHE_CAPACITY; ++index) {
+    char path[512];
+    char level[32];
+    char type[32];
+    char size[32];
+    std::snprintf(path, sizeof path, "%s/index%d/level", directory, index);
+    if (!read_first_line(path, level, sizeof level)) break;
+    std::snprintf(path, sizeof path, "%s/index%d/type", directory, index);
+    if (!read_first_line(path, type, sizeof type)) break;
+    std::snprintf(path, sizeof path, "%s/index%d/size", directory, index);
+    if (!read_first_line(path, size, sizeof size)) break;
+    if (std::strcmp(type, "Instruction") == 0) continue;  // code does not share the data's room
+    int64_t bytes = 0;
+    if (!parse_size(size, std::strlen(size), &bytes)) continue;
+    char name[CACHE_NAME_CAPACITY];
+    const int length = std::snprintf(name, sizeof name, "L%.8s", level);
+    add_marker(caches, name, static_cast<size_t>(length), bytes);
+  }
+  return caches->count > 0;
+}
+
+const char* probe_machine_caches(CacheList* caches) {
+  if (read_sysfs_caches(SYSFS_CACHE_DIRECTORY, caches)) return "sysfs";
+  caches->count = 0;
+  if (read_sysconf_caches(caches)) return "sysconf";
+  return nullptr;
+}

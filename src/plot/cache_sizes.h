@@ -1,0 +1,35 @@
+// Cache sizes to mark on the chart: from the command line, or read from this machine.
+#ifndef VANT_PLOT_CACHE_SIZES_H
+#define VANT_PLOT_CACHE_SIZES_H
+
+#include <cstdint>
+
+constexpr int32_t CACHE_CAPACITY = 8;
+constexpr int32_t CACHE_NAME_CAPACITY = 16;
+
+struct CacheMarker {
+  char name[CACHE_NAME_CAPACITY];  // such as "L2"
+  int64_t bytes;
+};
+
+struct CacheList {
+  CacheMarker markers[CACHE_CAPACITY];
+  int32_t count;
+};
+
+// Reads "NAME=SIZE[,NAME=SIZE...]" such as "L1=48K,L2=1M,L3=32M" (names of letters and digits,
+// sizes as parse_size reads them). Returns false, with caches unspecified, on any other text.
+bool parse_cache_list(const char* text, CacheList* caches);
+
+// Reads the data and unified caches that sysfs lists under directory (index0, index1, ...,
+// each with the files level, type and size), naming them "L<level>". Returns whether it
+// found any.
+bool read_sysfs_caches(const char* directory, CacheList* caches);
+
+// This machine's cache sizes: from sysfs for the first processor where present, else from
+// sysconf. Returns the name of the source used ("sysfs" or "sysconf"), or nullptr when
+// neither told anything.
+using CacheProbeFn = const char* (*)(CacheList* caches);
+const char* probe_machine_caches(CacheList* caches);
+
+#endif

@@ -1,0 +1,57 @@
+// The label and the summary figures of one parsed results file.
+#include "plot_file.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int32_t NAME_LINE = 0;
+constexpr int32_t MODEL_LINE = 5;
+
+void make_label(PlotFile* file) {
+  const Trailer& trailer = file->data.trailer;
+  const char* name = trailer.present ? trailer.values[NAME_LINE] : "";
+  const char* model = trailer.present ? trailer.values[MODEL_LINE] : "";
+  if (name[0] != '\0' && model[0] != '\0') {
+    std::snprintf(file->label, sizeof file->label, "%s (%s)", name, model);
+  } else if (name[0] != '\0' || model[0] != '\0') {
+    std::snprintf(file->label, sizeof file->label, "%s", name[0] != '\0' ? name : model);
+  } else {
+    std::snprintf(file->label, sizeof file->label, "%s", file->path);
+  }
+}
+}  // namespace
+
+double recomputed_net_zelts(const ResultsData* data) {
+  const PlotPoint* points = data->points;
+  double net_zelts = points[0].rate;  // the largest count comes first in the file
+  for (int32_t i = 1; i < data->point_count; ++i) {
+    const double rate = points[i].rate;
+    net_zelts = (rate - (rate / points[i - 1].time) * points[i].time) + net_zelts;
+  }
+  return net_zelts;
+}
+
+void describe_plot_file(PlotFile* file) {
+  make_label(file);
+  const ResultsData& data = file->data;
+  FileSummary& summary = file->summary;
+  summary.peak_rate = data.points[0].rate;
+  summary.peak_memory = data.points[0].memory;
+  summary.last_rate = data.points[0].rate;
+  summary.largest_memory = data.points[0].memory;
+  for (int32_t i = 1; i < data.point_count; ++i) {
+    const PlotPoint& point = data.points[i];
+    if (point.rate > summary.peak_rate ||
+        (point.rate == summary.peak_rate && point.memory < summary.peak_memory)) {
+      summary.peak_rate = point.rate;
+      summary.peak_memory = point.memory;
+    }
+    if (point.memory > summary.largest_memory) {
+      summary.last_rate = point.rate;
+      summary.largest_memory = point.memory;
+    }
+  }
+  summary.net_recomputed = !data.trailer.present;
+  summary.net_zelts =
+      summary.net_recomputed ? recomputed_net_zelts(&data) : data.trailer.net_zelts;
+}

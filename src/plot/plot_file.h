@@ -1,0 +1,38 @@
+// One input file of the plot: its path, its parsed lines, the label it is shown by, its figures.
+#ifndef VANT_PLOT_PLOT_FILE_H
+#define VANT_PLOT_PLOT_FILE_H
+
+#include <cstdint>
+
+#include "results_parse.h"
+
+constexpr int32_t FILE_CAPACITY = 16;
+constexpr int32_t LABEL_CAPACITY = 2 * TRAILER_VALUE_CAPACITY + 4;
+
+// The figures of the summary table for one file.
+struct FileSummary {
+  double peak_rate;       // the highest ZELTS of any point
+  int64_t peak_memory;    // the smallest memory at which it occurs
+  double last_rate;       // ZELTS at the largest memory
+  int64_t largest_memory;
+  double net_zelts;       // from the trailer, else recomputed from the data lines
+  bool net_recomputed;
+};
+
+struct PlotFile {
+  const char* path;
+  ResultsData data;
+  char label[LABEL_CAPACITY];
+  FileSummary summary;
+};
+
+// The net figure from the data lines alone: the last line's rate, then, moving up the file
+// (from the smallest count towards the largest), each line's rate less its rate scaled by its
+// time over the time of the line above, added in that order. Needs at least one point.
+double recomputed_net_zelts(const ResultsData* data);
+
+// Fills label ("name (model)" from the trailer, either alone if the other is empty, else the
+// path) and summary from file->path and file->data, which holds at least one point.
+void describe_plot_file(PlotFile* file);
+
+#endif

@@ -1,0 +1,32 @@
+// The command line of vant-plot: what to write, where, and from which files.
+#ifndef VANT_PLOT_PLOT_OPTIONS_H
+#define VANT_PLOT_PLOT_OPTIONS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cache_sizes.h"
+#include "plot_file.h"
+#include "svg_chart.h"
+
+enum OutputKind { OUTPUT_CHART, OUTPUT_CSV, OUTPUT_JSON };
+
+struct PlotOptions {
+  bool help;
+  bool version;
+  OutputKind kind;
+  ChartAxis axis;
+  const char* output;  // nullptr: the chart's default name, or standard output for CSV and JSON
+  bool cache_auto;
+  CacheList caches;
+  const char* files[FILE_CAPACITY];
+  int32_t file_count;
+};
+
+// Reads argv[1..argc-1]: -o/--output FILE, --x memory|time, --cache LIST|auto, --csv, --json,
+// -h/--help, --version, "--", then the files; long options also take "--name=value". Returns
+// false with a one-line message on a usage error. With help or version set nothing else is
+// checked.
+bool parse_options(int argc, char** argv, PlotOptions* options, char* message, size_t capacity);
+
+#endif

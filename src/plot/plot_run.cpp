@@ -1,0 +1,152 @@
+// One run of vant-plot: read the files, then write the chart and summary, or CSV or JSON.
+#include "plot_run.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "export.h"
+#include "output_file.h"
+#include "plot_options.h"
+#include "summary_table.h"
+#include "svg_chart.h"
+#include "units.h"
+
+namespace {
+constexpr const char* PROGRAM = "vant-plot";
+constexpr const char* VERSION = "1.0";
+
+constexpr const char* HELP =
+    "Usage: vant-plot [OPTION]... FILE...\n"
+    "Chart and compare VANT results files: ZELTS against memory, one line per file.\n"
+    "Writes the chart as SVG and prints a summary table of every file.\n"
+    "\n"
+    "  -o, --output FILE   write the output to FILE (default: vant-chart.svg for the chart,\n"
+    "                      standard output for --csv and --json)\n"
+    "      --x memory      plot against memory in bytes (the default)\n"
+    "      --x time        plot against seconds per kernel call\n"
+    "      --cache LIST    mark cache sizes on the memory axis, e.g. L1=48K,L2=1M,L3=32M\n"
+    "      --cache auto    mark this machine's cache sizes (from sysfs, else sysconf)\n"
+    "      --csv           write the points and trailer fields as CSV instead of the chart\n"
+    "      --json          write the points and trailer fields as JSON instead of the chart\n"
+    "  -h, --help          print this help and exit\n"
+    "      --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 if the output cannot be written, 2 for a usage error\n"
+    "or a results file that cannot be read (reported as FILE:LINE: what is wrong).\n";
+
+// Reads the whole file into bytes; false after reporting why not.
+bool read_whole_file(const char* path, char* bytes, size_t* size, FILE* err) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    std::fprintf(err, "%s:0: cannot open: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  errno = 0;
+  *size = std::fread(bytes, 1, FILE_BYTE_CAPACITY + 1, file);
+  const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(file);
+  if (error != 0) {
+    std::fprintf(err, "%s:0: cannot read: %s\n", path, std::strerror(error));
+    return false;
+  }
+  if (*size > FILE_BYTE_CAPACITY) {
+    std::fprintf(err, "%s:0: larger than %zu bytes, too large for a results file\n", path,
+                 FILE_BYTE_CAPACITY);
+    return false;
+  }
+  return true;
+}
+
+// Reads and parses every file, reporting each bad one; true when all were good.
+bool load_files(const PlotOptions* options, PlotWorkspace* workspace, FILE* err) {
+  bool all_good = true;
+  for (int32_t i = 0; i < options->file_count; ++i) {
+    PlotFile* file = &workspace->files[i];
+    file->path = options->files[i];
+    size_t size = 0;
+    if (!read_whole_file(file->path, workspace->bytes, &size, err)) {
+      all_good = false;
+      continue;
+    }
+    ParseError error;
+    if (!parse_results(workspace->bytes, size, &file->data, &error)) {
+      std::fprintf(err, "%s:%d: %s\n", file->path, error.line, error.message);
+      all_good = false;
+      continue;
+    }
+    describe_plot_file(file);
+  }
+  return all_good;
+}
+
+void write_output(FILE* stream, const PlotOptions* options, const PlotFile* files,
+                  const CacheList* caches) {
+  const int32_t count = options->file_count;
+  switch (options->kind) {
+    case OUTPUT_CSV: write_csv(stream, files, count); break;
+    case OUTPUT_JSON: write_json(stream, files, count); break;
+    case OUTPUT_CHART: write_svg_chart(stream, files, count, options->axis, caches); break;
+  }
+}
+
+// Writes the output whole to path; false after reporting why not.
+bool write_output_file(const char* path, const PlotOptions* options, const PlotFile* files,
+                       const CacheList* caches, FILE* err) {
+  OutputFile output;
+  if (begin_output(&output, path)) {
+    write_output(output.stream, options, files, caches);
+    if (finish_output(&output)) return true;
+  }
+  std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM, path, std::strerror(errno));
+  return false;
+}
+
+// Says where the cache sizes of --cache auto came from, and what they are.
+void report_caches(FILE* out, const char* source, const CacheList* caches) {
+  if (source == nullptr) {
+    std::fputs("cache sizes: none found in sysfs or sysconf\n", out);
+    return;
+  }
+  std::fprintf(out, "cache sizes from %s:", source);
+  for (int32_t c = 0; c < caches->count; ++c) {
+    char size[32];
+    format_bytes(caches->markers[c].bytes, size, sizeof size);
+    std::fprintf(out, "%s %s %s", c == 0 ? "" : ",", caches->markers[c].name, size);
+  }
+  std::fputc('\n', out);
+}
+}  // namespace
+
+int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe,
+             PlotWorkspace* workspace) {
+  PlotOptions options;
+  char message[256];
+  if (!parse_options(argc, argv, &options, message, sizeof message)) {
+    std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message,
+                 PROGRAM);
+    return PLOT_BAD_INPUT;
+  }
+  if (options.help) {
+    std::fputs(HELP, out);
+    return PLOT_OK;
+  }
+  if (options.version) {
+    std::fprintf(out, "%s %s\n", PROGRAM, VERSION);
+    return PLOT_OK;
+  }
+  if (!load_files(&options, workspace, err)) return PLOT_BAD_INPUT;
+
+  const PlotFile* files = workspace->files;
+  if (options.kind != OUTPUT_CHART && options.output == nullptr) {
+    write_output(out, &options, files, &options.caches);
+    return PLOT_OK;
+  }
+  if (options.cache_auto) report_caches(out, probe(&options.caches), &options.caches);
+  const char* path = options.output != nullptr ? options.output : DEFAULT_CHART_NAME;
+  if (!write_output_file(path, &options, files, &options.caches, err)) return PLOT_WRITE_FAILED;
+  if (options.kind == OUTPUT_CHART) {
+    print_summary(out, files, options.file_count);
+    std::fprintf(out, "chart written to %s\n", path);
+  }
+  return PLOT_OK;
+}

@@ -1,0 +1,194 @@
+// Reading a results file: data lines of five numbers, then optionally the 18-line trailer.
+#include "results_parse.h"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+const TrailerField TRAILER_FIELDS[TRAILER_LINE_COUNT] = {
+    {"#Name: ", "name"},
+    {"#Address: ", "address"},
+    {"#Email: ", "email"},
+    {"#Date Taken: ", "date_taken"},
+    {"#Vendor: ", "vendor"},
+    {"#Model name/number: ", "model"},
+    {"#Operating System: ", "operating_system"},
+    {"#Processor: ", "processor"},
+    {"#Clock Rate: ", "clock_rate"},
+    {"#Memory Size: ", "memory_size"},
+    {"#Primary Cache: ", "primary_cache"},
+    {"#Secondary Cache: ", "secondary_cache"},
+    {"#Vant version:\t", "vant_version"},
+    {"#Language Used:   ", "language"},
+    {"#Compiler:        ", "compiler"},
+    {"#Vant Data Type for Computation: ", "computation_type"},
+    {"#Vant Data Type for Indexing:    ", "index_type"},
+    {"#Net ZELTS:  ", "net_zelts"},
+};
+
+namespace {
+constexpr int32_t FIELD_COUNT = 5;
+constexpr const char* FIELD_NAMES[FIELD_COUNT] = {"seconds per call", "ZELTS", "quality",
+                                                  "subintervals", "memory in bytes"};
+
+// One line of the file without its line end.
+struct Line {
+  const char* text;
+  size_t length;
+};
+
+bool fail(ParseError* error, int32_t line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Records the fault and returns false, so callers can write `return fail(...)`.
+bool fail(ParseError* error, int32_t line, const char* format, ...) {
+  error->line = line;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(error->message, sizeof error->message, format, arguments);
+  va_end(arguments);
+  return false;
+}
+
+// The first byte that no text line holds (controls other than tab), or -1 when there is none.
+int first_binary_byte(Line line) {
+  for (size_t i = 0; i < line.length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line.text[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return c;
+  }
+  return -1;
+}
+
+// Reads "[-]digits[.digits]" filling the whole text; whole_only refuses the point.
+bool read_decimal(const char* text, size_t length, bool whole_only, double* value) {
+  size_t i = text[0] == '-' ? 1 : 0;
+  const size_t digits_start = i;
+  while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits_start) return false;
+  if (i < length && text[i] == '.' && !whole_only) {
+    const size_t fraction_start = ++i;
+    while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == fraction_start) return false;
+  }
+  if (i != length) return false;
+  const std::from_chars_result result = std::from_chars(text, text + length, *value);
+  return result.ec == std::errc() && result.ptr == text + length;
+}
+
+// Splits a data line at runs of spaces into at most FIELD_COUNT fields; returns how many
+// fields the line holds, even beyond FIELD_COUNT.
+int32_t split_fields(Line line, Line fields[FIELD_COUNT]) {
+  int32_t count = 0;
+  size_t i = 0;
+  while (i < line.length) {
+    while (i < line.length && line.text[i] == ' ') ++i;
+    if (i == line.length) break;
+    const size_t start = i;
+    while (i < line.length && line.text[i] != ' ') ++i;
+    if (count < FIELD_COUNT) fields[count] = {line.text + start, i - start};
+    ++count;
+  }
+  return count;
+}
+
+bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* error) {
+  Line fields[FIELD_COUNT];
+  const int32_t count = split_fields(line, fields);
+  if (count != FIELD_COUNT) {
+    return fail(error, number, "expected %d fields, found %d", FIELD_COUNT, count);
+  }
+  double values[FIELD_COUNT];
+  for (int32_t f = 0; f < FIELD_COUNT; ++f) {
+    if (!read_decimal(fields[f].text, fields[f].length, f == 4, &values[f])) {
+      return fail(error, number, "field %d (%s) is not a number: \"%.*s\"", f + 1,
+                  FIELD_NAMES[f], fields[f].length > 24 ? 24 : static_cast<int>(fields[f].length),
+                  fields[f].text);
+    }
+  }
+  if (values[0] < 0) return fail(error, number, "field 1 (%s) is negative", FIELD_NAMES[0]);
+  const bool count_fits = values[3] >= 1 && values[3] <= 9007199254740992.0;  // exact in double
+  if (!count_fits || values[3] != static_cast<double>(static_cast<int64_t>(values[3]))) {
+    return fail(error, number, "field 4 (%s) is not a whole number above 0", FIELD_NAMES[3]);
+  }
+  int64_t memory = 0;  // read again as an integer: the double may have lost digits
+  const std::from_chars_result result =
+      std::from_chars(fields[4].text, fields[4].text + fields[4].length, memory);
+  if (result.ec != std::errc() || memory <= 0) {
+    return fail(error, number, "field 5 (%s) is not a whole number from 1 to 2^63-1",
+                FIELD_NAMES[4]);
+  }
+  *point = {values[0], values[1], values[2], values[3], memory};
+  return true;
+}
+
+bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trailer,
+                        ParseError* error) {
+  const char* label = TRAILER_FIELDS[index].label;
+  const size_t label_length = std::strlen(label);
+  if (line.length < label_length || std::memcmp(line.text, label, label_length) != 0) {
+    size_t shown = label_length;  // the label without its trailing blanks
+    while (label[shown - 1] == ' ' || label[shown - 1] == '\t') --shown;
+    return fail(error, number, "trailer line %d of %d should begin with \"%.*s\"", index + 1,
+                TRAILER_LINE_COUNT, static_cast<int>(shown), label);
+  }
+  const size_t value_length = line.length - label_length;
+  if (value_length >= static_cast<size_t>(TRAILER_VALUE_CAPACITY)) {
+    return fail(error, number, "trailer line longer than %d bytes", TRAILER_VALUE_CAPACITY);
+  }
+  char* value = trailer->values[index];
+  std::memcpy(value, line.text + label_length, value_length);
+  value[value_length] = '\0';
+  if (index == TRAILER_NET_LINE && !read_decimal(value, value_length, false, &trailer->net_zelts)) {
+    return fail(error, number, "net ZELTS is not a number: \"%.24s\"", value);
+  }
+  return true;
+}
+}  // namespace
+
+bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError* error) {
+  data->point_count = 0;
+  data->trailer.present = false;
+  if (size == 0) return fail(error, 1, "empty file: no data lines");
+
+  int32_t number = 0;
+  int32_t trailer_lines = 0;
+  size_t position = 0;
+  while (position < size) {
+    const char* start = bytes + position;
+    const void* newline = std::memchr(start, '\n', size - position);
+    const size_t span = newline ? static_cast<const char*>(newline) - start : size - position;
+    position += newline ? span + 1 : span;
+    Line line = {start, span};
+    if (line.length > 0 && line.text[line.length - 1] == '\r') --line.length;
+    ++number;
+
+    const int binary = first_binary_byte(line);
+    if (binary >= 0) return fail(error, number, "binary data (byte 0x%02X)", binary);
+    if (line.length == 0) return fail(error, number, "empty line");
+    if (trailer_lines == TRAILER_LINE_COUNT) {
+      return fail(error, number, "text after the end of the trailer");
+    }
+    if (line.text[0] == '#' || trailer_lines > 0) {
+      if (data->point_count == 0) return fail(error, number, "trailer before any data line");
+      if (!parse_trailer_line(line, number, trailer_lines, &data->trailer, error)) return false;
+      ++trailer_lines;
+      continue;
+    }
+    if (data->point_count == POINT_CAPACITY) {
+      return fail(error, number, "more than %d data lines", POINT_CAPACITY);
+    }
+    PlotPoint* point = &data->points[data->point_count];
+    if (!parse_data_line(line, number, point, error)) return false;
+    if (data->point_count > 0 && point->subintervals >= point[-1].subintervals) {
+      return fail(error, number, "subinterval count does not fall below the line before");
+    }
+    ++data->point_count;
+  }
+  if (trailer_lines > 0 && trailer_lines < TRAILER_LINE_COUNT) {
+    return fail(error, number + 1, "trailer ends after %d of %d lines", trailer_lines,
+                TRAILER_LINE_COUNT);
+  }
+  data->trailer.present = trailer_lines == TRAILER_LINE_COUNT;
+  return true;
+}

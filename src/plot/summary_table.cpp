@@ -1,0 +1,24 @@
+// The summary table printed after a chart: one row of figures per file.
+#include "summary_table.h"
+
+#include "units.h"
+
+void print_summary(FILE* out, const PlotFile* files, int32_t count) {
+  std::fprintf(out, "%4s %6s %14s %10s %14s %10s %18s  %s\n", "file", "points", "peak ZELTS",
+               "peak at", "ZELTS at max", "max memory", "net ZELTS", "label");
+  bool any_recomputed = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const FileSummary& summary = files[i].summary;
+    char peak_at[32];
+    char largest[32];
+    format_bytes(summary.peak_memory, peak_at, sizeof peak_at);
+    format_bytes(summary.largest_memory, largest, sizeof largest);
+    std::fprintf(out, "%4d %6d %14.0f %10s %14.0f %10s %17.6f%c  %s\n", i + 1,
+                 files[i].data.point_count, summary.peak_rate, peak_at, summary.last_rate, largest,
+                 summary.net_zelts, summary.net_recomputed ? '*' : ' ', files[i].label);
+    any_recomputed = any_recomputed || summary.net_recomputed;
+  }
+  if (any_recomputed) {
+    std::fputs("* recomputed from the data lines: the file has no trailer\n", out);
+  }
+}

@@ -1,0 +1,15 @@
+// The summary table printed after a chart: one row of figures per file.
+#ifndef VANT_PLOT_SUMMARY_TABLE_H
+#define VANT_PLOT_SUMMARY_TABLE_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "plot_file.h"
+
+// Prints a header, one row per file (number, points, peak ZELTS and its memory, ZELTS at the
+// largest memory and that memory, net ZELTS marked "*" when recomputed, label), and a note on
+// the mark when any row carries it.
+void print_summary(FILE* out, const PlotFile* files, int32_t count);
+
+#endif

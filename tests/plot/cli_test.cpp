@@ -1,0 +1,127 @@
+// The command line: usage errors, help and version, bad files, and output left whole or untouched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "plot_test_support.h"
+
+namespace {
+const char* fake_sysfs_probe(CacheList* caches) {
+  *caches = {};
+  caches->markers[0] = {"L1", 48 * 1024};
+  caches->markers[1] = {"L2", 1024 * 1024};
+  caches->count = 2;
+  return "sysfs";
+}
+
+const char* empty_probe(CacheList* caches) {
+  caches->count = 0;
+  return nullptr;
+}
+
+std::vector<std::string> folder_entries(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+}  // namespace
+
+TEST(CommandLine, UsageErrorsExitWithTwoAndOneLineOfExplanation) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no results file given"},
+      {{"--frobnicate", "bare.results"}, "unknown option '--frobnicate'"},
+      {{"bare.results", "-o"}, "-o needs a value"},
+      {{"--csv", "--json", "bare.results"}, "--csv and --json exclude each other"},
+      {{"--x", "sideways", "bare.results"}, "--x takes memory or time, not 'sideways'"},
+      {{"--cache=L1=48Q", "bare.results"},
+       "--cache takes auto or NAME=SIZE,... such as L1=48K,L2=1M (at most 8), not 'L1=48Q'"},
+      {{"--cache", "auto", "--json", "bare.results"},
+       "--cache marks the chart; it has no place in --csv or --json"},
+      {{"--cache", "L1=48K", "--x", "time", "bare.results"},
+       "--cache needs the memory axis, not --x time"},
+  };
+  for (const Case& c : cases) {
+    const PlotRun run = run_vant_plot(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err, "vant-plot: " + c.message +
+                           "\nTry 'vant-plot --help' for more information.\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  for (const char* option : {"-h", "--help"}) {
+    const PlotRun run = run_vant_plot({option, "--no-such-option"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: vant-plot [OPTION]... FILE...\n", 0), 0u);
+    EXPECT_NE(run.out.find("--cache auto"), std::string::npos);
+  }
+  const PlotRun run = run_vant_plot({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "vant-plot 1.0\n");
+}
+
+TEST(CommandLine, EveryBadFileIsReportedAndNothingIsWritten) {
+  ScratchFolder folder;
+  const std::string bad = folder.file("bad.results");
+  write_file(bad, "0.1 2 3 4 5\n0.1 2 x 3 4\n");
+  const std::string chart = folder.file("chart.svg");
+  write_file(chart, "an older chart");
+
+  const PlotRun run = run_vant_plot({"-o", chart, "missing.results", "bare.results", bad, "."});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "missing.results:0: cannot open: No such file or directory\n" + bad +
+                         ":2: field 3 (quality) is not a number: \"x\"\n"
+                         ".:0: cannot read: Is a directory\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(read_file(chart), "an older chart");
+  EXPECT_EQ(folder_entries(folder.path).size(), 2u);  // no temporary file left behind
+}
+
+TEST(CommandLine, UnwritableOutputExitsWithOneAndLeavesNoFile) {
+  ScratchFolder folder;
+  const std::string chart = folder.file("no-such-folder/chart.svg");
+  const PlotRun run = run_vant_plot({"-o", chart, "bare.results"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vant-plot: cannot write " + chart + ": No such file or directory\n");
+  EXPECT_EQ(run.out, "");  // no table for a chart that was not written
+  EXPECT_TRUE(folder_entries(folder.path).empty());
+}
+
+TEST(CommandLine, ChartReplacesAnOldOneWholeUnderTheDefaultName) {
+  ScratchFolder folder;
+  const std::string input = std::filesystem::absolute("bare.results").string();
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
+  write_file("vant-chart.svg", "an older chart");
+  const PlotRun run = run_vant_plot({input});
+  std::filesystem::current_path(here);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"vant-chart.svg"});
+  const std::string svg = read_file(folder.file("vant-chart.svg"));
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+TEST(CommandLine, CacheAutoSaysWhichSourceItUsedAndMarksTheChart) {
+  ScratchFolder folder;
+  const std::string chart = folder.file("chart.svg");
+  PlotRun run = run_vant_plot({"--cache", "auto", "-o", chart, "bare.results"}, fake_sysfs_probe);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("cache sizes from sysfs: L1 48 KiB, L2 1 MiB\n", 0), 0u);
+  const std::string svg = read_file(chart);
+  EXPECT_NE(svg.find(">L1 48 KiB</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">L2 1 MiB</text>"), std::string::npos);
+
+  run = run_vant_plot({"--cache", "auto", "-o", chart, "bare.results"}, empty_probe);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("cache sizes: none found in sysfs or sysconf\n", 0), 0u);
+  EXPECT_EQ(read_file(chart).find("class=\"cache\""), std::string::npos);
+}

@@ -1,0 +1,159 @@
+// The results-file parser: good files in both line-end styles, and every kind of bad input.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "results_parse.h"
+
+namespace {
+const std::string LINE_200 = "0.0002000000    8000000         1600        200      16800\n";
+const std::string LINE_100 = "0.0001000000   10000000         1000        100       8400\n";
+
+// The 18 trailer lines as a submission writes them, with line `skip` (0-based) left out.
+std::string trailer(const std::string& line_end = "\n", int skip = -1,
+                    const std::string& net = "130.000000") {
+  const std::string values[TRAILER_LINE_COUNT] = {
+      "Ann & <Bob>", "1 Main St, Town, , Land", "", "2024-05-01", "Apple", "Box 5",
+      "OS", "CPU", "3000", "16 GB", "48K", "1M", "1.0", "C", "Metrowerks Code Warrior 9.0",
+      "double", "int", net};
+  std::string text;
+  for (int i = 0; i < TRAILER_LINE_COUNT; ++i) {
+    if (i != skip) text += std::string(TRAILER_FIELDS[i].label) + values[i] + line_end;
+  }
+  return text;
+}
+
+struct Parsed {
+  bool ok;
+  ParseError error;
+  std::unique_ptr<ResultsData> data = std::make_unique<ResultsData>();
+};
+
+Parsed parse(const std::string& bytes) {
+  Parsed parsed;
+  parsed.ok = parse_results(bytes.data(), bytes.size(), parsed.data.get(), &parsed.error);
+  return parsed;
+}
+
+std::string crlf(const std::string& text) {
+  std::string converted;
+  for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return converted;
+}
+}  // namespace
+
+TEST(ParseResults, ReadsDataLinesAndTrailerAlikeWithEitherLineEnd) {
+  const std::string lf = LINE_200 + LINE_100 + trailer();
+  for (const std::string& bytes : {lf, crlf(lf)}) {
+    const Parsed parsed = parse(bytes);
+    ASSERT_TRUE(parsed.ok) << parsed.error.line << ": " << parsed.error.message;
+    const ResultsData& data = *parsed.data;
+    ASSERT_EQ(data.point_count, 2);
+    EXPECT_EQ(data.points[0].time, 0.0002);
+    EXPECT_EQ(data.points[0].rate, 8000000);
+    EXPECT_EQ(data.points[0].quality, 1600);
+    EXPECT_EQ(data.points[0].subintervals, 200);
+    EXPECT_EQ(data.points[0].memory, 16800);
+    EXPECT_EQ(data.points[1].time, 0.0001);
+    ASSERT_TRUE(data.trailer.present);
+    EXPECT_STREQ(data.trailer.values[0], "Ann & <Bob>");
+    EXPECT_STREQ(data.trailer.values[1], "1 Main St, Town, , Land");  // commas kept whole
+    EXPECT_STREQ(data.trailer.values[2], "");                         // an empty answer
+    EXPECT_STREQ(data.trailer.values[12], "1.0");                     // after the tab
+    EXPECT_STREQ(data.trailer.values[14], "Metrowerks Code Warrior 9.0");
+    EXPECT_EQ(data.trailer.net_zelts, 130.0);
+  }
+}
+
+TEST(ParseResults, TakesFilesWithoutTrailerOrFinalLineEndAndWideFields) {
+  // A count of 30 million is 2520000000 bytes, beyond 32 bits; a time of 10 s or more and a
+  // rate of more than 10 digits widen their fields.
+  const Parsed parsed = parse(
+      "12.5000000000 123456789012 1543209862650 30000000 2520000000\r\n"
+      "0.0000000000 5 0 2 168");
+  ASSERT_TRUE(parsed.ok) << parsed.error.message;
+  EXPECT_EQ(parsed.data->point_count, 2);
+  EXPECT_FALSE(parsed.data->trailer.present);
+  EXPECT_EQ(parsed.data->points[0].memory, 2520000000);
+  EXPECT_EQ(parsed.data->points[0].rate, 123456789012.0);
+  EXPECT_EQ(parsed.data->points[1].time, 0.0);
+}
+
+struct BadInput {
+  const char* what;
+  std::string bytes;
+  int32_t line;
+  std::string message;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const BadInput& input, std::ostream* os) { *os << input.what; }
+
+class ParseBadInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(ParseBadInput, NamesTheLineAndTheFault) {
+  const Parsed parsed = parse(GetParam().bytes);
+  ASSERT_FALSE(parsed.ok);
+  EXPECT_EQ(parsed.error.line, GetParam().line);
+  EXPECT_EQ(std::string(parsed.error.message), GetParam().message);
+}
+
+std::string many_lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "0.1 1 1 " + std::to_string(5000 - i) + " 84\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseBadInput,
+    testing::Values(
+        BadInput{"empty", "", 1, "empty file: no data lines"},
+        BadInput{"too few fields", LINE_200 + "0.1 2 3 4\n", 2, "expected 5 fields, found 4"},
+        BadInput{"too many fields", "0.1 2 3 4 5 6\n", 1, "expected 5 fields, found 6"},
+        BadInput{"blank line", "   \n", 1, "expected 5 fields, found 0"},
+        BadInput{"word", "0.1 many 3 4 5\n", 1, "field 2 (ZELTS) is not a number: \"many\""},
+        BadInput{"exponent", "1e-4 2 3 4 5\n", 1,
+                 "field 1 (seconds per call) is not a number: \"1e-4\""},
+        BadInput{"infinity", "0.1 inf 3 4 5\n", 1, "field 2 (ZELTS) is not a number: \"inf\""},
+        BadInput{"bare point", "0.1 2 3. 4 5\n", 1, "field 3 (quality) is not a number: \"3.\""},
+        BadInput{"fractional bytes", "0.1 2 3 4 5.0\n", 1,
+                 "field 5 (memory in bytes) is not a number: \"5.0\""},
+        BadInput{"negative time", "-0.1 2 3 4 5\n", 1, "field 1 (seconds per call) is negative"},
+        BadInput{"zero count", "0.1 2 3 0 5\n", 1,
+                 "field 4 (subintervals) is not a whole number above 0"},
+        BadInput{"fractional count", "0.1 2 3 4.5 5\n", 1,
+                 "field 4 (subintervals) is not a whole number above 0"},
+        BadInput{"negative bytes (a wrapped 32-bit figure)", "0.1 2 3 30000000 -1774967296\n", 1,
+                 "field 5 (memory in bytes) is not a whole number from 1 to 2^63-1"},
+        BadInput{"bytes beyond 64 bits", "0.1 2 3 4 9223372036854775808\n", 1,
+                 "field 5 (memory in bytes) is not a whole number from 1 to 2^63-1"},
+        BadInput{"counts out of order", LINE_100 + LINE_200, 2,
+                 "subinterval count does not fall below the line before"},
+        BadInput{"empty line", LINE_200 + "\r\n" + LINE_100, 2, "empty line"},
+        BadInput{"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), 1,
+                 "binary data (byte 0x7F)"},
+        BadInput{"NUL byte", LINE_200 + std::string("0.1 2 3\0 4 5\n", 13), 2,
+                 "binary data (byte 0x00)"},
+        BadInput{"stray carriage return", "0.1 2\r3 4 5\n", 1, "binary data (byte 0x0D)"},
+        BadInput{"too many lines", many_lines(1001), 1001, "more than 1000 data lines"},
+        BadInput{"trailer without data", trailer(), 1, "trailer before any data line"},
+        BadInput{"trailer missing a line", LINE_200 + trailer("\n", 2), 4,
+                 "trailer line 3 of 18 should begin with \"#Email:\""},
+        BadInput{"trailer missing its tabbed line", LINE_200 + trailer("\n", 12), 14,
+                 "trailer line 13 of 18 should begin with \"#Vant version:\""},
+        BadInput{"trailer cut short", LINE_200 + trailer("\n", 17), 19,
+                 "trailer ends after 17 of 18 lines"},
+        BadInput{"data after trailer", LINE_200 + trailer() + LINE_100, 20,
+                 "text after the end of the trailer"},
+        BadInput{"net figure not a number", LINE_200 + trailer("\n", -1, "lots"), 19,
+                 "net ZELTS is not a number: \"lots\""},
+        BadInput{"trailer answer too long",
+                 LINE_200 + "#Name: " + std::string(TRAILER_VALUE_CAPACITY, 'x') + "\n", 2,
+                 "trailer line longer than 1100 bytes"}),
+    [](const testing::TestParamInfo<BadInput>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });

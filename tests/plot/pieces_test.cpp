@@ -1,0 +1,149 @@
+// The small pieces: sizes and their names, cache lists and sysfs, escaping, axis ranges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "cache_sizes.h"
+#include "chart_axes.h"
+#include "plot_test_support.h"
+#include "text_out.h"
+#include "units.h"
+
+namespace {
+std::string bytes_text(int64_t bytes) {
+  char text[32];
+  format_bytes(bytes, text, sizeof text);
+  return text;
+}
+
+// Captures what write(stream) writes.
+template <typename Write>
+std::string written(Write write) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&buffer, &size);
+  write(stream);
+  std::fclose(stream);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+}  // namespace
+
+TEST(Units, BytesAreNamedInTheLargestWholeUnit) {
+  EXPECT_EQ(bytes_text(168), "168 B");
+  EXPECT_EQ(bytes_text(1023), "1023 B");
+  EXPECT_EQ(bytes_text(1024), "1 KiB");
+  EXPECT_EQ(bytes_text(84000), "82.0 KiB");
+  EXPECT_EQ(bytes_text(int64_t{3} << 30), "3 GiB");
+  EXPECT_EQ(bytes_text(INT64_MAX), "8.0 EiB");
+}
+
+TEST(Units, SizesReadWithBinaryUnits) {
+  const std::pair<const char*, int64_t> good[] = {
+      {"512", 512}, {"512B", 512}, {"48K", 48 << 10}, {"48KiB", 48 << 10},
+      {"48KB", 48 << 10}, {"1M", 1 << 20}, {"2G", int64_t{2} << 30}};
+  for (const auto& [text, expected] : good) {
+    int64_t bytes = 0;
+    EXPECT_TRUE(parse_size(text, std::strlen(text), &bytes)) << text;
+    EXPECT_EQ(bytes, expected) << text;
+  }
+  for (const char* text : {"", "K", "0", "48k", "48Ki", "48 K", "-1", "1.5M", "48KiBB",
+                           "99999999999999999999", "4294967297G"}) {
+    int64_t bytes = 0;
+    EXPECT_FALSE(parse_size(text, std::strlen(text), &bytes)) << text;
+  }
+}
+
+TEST(CacheList, ReadsNamedSizesAndRefusesAnythingElse) {
+  CacheList caches;
+  ASSERT_TRUE(parse_cache_list("L1=48K,L2=1M,L3=32M", &caches));
+  ASSERT_EQ(caches.count, 3);
+  EXPECT_STREQ(caches.markers[2].name, "L3");
+  EXPECT_EQ(caches.markers[2].bytes, 32 << 20);
+  for (const char* text : {"", "L1", "L1=", "=48K", "L1=48K,", "L1=48K,,L2=1M", "L 1=48K",
+                           "L1=48K;L2=1M", "A=1,B=1,C=1,D=1,E=1,F=1,G=1,H=1,I=1",
+                           "SixteenLettersXY=1K"}) {
+    EXPECT_FALSE(parse_cache_list(text, &caches)) << text;
+  }
+}
+
+TEST(CacheList, SysfsGivesDataAndUnifiedCachesButNotInstructionCaches) {
+  ScratchFolder folder;
+  const char* entries[][3] = {
+      {"1", "Data", "48K"}, {"1", "Instruction", "32K"}, {"2", "Unified", "1024K"},
+      {"3", "Unified", "32768K"}};
+  for (int i = 0; i < 4; ++i) {
+    const std::string index = folder.file("index" + std::to_string(i));
+    std::filesystem::create_directory(index);
+    write_file(index + "/level", std::string(entries[i][0]) + "\n");
+    write_file(index + "/type", std::string(entries[i][1]) + "\n");
+    write_file(index + "/size", std::string(entries[i][2]) + "\n");
+  }
+  CacheList caches;
+  ASSERT_TRUE(read_sysfs_caches(folder.path.c_str(), &caches));
+  ASSERT_EQ(caches.count, 3);
+  EXPECT_STREQ(caches.markers[0].name, "L1");
+  EXPECT_EQ(caches.markers[0].bytes, 48 << 10);
+  EXPECT_STREQ(caches.markers[1].name, "L2");
+  EXPECT_EQ(caches.markers[1].bytes, 1 << 20);
+  EXPECT_EQ(caches.markers[2].bytes, 32 << 20);
+  EXPECT_FALSE(read_sysfs_caches(folder.file("absent").c_str(), &caches));
+}
+
+TEST(TextOut, EscapesMarkupAndReplacesWhatNoXmlOrJsonMayHold) {
+  struct Case {
+    std::string text, xml, json;
+  };
+  const Case cases[] = {
+      {"Ann <b> & \"Q\" 'x'", "Ann &lt;b&gt; &amp; &quot;Q&quot; &apos;x&apos;",
+       "\"Ann <b> & \\\"Q\\\" 'x'\""},
+      {"a\tb\\c\x01", "a\tb\\c\xEF\xBF\xBD", "\"a\\u0009b\\\\c\\u0001\""},
+      {"M\xC3\xBCller \xE2\x82\xAC", "M\xC3\xBCller \xE2\x82\xAC", "\"M\xC3\xBCller \xE2\x82\xAC\""},
+      // Latin-1, a cut sequence, a surrogate and U+FFFE are no UTF-8 that XML allows.
+      {"M\xFCller \xE2\x82 \xED\xA0\x80 \xEF\xBF\xBE",
+       "M\xEF\xBF\xBDller \xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+       "\"M\\ufffdller \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd \\ufffd\\ufffd\\ufffd\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(written([&](FILE* out) { write_xml_text(out, c.text.c_str()); }), c.xml);
+    EXPECT_EQ(written([&](FILE* out) { write_json_string(out, c.text.c_str()); }), c.json);
+  }
+  EXPECT_EQ(written([](FILE* out) { write_csv_field(out, "plain text"); }), "plain text");
+  EXPECT_EQ(written([](FILE* out) { write_csv_field(out, "a, \"b\""); }), "\"a, \"\"b\"\"\"");
+  EXPECT_EQ(written([](FILE* out) { write_csv_field(out, " padded"); }), "\" padded\"");
+  EXPECT_EQ(written([](FILE* out) { write_number(out, 0.0001234567, ""); }), "0.0001234567");
+  EXPECT_EQ(written([](FILE* out) { write_number(out, 1e20, ""); }), "100000000000000000000");
+  EXPECT_EQ(written([](FILE* out) { write_number(out, NAN, "null"); }), "null");
+}
+
+TEST(ChartAxes, RangesCoverTheDataAtWholePowersAndRoundSteps) {
+  const LogAxis exact = memory_axis(1024, 1 << 20);
+  EXPECT_EQ(exact.low, 10);
+  EXPECT_EQ(exact.high, 20);
+  const LogAxis inexact = memory_axis(168, 8400);
+  EXPECT_EQ(inexact.low, 7);
+  EXPECT_EQ(inexact.high, 14);
+  const LogAxis single = memory_axis(4096, 4096);
+  EXPECT_EQ(single.high, single.low + 1);  // one point still gets a range
+  EXPECT_EQ(memory_axis(168, int64_t{1} << 40).label_step, 5);  // 33 powers, 7 labels
+
+  const LogAxis decades = decade_axis(2.5e-7, 0.75);
+  EXPECT_EQ(decades.low, -7);
+  EXPECT_EQ(decades.high, 0);
+
+  const LinearAxis rates = value_axis(9e6, 1.2e7);
+  EXPECT_EQ(rates.low, 0);  // the value axis starts at zero
+  EXPECT_EQ(rates.step, 2e6);
+  EXPECT_EQ(rates.step_count, 6);
+  EXPECT_EQ(rates.scale_exponent, 6);
+  EXPECT_EQ(rates.decimals, 0);
+  const LinearAxis flat = value_axis(0, 0);
+  EXPECT_GT(flat.step * flat.step_count, 0);
+  const LinearAxis small = value_axis(0.1, 0.9);
+  EXPECT_EQ(small.decimals, 1);
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "support.h"
@@ -55,6 +56,6 @@ TEST(Probe, RealClockTickIsPositiveAndWholeMilliseconds) {
   EXPECT_GT(tick, 0.0);
   EXPECT_LT(tick, 1.0);
   const double a = seconds_now();
-  EXPECT_EQ(a * 1000, static_cast<double>(static_cast<long long>(a * 1000 + 0.5)));
+  EXPECT_NEAR(a * 1000, std::round(a * 1000), 1e-6);  // whole milliseconds
   EXPECT_GE(seconds_now(), a);
 }

@@ -9,7 +9,9 @@ constexpr int32_t MOST_LABELS = 12;
 constexpr double VALUE_STEPS_WANTED = 6;
 
 // Floor of log2 for a positive integer.
-int32_t floor_log2(int64_t value) { return 63 - __builtin_clzll(static_cast<uint64_t>(value)); }
+int32_t floor_log2(int64_t value) {
+  return 63 - __builtin_clzll(static_cast<uint64_t>(value));
+}
 
 LogAxis finish_log_axis(int32_t base, int32_t low, int32_t high) {
   if (high <= low) high = low + 1;

@@ -11,8 +11,8 @@
 bool begin_output(OutputFile* output, const char* path) {
   output->path = path;
   output->stream = nullptr;
-  const int length = std::snprintf(output->temporary_path, sizeof output->temporary_path,
-                                   "%s.XXXXXX", path);
+  const int length =
+      std::snprintf(output->temporary_path, sizeof output->temporary_path, "%s.XXXXXX", path);
   if (length < 0 || static_cast<size_t>(length) >= sizeof output->temporary_path) {
     errno = ENAMETOOLONG;
     return false;

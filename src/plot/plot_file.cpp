@@ -52,6 +52,5 @@ void describe_plot_file(PlotFile* file) {
     }
   }
   summary.net_recomputed = !data.trailer.present;
-  summary.net_zelts =
-      summary.net_recomputed ? recomputed_net_zelts(&data) : data.trailer.net_zelts;
+  summary.net_zelts = summary.net_recomputed ? recomputed_net_zelts(&data) : data.trailer.net_zelts;
 }

@@ -11,11 +11,11 @@ constexpr int32_t LABEL_CAPACITY = 2 * TRAILER_VALUE_CAPACITY + 4;
 
 // The figures of the summary table for one file.
 struct FileSummary {
-  double peak_rate;       // the highest ZELTS of any point
-  int64_t peak_memory;    // the smallest memory at which it occurs
-  double last_rate;       // ZELTS at the largest memory
+  double peak_rate;     // the highest ZELTS of any point
+  int64_t peak_memory;  // the smallest memory at which it occurs
+  double last_rate;     // ZELTS at the largest memory
   int64_t largest_memory;
-  double net_zelts;       // from the trailer, else recomputed from the data lines
+  double net_zelts;  // from the trailer, else recomputed from the data lines
   bool net_recomputed;
 };
 

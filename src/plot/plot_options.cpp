@@ -46,8 +46,8 @@ constexpr ValueOption OUTPUT_OPTION = {"-o", "--output"};
 constexpr ValueOption AXIS_OPTION = {nullptr, "--x"};
 constexpr ValueOption CACHE_OPTION = {nullptr, "--cache"};
 
-bool apply_value(const ValueOption* option, const char* value, PlotOptions* options,
-                 char* message, size_t capacity) {
+bool apply_value(const ValueOption* option, const char* value, PlotOptions* options, char* message,
+                 size_t capacity) {
   if (option == &OUTPUT_OPTION) {
     if (value[0] == '\0') return refuse(message, capacity, "-o needs a file name");
     options->output = value;

@@ -83,9 +83,15 @@ void write_output(FILE* stream, const PlotOptions* options, const PlotFile* file
                   const CacheList* caches) {
   const int32_t count = options->file_count;
   switch (options->kind) {
-    case OUTPUT_CSV: write_csv(stream, files, count); break;
-    case OUTPUT_JSON: write_json(stream, files, count); break;
-    case OUTPUT_CHART: write_svg_chart(stream, files, count, options->axis, caches); break;
+    case OUTPUT_CSV:
+      write_csv(stream, files, count);
+      break;
+    case OUTPUT_JSON:
+      write_json(stream, files, count);
+      break;
+    case OUTPUT_CHART:
+      write_svg_chart(stream, files, count, options->axis, caches);
+      break;
   }
 }
 
@@ -122,8 +128,7 @@ int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe,
   PlotOptions options;
   char message[256];
   if (!parse_options(argc, argv, &options, message, sizeof message)) {
-    std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message,
-                 PROGRAM);
+    std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message, PROGRAM);
     return PLOT_BAD_INPUT;
   }
   if (options.help) {

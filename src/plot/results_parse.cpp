@@ -101,9 +101,8 @@ bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* er
   double values[FIELD_COUNT];
   for (int32_t f = 0; f < FIELD_COUNT; ++f) {
     if (!read_decimal(fields[f].text, fields[f].length, f == 4, &values[f])) {
-      return fail(error, number, "field %d (%s) is not a number: \"%.*s\"", f + 1,
-                  FIELD_NAMES[f], fields[f].length > 24 ? 24 : static_cast<int>(fields[f].length),
-                  fields[f].text);
+      return fail(error, number, "field %d (%s) is not a number: \"%.*s\"", f + 1, FIELD_NAMES[f],
+                  fields[f].length > 24 ? 24 : static_cast<int>(fields[f].length), fields[f].text);
     }
   }
   if (values[0] < 0) return fail(error, number, "field 1 (%s) is negative", FIELD_NAMES[0]);

@@ -164,14 +164,16 @@ void write_cache_markers(FILE* out, const Frame& frame, const CacheList* caches)
 // A marker of shape index % 3 (circle, square, triangle) centred on x, y.
 void write_marker(FILE* out, int32_t index, double x, double y) {
   switch (index % 3) {
-    case 0: std::fprintf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3.5\"/>\n", x, y); break;
+    case 0:
+      std::fprintf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3.5\"/>\n", x, y);
+      break;
     case 1:
       std::fprintf(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"7\" height=\"7\"/>\n", x - 3.5,
                    y - 3.5);
       break;
     default:
-      std::fprintf(out, "<polygon points=\"%.2f,%.2f %.2f,%.2f %.2f,%.2f\"/>\n", x, y - 4.5,
-                   x - 4, y + 3, x + 4, y + 3);
+      std::fprintf(out, "<polygon points=\"%.2f,%.2f %.2f,%.2f %.2f,%.2f\"/>\n", x, y - 4.5, x - 4,
+                   y + 3, x + 4, y + 3);
   }
 }
 
@@ -183,8 +185,8 @@ void write_series(FILE* out, const Frame& frame, const PlotFile& file, int32_t i
   for (int32_t p = 0; p < file.data.point_count; ++p) {
     const PlotPoint& point = file.data.points[p];
     if (!visible(frame.across, point)) continue;
-    std::fprintf(out, "%s%.2f,%.2f", first ? "" : " ", x_of(frame, point_across(frame.across, point)),
-                 y_of(frame, point.rate));
+    std::fprintf(out, "%s%.2f,%.2f", first ? "" : " ",
+                 x_of(frame, point_across(frame.across, point)), y_of(frame, point.rate));
     first = false;
   }
   std::fputs("\"/>\n", out);

@@ -8,7 +8,9 @@
 namespace {
 constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
 
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool is_continuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 // Length of the well-formed UTF-8 character at text that XML allows (so no surrogates and no
 // U+FFFE or U+FFFF), or 0 when the bytes there form none.
@@ -50,12 +52,23 @@ void write_xml_text(FILE* out, const char* text) {
       continue;
     }
     switch (*c) {
-      case '&': std::fputs("&amp;", out); break;
-      case '<': std::fputs("&lt;", out); break;
-      case '>': std::fputs("&gt;", out); break;
-      case '"': std::fputs("&quot;", out); break;
-      case '\'': std::fputs("&apos;", out); break;
-      default: std::fwrite(c, 1, length, out);
+      case '&':
+        std::fputs("&amp;", out);
+        break;
+      case '<':
+        std::fputs("&lt;", out);
+        break;
+      case '>':
+        std::fputs("&gt;", out);
+        break;
+      case '"':
+        std::fputs("&quot;", out);
+        break;
+      case '\'':
+        std::fputs("&apos;", out);
+        break;
+      default:
+        std::fwrite(c, 1, length, out);
     }
     c += length;
   }

@@ -49,8 +49,8 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLineOfExplanation) {
   for (const Case& c : cases) {
     const PlotRun run = run_vant_plot(c.args);
     EXPECT_EQ(run.status, 2) << c.message;
-    EXPECT_EQ(run.err, "vant-plot: " + c.message +
-                           "\nTry 'vant-plot --help' for more information.\n");
+    EXPECT_EQ(run.err,
+              "vant-plot: " + c.message + "\nTry 'vant-plot --help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
 }

@@ -30,7 +30,8 @@ TEST(Export, CsvAndJsonMatchGoldenFilesOnStandardOutputAndInAFile) {
 
     ScratchFolder folder;
     const std::string path = folder.file(std::string("points.") + format);
-    const PlotRun to_file = run_vant_plot({option, "-o", path, "bare.results", "submitted.results"});
+    const PlotRun to_file =
+        run_vant_plot({option, "-o", path, "bare.results", "submitted.results"});
     ASSERT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(to_file.out, "");  // the file replaces standard output; no table either
     EXPECT_EQ(read_file(path), golden);

@@ -14,10 +14,24 @@ const std::string LINE_100 = "0.0001000000   10000000         1000        100   
 // The 18 trailer lines as a submission writes them, with line `skip` (0-based) left out.
 std::string trailer(const std::string& line_end = "\n", int skip = -1,
                     const std::string& net = "130.000000") {
-  const std::string values[TRAILER_LINE_COUNT] = {
-      "Ann & <Bob>", "1 Main St, Town, , Land", "", "2024-05-01", "Apple", "Box 5",
-      "OS", "CPU", "3000", "16 GB", "48K", "1M", "1.0", "C", "Metrowerks Code Warrior 9.0",
-      "double", "int", net};
+  const std::string values[TRAILER_LINE_COUNT] = {"Ann & <Bob>",
+                                                  "1 Main St, Town, , Land",
+                                                  "",
+                                                  "2024-05-01",
+                                                  "Apple",
+                                                  "Box 5",
+                                                  "OS",
+                                                  "CPU",
+                                                  "3000",
+                                                  "16 GB",
+                                                  "48K",
+                                                  "1M",
+                                                  "1.0",
+                                                  "C",
+                                                  "Metrowerks Code Warrior 9.0",
+                                                  "double",
+                                                  "int",
+                                                  net};
   std::string text;
   for (int i = 0; i < TRAILER_LINE_COUNT; ++i) {
     if (i != skip) text += std::string(TRAILER_FIELDS[i].label) + values[i] + line_end;
@@ -89,7 +103,9 @@ struct BadInput {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const BadInput& input, std::ostream* os) { *os << input.what; }
+void PrintTo(const BadInput& input, std::ostream* os) {
+  *os << input.what;
+}
 
 class ParseBadInput : public testing::TestWithParam<BadInput> {};
 
@@ -132,8 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"counts out of order", LINE_100 + LINE_200, 2,
                  "subinterval count does not fall below the line before"},
         BadInput{"empty line", LINE_200 + "\r\n" + LINE_100, 2, "empty line"},
-        BadInput{"binary garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), 1,
-                 "binary data (byte 0x7F)"},
+        BadInput{"binary garbage",
+                 std::string("\x7f"
+                             "ELF\x02\x01\x01\0\0",
+                             9),
+                 1, "binary data (byte 0x7F)"},
         BadInput{"NUL byte", LINE_200 + std::string("0.1 2 3\0 4 5\n", 13), 2,
                  "binary data (byte 0x00)"},
         BadInput{"stray carriage return", "0.1 2\r3 4 5\n", 1, "binary data (byte 0x0D)"},

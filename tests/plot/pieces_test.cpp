@@ -44,7 +44,7 @@ TEST(Units, BytesAreNamedInTheLargestWholeUnit) {
 
 TEST(Units, SizesReadWithBinaryUnits) {
   const std::pair<const char*, int64_t> good[] = {
-      {"512", 512}, {"512B", 512}, {"48K", 48 << 10}, {"48KiB", 48 << 10},
+      {"512", 512},       {"512B", 512},   {"48K", 48 << 10},       {"48KiB", 48 << 10},
       {"48KB", 48 << 10}, {"1M", 1 << 20}, {"2G", int64_t{2} << 30}};
   for (const auto& [text, expected] : good) {
     int64_t bytes = 0;
@@ -64,18 +64,19 @@ TEST(CacheList, ReadsNamedSizesAndRefusesAnythingElse) {
   ASSERT_EQ(caches.count, 3);
   EXPECT_STREQ(caches.markers[2].name, "L3");
   EXPECT_EQ(caches.markers[2].bytes, 32 << 20);
-  for (const char* text : {"", "L1", "L1=", "=48K", "L1=48K,", "L1=48K,,L2=1M", "L 1=48K",
-                           "L1=48K;L2=1M", "A=1,B=1,C=1,D=1,E=1,F=1,G=1,H=1,I=1",
-                           "SixteenLettersXY=1K"}) {
+  for (const char* text :
+       {"", "L1", "L1=", "=48K", "L1=48K,", "L1=48K,,L2=1M", "L 1=48K", "L1=48K;L2=1M",
+        "A=1,B=1,C=1,D=1,E=1,F=1,G=1,H=1,I=1", "SixteenLettersXY=1K"}) {
     EXPECT_FALSE(parse_cache_list(text, &caches)) << text;
   }
 }
 
 TEST(CacheList, SysfsGivesDataAndUnifiedCachesButNotInstructionCaches) {
   ScratchFolder folder;
-  const char* entries[][3] = {
-      {"1", "Data", "48K"}, {"1", "Instruction", "32K"}, {"2", "Unified", "1024K"},
-      {"3", "Unified", "32768K"}};
+  const char* entries[][3] = {{"1", "Data", "48K"},
+                              {"1", "Instruction", "32K"},
+                              {"2", "Unified", "1024K"},
+                              {"3", "Unified", "32768K"}};
   for (int i = 0; i < 4; ++i) {
     const std::string index = folder.file("index" + std::to_string(i));
     std::filesystem::create_directory(index);
@@ -102,7 +103,8 @@ TEST(TextOut, EscapesMarkupAndReplacesWhatNoXmlOrJsonMayHold) {
       {"Ann <b> & \"Q\" 'x'", "Ann &lt;b&gt; &amp; &quot;Q&quot; &apos;x&apos;",
        "\"Ann <b> & \\\"Q\\\" 'x'\""},
       {"a\tb\\c\x01", "a\tb\\c\xEF\xBF\xBD", "\"a\\u0009b\\\\c\\u0001\""},
-      {"M\xC3\xBCller \xE2\x82\xAC", "M\xC3\xBCller \xE2\x82\xAC", "\"M\xC3\xBCller \xE2\x82\xAC\""},
+      {"M\xC3\xBCller \xE2\x82\xAC", "M\xC3\xBCller \xE2\x82\xAC",
+       "\"M\xC3\xBCller \xE2\x82\xAC\""},
       // Latin-1, a cut sequence, a surrogate and U+FFFE are no UTF-8 that XML allows.
       {"M\xFCller \xE2\x82 \xED\xA0\x80 \xEF\xBF\xBE",
        "M\xEF\xBF\xBDller \xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
@@ -129,7 +131,7 @@ TEST(ChartAxes, RangesCoverTheDataAtWholePowersAndRoundSteps) {
   EXPECT_EQ(inexact.low, 7);
   EXPECT_EQ(inexact.high, 14);
   const LogAxis single = memory_axis(4096, 4096);
-  EXPECT_EQ(single.high, single.low + 1);  // one point still gets a range
+  EXPECT_EQ(single.high, single.low + 1);                       // one point still gets a range
   EXPECT_EQ(memory_axis(168, int64_t{1} << 40).label_step, 5);  // 33 powers, 7 labels
 
   const LogAxis decades = decade_axis(2.5e-7, 0.75);

@@ -59,7 +59,9 @@ ScratchFolder::ScratchFolder() {
   path = mkdtemp(pattern.data());
 }
 
-ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(path); }
+ScratchFolder::~ScratchFolder() {
+  std::filesystem::remove_all(path);
+}
 
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

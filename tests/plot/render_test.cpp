@@ -63,16 +63,15 @@ TEST(RenderedChart, RealRunAndHandMadeFileDrawTheirLinesInsideThePlotArea) {
   // The real run has dozens of points: its line crosses most of the plot area.
   EXPECT_GT(count_colour(image, FIRST_SERIES, PLOT_LEFT + 1, PLOT_TOP + 1, PLOT_RIGHT, PLOT_BOTTOM),
             300);
-  EXPECT_GT(count_colour(image, SECOND_SERIES, PLOT_LEFT + 1, PLOT_TOP + 1, PLOT_RIGHT,
-                         PLOT_BOTTOM),
-            40);
+  EXPECT_GT(
+      count_colour(image, SECOND_SERIES, PLOT_LEFT + 1, PLOT_TOP + 1, PLOT_RIGHT, PLOT_BOTTOM), 40);
   // Neither series strays outside the plot area but for the legend's samples.
   EXPECT_EQ(count_colour(image, FIRST_SERIES, 0, 0, WIDTH, PLOT_TOP - 5), 0);
   EXPECT_EQ(count_colour(image, SECOND_SERIES, PLOT_RIGHT + 5, 0, WIDTH, image.height), 0);
   // Each legend row shows its series' colour.
-  EXPECT_GT(count_colour(image, FIRST_SERIES, PLOT_LEFT, LEGEND_TOP - 6, PLOT_LEFT + 31,
-                         LEGEND_TOP + 6),
-            20);
+  EXPECT_GT(
+      count_colour(image, FIRST_SERIES, PLOT_LEFT, LEGEND_TOP - 6, PLOT_LEFT + 31, LEGEND_TOP + 6),
+      20);
   EXPECT_GT(count_colour(image, SECOND_SERIES, PLOT_LEFT, LEGEND_TOP + LEGEND_ROW - 6,
                          PLOT_LEFT + 31, LEGEND_TOP + LEGEND_ROW + 6),
             20);
@@ -87,7 +86,6 @@ TEST(RenderedChart, TimeAxisAndAwkwardLabelsStillRender) {
   render({"--x", "time", awkward, "bare.results"}, folder, &image);
   if (HasFatalFailure() || IsSkipped()) return;
   EXPECT_EQ(image.height, LEGEND_TOP + 2 * LEGEND_ROW);
-  EXPECT_GT(count_colour(image, SECOND_SERIES, PLOT_LEFT + 1, PLOT_TOP + 1, PLOT_RIGHT,
-                         PLOT_BOTTOM),
-            40);
+  EXPECT_GT(
+      count_colour(image, SECOND_SERIES, PLOT_LEFT + 1, PLOT_TOP + 1, PLOT_RIGHT, PLOT_BOTTOM), 40);
 }

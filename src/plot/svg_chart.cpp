@@ -1,6 +1,7 @@
 // The chart: ZELTS of every file against memory or time per call, written as SVG by hand.
 #include "svg_chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,9 +32,10 @@ double point_across(ChartAxis across, const PlotPoint& point) {
   return across == AXIS_MEMORY ? static_cast<double>(point.memory) : point.time;
 }
 
-// Whether the chart can show point: a logarithmic axis has no place for 0.
+// Whether the chart can show point: a logarithmic axis has no place for 0, and rates near the
+// largest double would overflow the value axis's arithmetic (no machine comes close).
 bool visible(ChartAxis across, const PlotPoint& point) {
-  return point_across(across, point) > 0 && std::isfinite(point.rate);
+  return point_across(across, point) > 0 && std::fabs(point.rate) < 1e300;
 }
 
 double x_of(const Frame& frame, double value) {
@@ -46,32 +48,33 @@ double y_of(const Frame& frame, double rate) {
 
 // Fits both axes to every point that can be shown and, on the memory axis, every cache.
 Frame frame_for(const PlotFile* files, int32_t count, ChartAxis across, const CacheList* caches) {
-  double smallest = INFINITY;
-  double largest = 0;
+  double shortest = INFINITY;  // time per call
+  double longest = 0;
+  int64_t fewest_bytes = INT64_MAX;  // kept whole: a double would round the largest up to 2^63
+  int64_t most_bytes = 0;
   double low_rate = INFINITY;
   double high_rate = -INFINITY;
   for (int32_t i = 0; i < count; ++i) {
     for (int32_t p = 0; p < files[i].data.point_count; ++p) {
       const PlotPoint& point = files[i].data.points[p];
       if (!visible(across, point)) continue;
-      const double value = point_across(across, point);
-      smallest = std::fmin(smallest, value);
-      largest = std::fmax(largest, value);
+      shortest = std::fmin(shortest, point.time);
+      longest = std::fmax(longest, point.time);
+      fewest_bytes = std::min(fewest_bytes, point.memory);
+      most_bytes = std::max(most_bytes, point.memory);
       low_rate = std::fmin(low_rate, point.rate);
       high_rate = std::fmax(high_rate, point.rate);
     }
   }
-  if (across == AXIS_MEMORY) {
-    for (int32_t c = 0; c < caches->count; ++c) {
-      smallest = std::fmin(smallest, static_cast<double>(caches->markers[c].bytes));
-      largest = std::fmax(largest, static_cast<double>(caches->markers[c].bytes));
-    }
+  for (int32_t c = 0; c < caches->count; ++c) {
+    fewest_bytes = std::min(fewest_bytes, caches->markers[c].bytes);
+    most_bytes = std::max(most_bytes, caches->markers[c].bytes);
   }
-  if (!(largest > 0)) smallest = largest = 1;  // nothing to show: any range will do
+  if (most_bytes == 0) fewest_bytes = most_bytes = 1;  // nothing to show: any range will do
+  if (!(longest > 0)) shortest = longest = 1;
   if (!(high_rate >= low_rate)) low_rate = high_rate = 0;
-  const LogAxis x = across == AXIS_MEMORY
-                        ? memory_axis(static_cast<int64_t>(smallest), static_cast<int64_t>(largest))
-                        : decade_axis(smallest, largest);
+  const LogAxis x = across == AXIS_MEMORY ? memory_axis(fewest_bytes, most_bytes)
+                                          : decade_axis(shortest, longest);
   return {across, x, value_axis(low_rate, high_rate)};
 }
 
@@ -89,7 +92,7 @@ void write_x_axis(FILE* out, const Frame& frame) {
     if (!labelled) continue;
     char label[32];
     if (frame.across == AXIS_MEMORY) {
-      format_bytes(int64_t{1} << power, label, sizeof label);
+      format_power_of_two_bytes(power, label, sizeof label);  // 2^63 exceeds int64
     } else {
       format_decade_seconds(power, label, sizeof label);
     }

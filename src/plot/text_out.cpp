@@ -40,6 +40,19 @@ size_t character_length(const unsigned char* text) {
   if (lead == 0xEF && text[1] == 0xBF && (text[2] == 0xBE || text[2] == 0xBF)) return 0;
   return length;
 }
+// The entity that stands for a markup character, or nullptr for any other character.
+const char* xml_entity(unsigned char c) {
+  struct Entity {
+    char character;
+    const char* text;
+  };
+  static constexpr Entity ENTITIES[] = {
+      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}};
+  for (const Entity& entity : ENTITIES) {
+    if (entity.character == c) return entity.text;
+  }
+  return nullptr;
+}
 }  // namespace
 
 void write_xml_text(FILE* out, const char* text) {
@@ -51,24 +64,11 @@ void write_xml_text(FILE* out, const char* text) {
       ++c;
       continue;
     }
-    switch (*c) {
-      case '&':
-        std::fputs("&amp;", out);
-        break;
-      case '<':
-        std::fputs("&lt;", out);
-        break;
-      case '>':
-        std::fputs("&gt;", out);
-        break;
-      case '"':
-        std::fputs("&quot;", out);
-        break;
-      case '\'':
-        std::fputs("&apos;", out);
-        break;
-      default:
-        std::fwrite(c, 1, length, out);
+    const char* entity = xml_entity(*c);
+    if (entity != nullptr) {
+      std::fputs(entity, out);
+    } else {
+      std::fwrite(c, 1, length, out);
     }
     c += length;
   }

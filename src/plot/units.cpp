@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+constexpr const char* UNITS[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+}
+
 void format_bytes(int64_t bytes, char* text, size_t capacity) {
-  static constexpr const char* UNITS[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
   int32_t unit = 0;
   int64_t scale = 1;
   while (unit < 6 && bytes / scale >= 1024) {
@@ -18,6 +21,10 @@ void format_bytes(int64_t bytes, char* text, size_t capacity) {
     std::snprintf(text, capacity, "%.1f %s",
                   static_cast<double>(bytes) / static_cast<double>(scale), UNITS[unit]);
   }
+}
+
+void format_power_of_two_bytes(int32_t power, char* text, size_t capacity) {
+  std::snprintf(text, capacity, "%d %s", 1 << (power % 10), UNITS[power / 10]);
 }
 
 bool parse_size(const char* text, size_t length, int64_t* bytes) {

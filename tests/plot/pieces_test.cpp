@@ -40,6 +40,9 @@ TEST(Units, BytesAreNamedInTheLargestWholeUnit) {
   EXPECT_EQ(bytes_text(84000), "82.0 KiB");
   EXPECT_EQ(bytes_text(int64_t{3} << 30), "3 GiB");
   EXPECT_EQ(bytes_text(INT64_MAX), "8.0 EiB");
+  char text[32];
+  format_power_of_two_bytes(63, text, sizeof text);  // the axis above the largest figure
+  EXPECT_STREQ(text, "8 EiB");
 }
 
 TEST(Units, SizesReadWithBinaryUnits) {

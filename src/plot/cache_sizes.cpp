@@ -11,6 +11,7 @@
 namespace {
 constexpr const char* SYSFS_CACHE_DIRECTORY = "/sys/devices/system/cpu/cpu0/cache";
 
+// Appends a marker; false when the list is full or the name empty or too long.
 bool add_marker(CacheList* caches, const char* name, size_t name_length, int64_t bytes) {
   if (caches->count == CACHE_CAPACITY || name_length == 0 ||
       name_length >= static_cast<size_t>(CACHE_NAME_CAPACITY)) {
@@ -23,6 +24,7 @@ bool add_marker(CacheList* caches, const char* name, size_t name_length, int64_t
   return true;
 }
 
+// Letters and digits make a cache's name.
 bool is_name_character(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -37,6 +39,7 @@ bool read_first_line(const char* path, char* text, size_t capacity) {
   return read;
 }
 
+// Adds the level 1 data cache and the level 2 to 4 caches that sysconf knows; whether any.
 bool read_sysconf_caches(CacheList* caches) {
 #if defined(_SC_LEVEL1_DCACHE_SIZE) && defined(_SC_LEVEL4_CACHE_SIZE)
   struct Query {

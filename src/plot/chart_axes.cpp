@@ -13,6 +13,7 @@ int32_t floor_log2(int64_t value) {
   return 63 - __builtin_clzll(static_cast<uint64_t>(value));
 }
 
+// Widens an empty range to one power and labels at most about MOST_LABELS powers.
 LogAxis finish_log_axis(int32_t base, int32_t low, int32_t high) {
   if (high <= low) high = low + 1;
   int32_t label_step = 1;

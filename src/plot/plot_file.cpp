@@ -7,6 +7,7 @@ namespace {
 constexpr int32_t NAME_LINE = 0;
 constexpr int32_t MODEL_LINE = 5;
 
+// The label as describe_plot_file gives it.
 void make_label(PlotFile* file) {
   const Trailer& trailer = file->data.trailer;
   const char* name = trailer.present ? trailer.values[NAME_LINE] : "";

@@ -92,6 +92,7 @@ int32_t split_fields(Line line, Line fields[FIELD_COUNT]) {
   return count;
 }
 
+// Reads the five fields of a data line into point; false with error at the first fault.
 bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* error) {
   Line fields[FIELD_COUNT];
   const int32_t count = split_fields(line, fields);
@@ -121,6 +122,7 @@ bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* er
   return true;
 }
 
+// Checks that trailer line index starts with its label and keeps the rest as its value.
 bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trailer,
                         ParseError* error) {
   const char* label = TRAILER_FIELDS[index].label;

@@ -28,6 +28,7 @@ struct Frame {
   LinearAxis y;
 };
 
+// The figure of point that goes across: its memory or its time per call.
 double point_across(ChartAxis across, const PlotPoint& point) {
   return across == AXIS_MEMORY ? static_cast<double>(point.memory) : point.time;
 }
@@ -38,6 +39,7 @@ bool visible(ChartAxis across, const PlotPoint& point) {
   return point_across(across, point) > 0 && std::fabs(point.rate) < 1e300;
 }
 
+// Where value and rate fall in the plot area, in SVG units.
 double x_of(const Frame& frame, double value) {
   return PLOT_LEFT + (PLOT_RIGHT - PLOT_LEFT) * log_axis_fraction(&frame.x, value);
 }
@@ -78,6 +80,7 @@ Frame frame_for(const PlotFile* files, int32_t count, ChartAxis across, const Ca
   return {across, x, value_axis(low_rate, high_rate)};
 }
 
+// Ticks at every power, labels and grid lines at the labelled ones.
 void write_x_axis(FILE* out, const Frame& frame) {
   for (int32_t power = frame.x.low; power <= frame.x.high; ++power) {
     const double value = std::pow(frame.x.base, power);
@@ -102,6 +105,7 @@ void write_x_axis(FILE* out, const Frame& frame) {
   }
 }
 
+// A tick, a label and (inside) a grid line at every step.
 void write_y_axis(FILE* out, const Frame& frame) {
   const LinearAxis& axis = frame.y;
   const double scale = std::pow(10.0, axis.scale_exponent);
@@ -120,6 +124,7 @@ void write_y_axis(FILE* out, const Frame& frame) {
   }
 }
 
+// The chart's title and both axis titles; the value axis names its scale.
 void write_titles(FILE* out, const Frame& frame) {
   static constexpr const char* SCALE_WORDS[] = {"ZELTS", "thousand ZELTS", "million ZELTS",
                                                 "billion ZELTS"};
@@ -145,6 +150,7 @@ void write_titles(FILE* out, const Frame& frame) {
                middle, middle, y_title);
 }
 
+// A dashed vertical line per cache, named with its size.
 void write_cache_markers(FILE* out, const Frame& frame, const CacheList* caches) {
   for (int32_t c = 0; c < caches->count; ++c) {
     const CacheMarker& marker = caches->markers[c];
@@ -180,6 +186,7 @@ void write_marker(FILE* out, int32_t index, double x, double y) {
   }
 }
 
+// One file's points as a line and markers in its colour.
 void write_series(FILE* out, const Frame& frame, const PlotFile& file, int32_t index) {
   const char* colour = COLOURS[index % COLOUR_COUNT];
   std::fprintf(out, "<g fill=\"%s\" stroke=\"%s\">\n<polyline fill=\"none\" points=\"", colour,
@@ -202,6 +209,7 @@ void write_series(FILE* out, const Frame& frame, const PlotFile& file, int32_t i
   std::fputs("</g>\n", out);
 }
 
+// One row per file below the plot: its colour and marker, label and net figure.
 void write_legend(FILE* out, const PlotFile* files, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const double y = LEGEND_TOP + LEGEND_ROW * i;

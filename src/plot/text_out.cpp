@@ -8,6 +8,7 @@
 namespace {
 constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
 
+// A byte that continues a UTF-8 sequence.
 bool is_continuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }

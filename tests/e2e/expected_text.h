@@ -1,0 +1,45 @@
+// The program's fixed console texts and the trailer of the results file, as a user sees them.
+#ifndef VANT_E2E_EXPECTED_TEXT_H
+#define VANT_E2E_EXPECTED_TEXT_H
+
+#include <array>
+#include <string>
+
+constexpr int QUESTION_COUNT = 14;
+using Answers = std::array<std::string, QUESTION_COUNT>;
+
+inline constexpr char MEMORY_PROMPT[] = "\nMemory limit(KB)? (Return for none)  ";
+
+// The seven report lines of the arithmetic probe for double and 32-bit int.
+inline constexpr char PROBE_REPORT[] =
+    "Apparent number of bits of accuracy: 53\n"
+    "Maximum associative whole number:    9007199254740991\n"
+    "Maximum number of bits of index:     30\n"
+    "Maximum representable index:         1073741824\n"
+    "\n"
+    "Index-limited data accuracy:         53 bits\n"
+    "Maximum usable whole number:         9007199254740991\n"
+    "Grid: 67108864 wide by 134217728 high.\n";
+
+inline constexpr char SUBMIT_QUESTION[] = "\nWould you like to submit this run? (Y) or (N)";
+inline constexpr char CLOSING_LINE[] = "\nChoose Quit from the File menu to exit VANT\n";
+
+// The fourteen prompts of the questionnaire, in the order they are asked.
+extern const std::array<const char*, QUESTION_COUNT> QUESTION_PROMPTS;
+
+// Answers for every question, with blanks, commas and a tab that must reach the file unchanged.
+extern const Answers SAMPLE_ANSWERS;
+
+/*
+** The banner: the program's own logo and credits, which must end with the four fixed lines
+** naming the configured contact address. Aborts the test binary if they do not.
+*/
+std::string banner();
+
+// Everything shown after the net figure when the user declines (false) or answers (true).
+std::string questionnaire_console(bool accepted);
+
+// The 18 trailer lines, CR LF ended, for these answers and the net figure as printed.
+std::string trailer(const Answers& answers, const std::string& net_zelts);
+
+#endif

@@ -1,0 +1,62 @@
+// Whole runs that meet a fault of the machine: a results file that cannot take the writes, and
+// a heap that refuses memory the budget would allow.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console_shape.h"
+#include "expected_text.h"
+#include "program_run.h"
+#include "results_shape.h"
+
+namespace {
+std::string all_answers() {
+  std::string text;
+  for (const std::string& answer : SAMPLE_ANSWERS) text += answer + "\n";
+  return text;
+}
+
+TEST(Fault, FailedWritesToTheResultsFileAreReportedWithNonzeroStatus) {
+  FreshFolder folder;
+  ASSERT_EQ(symlink("/dev/full", folder.file("VANT.results").c_str()), 0);
+
+  const RunOutcome run = run_program(folder.path(), {"2048\ny\n" + all_answers()});
+  ASSERT_TRUE(run.finished) << run.console;
+  EXPECT_NE(run.exit_status, 0);
+  EXPECT_EQ(run.errors, "");
+  SweepReport report;
+  std::string after_net;
+  ASSERT_TRUE(read_sweep_report(run.console, &report, &after_net));
+  EXPECT_TRUE(
+      after_net.ends_with("\nCould not write data file VANT.results: No space left on device\n" +
+                          std::string(CLOSING_LINE)))
+      << after_net;
+}
+
+// No memory limit is given, so only the heap can refuse: the address space is capped at 16 MB,
+// which the program and its libraries fill to some 6 MB, so the sweep's arrays run out near
+// 100000 subintervals, long before the budget or the grid would end it.
+TEST(Fault, HeapRefusalEndsTheSweepLikeTheBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than the cap allows";
+#endif
+  FreshFolder folder;
+  RunSetup setup{"\nn\n"};
+  setup.address_space = 16 << 20;
+  const RunOutcome run = run_program(folder.path(), setup);
+  ASSERT_TRUE(run.finished) << run.console;
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.errors, "");
+
+  SweepReport report;
+  std::string after_net;
+  ASSERT_TRUE(read_sweep_report(run.console, &report, &after_net));
+  EXPECT_EQ(after_net, questionnaire_console(false) + CLOSING_LINE);
+  ResultsContent results;
+  ASSERT_TRUE(read_results(file_bytes(folder.file("VANT.results")), &results));
+  EXPECT_TRUE(data_lines_consistent(results.data));
+  EXPECT_TRUE(sweep_ended_refused(report, results.data));
+}
+}  // namespace

@@ -1,0 +1,87 @@
+// Whole runs of the program to their normal end under a memory limit, with each way of
+// answering the submission question.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "console_shape.h"
+#include "expected_text.h"
+#include "program_run.h"
+#include "results_shape.h"
+
+namespace {
+// 2048 KB: calibration gets measurable times and the sweep ends on the budget after some
+// seventy counts, at the first count whose three arrays (96 bytes each) reach 2097152 bytes.
+constexpr char MEMORY_ANSWER[] = "2048\n";
+constexpr long MEMORY_LIMIT_BYTES = 2048 * 1024;
+
+std::string lines(const Answers& answers, size_t from) {
+  std::string text;
+  for (size_t i = from; i < answers.size(); ++i) text += answers[i] + "\n";
+  return text;
+}
+
+Answers answers_after_yes() {
+  Answers answers = SAMPLE_ANSWERS;
+  answers[0] = "s";  // the rest of the line "yes" answers the first question
+  return answers;
+}
+
+struct WholeRunCase {
+  const char* name;
+  std::string after_memory_answer;  // the rest of standard input
+  bool accepted;
+  Answers answers;  // what the trailer must hold when accepted
+};
+
+// Names the case in failure messages instead of dumping its bytes.
+void PrintTo(const WholeRunCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WholeRun : public ::testing::TestWithParam<WholeRunCase> {};
+
+TEST(SweepCounts, FollowTheDocumentedSequence) {
+  const std::vector<int32_t> documented = {2,  3,  4,  5,  6,   7,   8,   9,   10,  11,  12,  13,
+                                           14, 16, 18, 20, 23,  26,  29,  33,  37,  42,  48,  55,
+                                           63, 72, 82, 94, 108, 124, 142, 163, 187, 215, 247, 284};
+  EXPECT_EQ(sweep_counts(documented.size()), documented);
+}
+
+TEST_P(WholeRun, ShowsEveryLineInOrderAndWritesAConsistentFile) {
+  const WholeRunCase& c = GetParam();
+  FreshFolder folder;
+  const RunOutcome run = run_program(folder.path(), {MEMORY_ANSWER + c.after_memory_answer});
+  ASSERT_TRUE(run.finished) << run.console;
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.errors, "");
+
+  SweepReport report;
+  std::string after_net;
+  ASSERT_TRUE(read_sweep_report(run.console, &report, &after_net));
+  EXPECT_EQ(after_net, questionnaire_console(c.accepted) + CLOSING_LINE);
+
+  ResultsContent results;
+  ASSERT_TRUE(read_results(file_bytes(folder.file("VANT.results")), &results));
+  ASSERT_TRUE(data_lines_consistent(results.data));
+  EXPECT_TRUE(sweep_ended_refused(report, results.data));
+  // The refused count is the first whose arrays do not fit under the limit.
+  EXPECT_LT(96 * static_cast<long>(results.data.front().subintervals), MEMORY_LIMIT_BYTES);
+  EXPECT_GE(96 * report.limited_count, MEMORY_LIMIT_BYTES);
+
+  EXPECT_EQ(results.trailer, c.accepted ? trailer(c.answers, report.net_zelts) : "");
+  const double net = std::strtod(report.net_zelts.c_str(), nullptr);
+  EXPECT_NEAR(net_from_data_lines(results.data), net, 1e-3 * net);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Submission, WholeRun,
+    ::testing::Values(
+        WholeRunCase{"Accepted", "y\n" + lines(SAMPLE_ANSWERS, 0), true, SAMPLE_ANSWERS},
+        WholeRunCase{"Declined", "n\n", false, {}},
+        WholeRunCase{"AnsweredYes", "yes\n" + lines(SAMPLE_ANSWERS, 1), true, answers_after_yes()},
+        WholeRunCase{"InputEndsAtTheQuestion", "", false, {}}),
+    [](const ::testing::TestParamInfo<WholeRunCase>& info) { return info.param.name; });
+}  // namespace

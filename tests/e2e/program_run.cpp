@@ -24,9 +24,10 @@ using Deadline = std::chrono::steady_clock::time_point;
 // Long enough for a whole run on a slow, busy machine; a hung program is killed after it.
 constexpr std::chrono::seconds RUN_DEADLINE{300};
 
-// The program's clock runs 500 times faster than real time: a trial that it times to last
-// 0.75 seconds takes 1.5 milliseconds, so a whole sweep of counts takes seconds, not an hour.
-constexpr const char* FAST_CLOCK = "+0 x500";
+// The program's clock runs 1000 times faster than real time: a trial that it times to last
+// 0.75 seconds takes 0.75 milliseconds, so a whole sweep takes seconds, not an hour, and most
+// trials end before the machine's other work can interrupt them.
+constexpr const char* FAST_CLOCK = "+0 x1000";
 
 // How often a terminal run that shows nothing is checked for waiting on input.
 constexpr std::chrono::milliseconds IDLE_CHECK{500};

@@ -64,9 +64,15 @@ class Cursor {
 }
 }  // namespace
 
-::testing::AssertionResult read_sweep_report(const std::string& console, SweepReport* report,
-                                             std::string* rest) {
-  Cursor at(console);
+::testing::AssertionResult ran_to_net_figure(const RunOutcome& run, int exit_status,
+                                             SweepReport* report, std::string* after_net) {
+  if (!run.finished || run.exit_status != exit_status || !run.errors.empty()) {
+    return ::testing::AssertionFailure()
+           << "finished: " << run.finished << ", exit status " << run.exit_status << ", signal "
+           << run.signal << ", standard error: " << run.errors << "\nconsole:\n"
+           << run.console;
+  }
+  Cursor at(run.console);
   if (!at.take(banner())) return departs(at, "the banner");
   if (!at.take(MEMORY_PROMPT)) return departs(at, "the memory prompt");
   if (!at.take(PROBE_REPORT)) return departs(at, "the probe report");
@@ -99,13 +105,19 @@ class Cursor {
   if (static_cast<size_t>(report->retimings) < 999 * report->forced.size()) {
     return ::testing::AssertionFailure() << "a count was forced after fewer than 999 re-timings";
   }
-  *rest = std::string(at.rest());
+  *after_net = std::string(at.rest());
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult sweep_ended_refused(const SweepReport& report,
-                                               const std::vector<DataLine>& data) {
+::testing::AssertionResult results_of_refused_sweep(const std::string& bytes,
+                                                    const SweepReport& report,
+                                                    ResultsContent* results) {
+  if (::testing::AssertionResult read = read_results(bytes, results); !read) return read;
+  const std::vector<DataLine>& data = results->data;
   if (data.empty()) return ::testing::AssertionFailure() << "no data lines";
+  if (::testing::AssertionResult consistent = data_lines_consistent(data); !consistent) {
+    return consistent;
+  }
   const auto stored = static_cast<long>(data.size());
   const long next_count = sweep_counts(data.size() + 1).back();
   const long last_count = static_cast<long>(data.front().subintervals);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "results_shape.h"
 
 // What the console showed from the calibration to the net figure.
@@ -22,20 +23,23 @@ struct SweepReport {
 };
 
 /*
-** Reads console from its start: the banner, the memory prompt, the probe report, at most the
-** memory warning, the progress dots, the memory-limited line if any, the end of the first pass,
-** the re-timing marks and forcing messages, and the net figure line. Fails at the first
-** departure from that order; rest receives what follows the net figure line.
+** Checks that run ended by itself with exit_status and wrote nothing to standard error, then
+** reads its console from the start: the banner, the memory prompt, the probe report, at most
+** the memory warning, the progress dots, the memory-limited line if any, the end of the first
+** pass, the re-timing marks and forcing messages, and the net figure line. Fails at the first
+** departure from that order; after_net receives what follows the net figure line.
 */
-::testing::AssertionResult read_sweep_report(const std::string& console, SweepReport* report,
-                                             std::string* rest);
+::testing::AssertionResult ran_to_net_figure(const RunOutcome& run, int exit_status,
+                                             SweepReport* report, std::string* after_net);
 
 /*
-** Checks a sweep that ended on a refused run against the data lines it left: one dot per stored
-** count and one for the refused count, which is the next count of the sweep; the bytes are 84
-** times the last stored count; every forced count carries its successor's time.
+** Reads the results file's bytes (read_results), checks its data lines (data_lines_consistent)
+** and checks them against a sweep that ended on a refused run: one dot per stored count and
+** one for the refused count, which is the next count of the sweep; the bytes are 84 times the
+** last stored count; every forced count carries its successor's time.
 */
-::testing::AssertionResult sweep_ended_refused(const SweepReport& report,
-                                               const std::vector<DataLine>& data);
+::testing::AssertionResult results_of_refused_sweep(const std::string& bytes,
+                                                    const SweepReport& report,
+                                                    ResultsContent* results);
 
 #endif

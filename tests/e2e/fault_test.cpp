@@ -22,12 +22,9 @@ TEST(Fault, FailedWritesToTheResultsFileAreReportedWithNonzeroStatus) {
   ASSERT_EQ(symlink("/dev/full", folder.file("VANT.results").c_str()), 0);
 
   const RunOutcome run = run_program(folder.path(), {"2048\ny\n" + all_answers()});
-  ASSERT_TRUE(run.finished) << run.console;
-  EXPECT_NE(run.exit_status, 0);
-  EXPECT_EQ(run.errors, "");
   SweepReport report;
   std::string after_net;
-  ASSERT_TRUE(read_sweep_report(run.console, &report, &after_net));
+  ASSERT_TRUE(ran_to_net_figure(run, 1, &report, &after_net));
   EXPECT_TRUE(
       after_net.ends_with("\nCould not write data file VANT.results: No space left on device\n" +
                           std::string(CLOSING_LINE)))
@@ -45,18 +42,11 @@ TEST(Fault, HeapRefusalEndsTheSweepLikeTheBudget) {
   RunSetup setup{"\nn\n"};
   setup.address_space = 16 << 20;
   const RunOutcome run = run_program(folder.path(), setup);
-  ASSERT_TRUE(run.finished) << run.console;
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.errors, "");
-
   SweepReport report;
   std::string after_net;
-  ASSERT_TRUE(read_sweep_report(run.console, &report, &after_net));
+  ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
   EXPECT_EQ(after_net, questionnaire_console(false) + CLOSING_LINE);
   ResultsContent results;
-  ASSERT_TRUE(read_results(file_bytes(folder.file("VANT.results")), &results));
-  EXPECT_TRUE(data_lines_consistent(results.data));
-  EXPECT_TRUE(sweep_ended_refused(report, results.data));
+  EXPECT_TRUE(results_of_refused_sweep(file_bytes(folder.file("VANT.results")), report, &results));
 }
 }  // namespace

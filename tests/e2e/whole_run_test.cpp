@@ -54,19 +54,13 @@ TEST_P(WholeRun, ShowsEveryLineInOrderAndWritesAConsistentFile) {
   const WholeRunCase& c = GetParam();
   FreshFolder folder;
   const RunOutcome run = run_program(folder.path(), {MEMORY_ANSWER + c.after_memory_answer});
-  ASSERT_TRUE(run.finished) << run.console;
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.errors, "");
-
   SweepReport report;
   std::string after_net;
-  ASSERT_TRUE(read_sweep_report(run.console, &report, &after_net));
+  ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
   EXPECT_EQ(after_net, questionnaire_console(c.accepted) + CLOSING_LINE);
 
   ResultsContent results;
-  ASSERT_TRUE(read_results(file_bytes(folder.file("VANT.results")), &results));
-  ASSERT_TRUE(data_lines_consistent(results.data));
-  EXPECT_TRUE(sweep_ended_refused(report, results.data));
+  ASSERT_TRUE(results_of_refused_sweep(file_bytes(folder.file("VANT.results")), report, &results));
   // The refused count is the first whose arrays do not fit under the limit.
   EXPECT_LT(96 * static_cast<long>(results.data.front().subintervals), MEMORY_LIMIT_BYTES);
   EXPECT_GE(96 * report.limited_count, MEMORY_LIMIT_BYTES);

@@ -36,7 +36,7 @@ TEST(EarlyEnd, NoMeasurableTimeEndsWithTheDataTypeMessageAndAnEmptyFile) {
     const RunOutcome run = run_program(folder.path(), {"1\n", false});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, banner() + MEMORY_PROMPT + PROBE_REPORT + "\nData type for " +
+    EXPECT_EQ(run.console, banner() + MEMORY_PROMPT + probe_report() + "\nData type for " +
                                program_path() + " is too small\n");
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(std::filesystem::is_regular_file(results));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialogue.h"
+#include "probe.h"
 
 const std::array<const char*, QUESTION_COUNT> QUESTION_PROMPTS = {
     "\nEnter your name: ",
@@ -41,15 +42,24 @@ const Answers SAMPLE_ANSWERS = {
     "256 KB",
 };
 
-std::string banner() {
-  // The logo and the credits are the program's own; the lines after them are fixed.
+namespace {
+// What print writes to a stream.
+template <typename Print>
+std::string printed_by(Print print) {
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
-  print_banner(out);
+  print(out);
   std::fclose(out);
   std::string shown(text, size);
   std::free(text);
+  return shown;
+}
+}  // namespace
+
+std::string banner() {
+  // The logo and the credits are the program's own; the lines after them are fixed.
+  const std::string shown = printed_by(print_banner);
   const std::string fixed_end = std::string("Please send results and questions to:   ") +
                                 VANT_CONTACT_ADDRESS +
                                 "\n"
@@ -64,6 +74,10 @@ std::string banner() {
     std::abort();
   }
   return shown;
+}
+
+std::string probe_report() {
+  return printed_by([](FILE* out) { probe_arithmetic(out); });
 }
 
 std::string questionnaire_console(bool accepted) {

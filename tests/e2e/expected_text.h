@@ -10,17 +10,6 @@ using Answers = std::array<std::string, QUESTION_COUNT>;
 
 inline constexpr char MEMORY_PROMPT[] = "\nMemory limit(KB)? (Return for none)  ";
 
-// The seven report lines of the arithmetic probe for double and 32-bit int.
-inline constexpr char PROBE_REPORT[] =
-    "Apparent number of bits of accuracy: 53\n"
-    "Maximum associative whole number:    9007199254740991\n"
-    "Maximum number of bits of index:     30\n"
-    "Maximum representable index:         1073741824\n"
-    "\n"
-    "Index-limited data accuracy:         53 bits\n"
-    "Maximum usable whole number:         9007199254740991\n"
-    "Grid: 67108864 wide by 134217728 high.\n";
-
 inline constexpr char SUBMIT_QUESTION[] = "\nWould you like to submit this run? (Y) or (N)";
 inline constexpr char CLOSING_LINE[] = "\nChoose Quit from the File menu to exit VANT\n";
 
@@ -35,6 +24,9 @@ extern const Answers SAMPLE_ANSWERS;
 ** naming the configured contact address. Aborts the test binary if they do not.
 */
 std::string banner();
+
+// The seven report lines of the arithmetic probe, as the program's own probe prints them.
+std::string probe_report();
 
 // Everything shown after the net figure when the user declines (false) or answers (true).
 std::string questionnaire_console(bool accepted);

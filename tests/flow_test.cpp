@@ -25,15 +25,6 @@ struct FlowRun {
   std::string file;
 };
 
-// The bytes of the file at path; empty unless it is a regular file (/dev/full never ends).
-std::string read_file(const std::string& path) {
-  if (!std::filesystem::is_regular_file(path)) return "";
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, int32_t)> answer,
                  std::string path = "") {
   if (path.empty()) path = fresh_folder() + "/VANT.results";
@@ -44,30 +35,13 @@ FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, in
   FlowRun run{};
   run.status = run_vant(in, out, "./vant", path.c_str(), scripted_timed_run, ticking_clock);
   run.console = contents_of(out);
-  run.file = read_file(path);
+  run.file = file_contents(path);
   std::fclose(in);
   std::fclose(out);
   return run;
 }
 
-std::string banner() {
-  FILE* out = stream_with("");
-  print_banner(out);
-  std::string text = contents_of(out);
-  std::fclose(out);
-  return text;
-}
-
 const std::string PROMPT = "\nMemory limit(KB)? (Return for none)  ";
-const std::string REPORT =
-    "Apparent number of bits of accuracy: 53\n"
-    "Maximum associative whole number:    9007199254740991\n"
-    "Maximum number of bits of index:     30\n"
-    "Maximum representable index:         1073741824\n"
-    "\n"
-    "Index-limited data accuracy:         53 bits\n"
-    "Maximum usable whole number:         9007199254740991\n"
-    "Grid: 67108864 wide by 134217728 high.\n";
 const std::string CLOSING = "\nChoose Quit from the File menu to exit VANT\n";
 const double MAX_WHOLE = 9007199254740991.0;
 
@@ -91,7 +65,7 @@ TEST(Flow, AWholeRunDeclined) {
   const double r2 = quality(MAX_WHOLE, 1e6) / 0.5;
   const double r3 = quality(MAX_WHOLE, 5e5) / 1.0;
   const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
-  EXPECT_EQ(run.console, banner() + PROMPT + REPORT +
+  EXPECT_EQ(run.console, banner_text() + PROMPT + PROBE_REPORT +
                              "Warning: Memory is not sufficient for > 0.8 second runs.\n"
                              "...\nThis run was memory limited at 4 subintervals -> 252 bytes\n"
                              "\nDone with first pass. Now computing net ZELTS\n"
@@ -128,7 +102,7 @@ TEST(Flow, AnUnopenableResultsFileEndsBeforeThePrompt) {
   const std::string folder = fresh_folder();
   const FlowRun run = run_with("64\n", two_counts, folder);  // a folder cannot be opened as a file
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.console, banner() + "Could not open data file " + folder + "\n");
+  EXPECT_EQ(run.console, banner_text() + "Could not open data file " + folder + "\n");
   EXPECT_TRUE(script.counts.empty());
 }
 
@@ -145,7 +119,8 @@ TEST(Flow, NothingMeasurableEndsWithTheDataTypeMessageAndAnEmptyFile) {
       },
       path);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.console, banner() + PROMPT + REPORT + "\nData type for ./vant is too small\n");
+  EXPECT_EQ(run.console,
+            banner_text() + PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
   EXPECT_EQ(run.file, "");
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "expected_text.h"
+#include "support.h"
 
 namespace {
 // A reading position in the console text.
@@ -73,9 +74,9 @@ class Cursor {
            << run.console;
   }
   Cursor at(run.console);
-  if (!at.take(banner())) return departs(at, "the banner");
+  if (!at.take(banner_text())) return departs(at, "the banner");
   if (!at.take(MEMORY_PROMPT)) return departs(at, "the memory prompt");
-  if (!at.take(probe_report())) return departs(at, "the probe report");
+  if (!at.take(PROBE_REPORT)) return departs(at, "the probe report");
   report->memory_warning = at.take("Warning: Memory is not sufficient for > 0.8 second runs.\n");
   report->dots = at.take_run('.');
   if (report->dots == 0) return departs(at, "progress dots");

@@ -1,13 +1,6 @@
 // The program's fixed console texts and the trailer of the results file, as a user sees them.
 #include "expected_text.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "dialogue.h"
-#include "probe.h"
-
 const std::array<const char*, QUESTION_COUNT> QUESTION_PROMPTS = {
     "\nEnter your name: ",
     "\nEnter your address: ",
@@ -41,44 +34,6 @@ const Answers SAMPLE_ANSWERS = {
     "32 KB",
     "256 KB",
 };
-
-namespace {
-// What print writes to a stream.
-template <typename Print>
-std::string printed_by(Print print) {
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  print(out);
-  std::fclose(out);
-  std::string shown(text, size);
-  std::free(text);
-  return shown;
-}
-}  // namespace
-
-std::string banner() {
-  // The logo and the credits are the program's own; the lines after them are fixed.
-  const std::string shown = printed_by(print_banner);
-  const std::string fixed_end = std::string("Please send results and questions to:   ") +
-                                VANT_CONTACT_ADDRESS +
-                                "\n"
-                                "When sending results please follow the form in README\n"
-                                "________________________________________________________\n";
-  const bool ends_right =
-      shown.size() > fixed_end.size() &&
-      shown.compare(shown.size() - fixed_end.size(), std::string::npos, fixed_end) == 0;
-  if (!ends_right || shown.find("\n\n*** The  VANT  PERFORMANCE ANALYZER ***\n"
-                                "        Version 1.0  June 1994\n") == std::string::npos) {
-    std::fprintf(stderr, "the banner lacks its fixed lines:\n%s", shown.c_str());
-    std::abort();
-  }
-  return shown;
-}
-
-std::string probe_report() {
-  return printed_by([](FILE* out) { probe_arithmetic(out); });
-}
 
 std::string questionnaire_console(bool accepted) {
   std::string shown = SUBMIT_QUESTION;

@@ -19,15 +19,6 @@ extern const std::array<const char*, QUESTION_COUNT> QUESTION_PROMPTS;
 // Answers for every question, with blanks, commas and a tab that must reach the file unchanged.
 extern const Answers SAMPLE_ANSWERS;
 
-/*
-** The banner: the program's own logo and credits, which must end with the four fixed lines
-** naming the configured contact address. Aborts the test binary if they do not.
-*/
-std::string banner();
-
-// The seven report lines of the arithmetic probe, as the program's own probe prints them.
-std::string probe_report();
-
 // Everything shown after the net figure when the user declines (false) or answers (true).
 std::string questionnaire_console(bool accepted);
 

@@ -9,6 +9,7 @@
 #include "expected_text.h"
 #include "program_run.h"
 #include "results_shape.h"
+#include "support.h"
 
 namespace {
 std::string all_answers() {
@@ -18,10 +19,10 @@ std::string all_answers() {
 }
 
 TEST(Fault, FailedWritesToTheResultsFileAreReportedWithNonzeroStatus) {
-  FreshFolder folder;
-  ASSERT_EQ(symlink("/dev/full", folder.file("VANT.results").c_str()), 0);
+  const std::string folder = fresh_folder();
+  ASSERT_EQ(symlink("/dev/full", (folder + "/VANT.results").c_str()), 0);
 
-  const RunOutcome run = run_program(folder.path(), {"2048\ny\n" + all_answers()});
+  const RunOutcome run = run_program(folder, {"2048\ny\n" + all_answers()});
   SweepReport report;
   std::string after_net;
   ASSERT_TRUE(ran_to_net_figure(run, 1, &report, &after_net));
@@ -38,15 +39,15 @@ TEST(Fault, HeapRefusalEndsTheSweepLikeTheBudget) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs far more address space than the cap allows";
 #endif
-  FreshFolder folder;
+  const std::string folder = fresh_folder();
   RunSetup setup{"\nn\n"};
   setup.address_space = 16 << 20;
-  const RunOutcome run = run_program(folder.path(), setup);
+  const RunOutcome run = run_program(folder, setup);
   SweepReport report;
   std::string after_net;
   ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
   EXPECT_EQ(after_net, questionnaire_console(false) + CLOSING_LINE);
   ResultsContent results;
-  EXPECT_TRUE(results_of_refused_sweep(file_bytes(folder.file("VANT.results")), report, &results));
+  EXPECT_TRUE(results_of_refused_sweep(file_contents(folder + "/VANT.results"), report, &results));
 }
 }  // namespace

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -125,17 +124,6 @@ void reap(pid_t child, bool kill_first, RunOutcome* outcome) {
   if (WIFSIGNALED(status)) outcome->signal = WTERMSIG(status);
 }
 }  // namespace
-
-FreshFolder::FreshFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vant-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();  // no folder, no test
-  path_ = pattern;
-}
-
-FreshFolder::~FreshFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 const char* program_path() {
   return VANT_BINARY;

@@ -8,21 +8,6 @@
 #include <string>
 #include <string_view>
 
-// A new empty folder under the temporary directory, removed with all it holds at the end.
-class FreshFolder {
- public:
-  FreshFolder();
-  ~FreshFolder();
-  FreshFolder(const FreshFolder&) = delete;
-  FreshFolder& operator=(const FreshFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
-
 // How the program is started.
 struct RunSetup {
   std::string input;         // all of standard input; it ends after this

@@ -22,9 +22,6 @@ struct ResultsContent {
   std::string trailer;         // the lines that begin with "#", line ends included
 };
 
-// The file's bytes; empty when it cannot be read.
-std::string file_bytes(const std::string& path);
-
 // The first how_many counts of the sweep: 2, then each count times 1.15 truncated, or one more.
 std::vector<int32_t> sweep_counts(size_t how_many);
 

@@ -7,19 +7,20 @@
 #include "expected_text.h"
 #include "program_run.h"
 #include "results_shape.h"
+#include "support.h"
 
 namespace {
 TEST(Terminal, EveryPromptIsShownBeforeItsAnswerIsRead) {
-  FreshFolder folder;
-  const std::string results = folder.file("VANT.results");
+  const std::string folder = fresh_folder();
+  const std::string results = folder + "/VANT.results";
   std::ofstream(results) << "left from an earlier run\r\n";
-  TerminalRun terminal(folder.path(), {});
+  TerminalRun terminal(folder, {});
   std::string screen;
 
   // Nothing is typed until the prompt stands last on the screen: a prompt held back in a
   // buffer until input arrives would stall the run here.
   ASSERT_TRUE(terminal.wait_until_shown(MEMORY_PROMPT, &screen)) << screen;
-  EXPECT_EQ(file_bytes(results), "") << "the old results file is emptied before the prompt";
+  EXPECT_EQ(file_contents(results), "") << "the old results file is emptied before the prompt";
   terminal.type_line("2048");
   ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_QUESTION, &screen)) << screen;
   terminal.type_line("Y");
@@ -32,7 +33,7 @@ TEST(Terminal, EveryPromptIsShownBeforeItsAnswerIsRead) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_TRUE(run.console.ends_with(questionnaire_console(true) + CLOSING_LINE)) << run.console;
-  EXPECT_TRUE(file_bytes(results).find("#Secondary Cache: 256 KB\r\n#Vant version:") !=
+  EXPECT_TRUE(file_contents(results).find("#Secondary Cache: 256 KB\r\n#Vant version:") !=
               std::string::npos);
 }
 }  // namespace

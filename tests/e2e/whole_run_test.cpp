@@ -10,6 +10,7 @@
 #include "expected_text.h"
 #include "program_run.h"
 #include "results_shape.h"
+#include "support.h"
 
 namespace {
 // 2048 KB: calibration gets measurable times and the sweep ends on the budget after some
@@ -52,15 +53,15 @@ TEST(SweepCounts, FollowTheDocumentedSequence) {
 
 TEST_P(WholeRun, ShowsEveryLineInOrderAndWritesAConsistentFile) {
   const WholeRunCase& c = GetParam();
-  FreshFolder folder;
-  const RunOutcome run = run_program(folder.path(), {MEMORY_ANSWER + c.after_memory_answer});
+  const std::string folder = fresh_folder();
+  const RunOutcome run = run_program(folder, {MEMORY_ANSWER + c.after_memory_answer});
   SweepReport report;
   std::string after_net;
   ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
   EXPECT_EQ(after_net, questionnaire_console(c.accepted) + CLOSING_LINE);
 
   ResultsContent results;
-  ASSERT_TRUE(results_of_refused_sweep(file_bytes(folder.file("VANT.results")), report, &results));
+  ASSERT_TRUE(results_of_refused_sweep(file_contents(folder + "/VANT.results"), report, &results));
   // The refused count is the first whose arrays do not fit under the limit.
   EXPECT_LT(96 * static_cast<long>(results.data.front().subintervals), MEMORY_LIMIT_BYTES);
   EXPECT_GE(96 * report.limited_count, MEMORY_LIMIT_BYTES);

@@ -1,4 +1,4 @@
-// Starts the built program in a folder of its own, with scripted input or on a pseudo-terminal.
+// Starts the built program in a given folder, with scripted input or on a pseudo-terminal.
 #include "program_run.h"
 
 #include <fcntl.h>
@@ -60,13 +60,11 @@ void add_sanitizer_option(const char* variable, const char* option) {
     const rlimit limit{setup.address_space, setup.address_space};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
   }
-  if (setup.fast_clock) {
-    setenv("LD_PRELOAD", VANT_FAKETIME_LIBRARY, 1);
-    setenv("FAKETIME", FAST_CLOCK, 1);
-    unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
-    // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
-    add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
-  }
+  setenv("LD_PRELOAD", VANT_FAKETIME_LIBRARY, 1);
+  setenv("FAKETIME", FAST_CLOCK, 1);
+  unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
+  // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
+  add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
   execl(program_path(), program_path(), static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -190,7 +188,7 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup) {
   return outcome;
 }
 
-TerminalRun::TerminalRun(const std::string& folder, const RunSetup& setup) {
+TerminalRun::TerminalRun(const std::string& folder) {
   int program_side = -1;
   if (openpty(&terminal_, &program_side, nullptr, nullptr, nullptr) != 0) std::abort();
   termios modes{};
@@ -207,7 +205,7 @@ TerminalRun::TerminalRun(const std::string& folder, const RunSetup& setup) {
     dup2(program_side, STDOUT_FILENO);
     dup2(program_side, STDERR_FILENO);
     if (program_side > STDERR_FILENO) close(program_side);
-    become_program(folder, setup);
+    become_program(folder, RunSetup{});
   }
   close(program_side);
 }

@@ -1,4 +1,4 @@
-// Starts the built program in a folder of its own, with scripted input or on a pseudo-terminal.
+// Starts the built program in a given folder, with scripted input or on a pseudo-terminal.
 #ifndef VANT_E2E_PROGRAM_RUN_H
 #define VANT_E2E_PROGRAM_RUN_H
 
@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-// How the program is started.
+// How the program is started; its clock always runs fast, so a whole run takes seconds.
 struct RunSetup {
   std::string input;         // all of standard input; it ends after this
-  bool fast_clock = true;    // preload libfaketime so a whole run takes seconds
   rlim_t address_space = 0;  // bytes the process may map; 0 for no limit
 };
 
@@ -33,11 +32,10 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup);
 /*
 ** The program on a pseudo-terminal, as a user at a terminal sees it: standard input, output
 ** and error all on the terminal, which neither echoes what is typed nor translates line ends.
-** The answers are typed through type_line; setup.input is not used.
 */
 class TerminalRun {
  public:
-  TerminalRun(const std::string& folder, const RunSetup& setup);
+  explicit TerminalRun(const std::string& folder);
   ~TerminalRun();
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;

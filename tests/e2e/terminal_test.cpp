@@ -14,7 +14,7 @@ TEST(Terminal, EveryPromptIsShownBeforeItsAnswerIsRead) {
   const std::string folder = fresh_folder();
   const std::string results = folder + "/VANT.results";
   std::ofstream(results) << "left from an earlier run\r\n";
-  TerminalRun terminal(folder, {});
+  TerminalRun terminal(folder);
   std::string screen;
 
   // Nothing is typed until the prompt stands last on the screen: a prompt held back in a

@@ -323,18 +323,23 @@ TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping)
     uint32_t limit;
     int32_t n;
     bool admitted;
+    bool gigabytes;  // obtains blocks of gigabytes before the outcome is known
   };
   const Case cases[] = {
-      {4294966272u, 44739231, true},    // 96n = 4294966176, just below the limit
-      {4294966272u, 44739232, false},   // 96n equals the limit
-      {4294966272u, 44739243, false},   // 96n = 2^32 + 32: would wrap to 32
-      {4294966272u, 59652324, false},   // 72n alone passes 2^32
-      {4294966272u, INT32_MAX, false},  // nothing is requested: 72n is beyond the limit
-      {NO_MEMORY_LIMIT, 44739243, true},
+      {4294966272u, 44739231, true, true},    // 96n = 4294966176, just below the limit
+      {4294966272u, 44739232, false, true},   // 96n equals the limit
+      {4294966272u, 44739243, false, true},   // 96n = 2^32 + 32: would wrap to 32
+      {4294966272u, 59652324, false, false},  // 72n alone passes 2^32
+      {4294966272u, INT32_MAX, false, false}, {NO_MEMORY_LIMIT, 44739243, true, true},
   };
   const uint32_t saved_limit = memory_limit;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
+#ifdef __SANITIZE_ADDRESS__
+    // The blocks are never touched, but the sanitizer poisons every byte of them on release:
+    // close to a minute for these cases, which the plain build runs in milliseconds.
+    if (c.gigabytes) continue;
+#endif
     memory_limit = c.limit;
     memory_in_use = 0;
     clock_reads = 0;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "flow.h"
-#include "scripted_run.h"
+#include "support.h"
 
 namespace {
 char results_path[] = "/dev/shm/vant_fuzz_XXXXXX";  // scratch results file, in memory if can be
@@ -17,19 +17,35 @@ void remove_results_file() {
 }
 
 /*
-** The timed run, scripted by the memory answer (its kilobytes modulo 5), so that inputs reach
-** every way the sweep ends: steady times, zero times, times that fall with the count below 200
-** (re-timing and forcing), occasional slow runs, and refusals beyond a count.
+** The timed run's answer at n, chosen by the memory answer (its kilobytes modulo 5), so that
+** inputs reach every way the sweep ends: steady times, zero times, times that fall with the
+** count below 200 (re-timing and forcing), occasional slow runs, and refusals beyond a count.
+** Counts whose 96 bytes per subinterval do not fit the budget are refused, as by timed_run.
 */
-double timed_run_by_answer(const int32_t* reps, double* gap, const double* grid_width,
-                           const double* grid_height, const double* max_whole, const int32_t* n,
-                           RunStatus* status) {
-  static constexpr RunScript SCRIPTS[] = {
-      STEADY_SCRIPT,           {0.0, 0, 0, INT32_MAX}, {1e-6, 7, 0, 200},
-      {1e-6, 0, 3, INT32_MAX}, {1e-6, 0, 0, 1000},
-  };
-  run_script = SCRIPTS[(memory_limit >> 10) % 5];
-  return scripted_timed_run(reps, gap, grid_width, grid_height, max_whole, n, status);
+ScriptedRun answer_by_memory_answer(int32_t n, int32_t call) {
+  constexpr ScriptedRun REFUSED{-2.0, 0.0, STATUS_MEMORY};
+  if (!(96 * static_cast<uint64_t>(n) < memory_limit)) return REFUSED;
+  const double gap = 9007199254740992.0 / n;  // a quality of about n: a steady rate
+  switch ((memory_limit >> 10) % 5) {
+    case 1:
+      return {0.0, gap, STATUS_OK};
+    case 2:
+      if (n >= 200) return REFUSED;
+      return {1e-6 * (n % 7 + 1), gap, STATUS_OK};
+    case 3:
+      return {(call % 3 == 2 ? 3e-6 : 1e-6) * n, gap, STATUS_OK};
+    case 4:
+      if (n >= 1000) return REFUSED;
+      return {1e-6 * n, gap, STATUS_OK};
+    default:
+      return {1e-6 * n, gap, STATUS_OK};
+  }
+}
+
+// A clock that steps by one millisecond at every reading.
+int64_t clock_readings = 0;
+double stepping_clock() {
+  return static_cast<double>(++clock_readings) * 0.001;
 }
 
 /*
@@ -69,9 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* in = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   FILE* console = fmemopen(console_text, sizeof console_text, "w");  // text past its end is lost
   if (in == nullptr || console == nullptr) std::abort();
-  start_script(STEADY_SCRIPT);
+  script = {};
+  script.answer = answer_by_memory_answer;
+  clock_readings = 0;
   const int status =
-      run_vant(in, console, "vant", results_path, timed_run_by_answer, scripted_clock);
+      run_vant(in, console, "vant", results_path, scripted_timed_run, stepping_clock);
   std::fclose(in);
   std::fclose(console);
   if ((status != 0 && status != 1) || memory_in_use != 0) std::abort();

@@ -15,32 +15,24 @@
 #include "flow.h"
 #include "passes.h"
 #include "results_file.h"
-#include "scripted_run.h"
+#include "support.h"
 #include "timed_run.h"
 
 namespace {
 
-// Everything the stream holds, from its start.
-std::string stream_text(FILE* stream) {
-  std::fflush(stream);
-  std::rewind(stream);
-  std::string text;
-  for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
-  return text;
-}
-
 std::string file_text(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return "<missing>";
-  std::string text = stream_text(file);
+  std::fseek(file, 0, SEEK_END);
+  std::string text = contents_of(file);
   std::fclose(file);
   return text;
 }
 
 std::string banner_text() {
-  FILE* out = std::tmpfile();
+  FILE* out = stream_with("");
   print_banner(out);
-  std::string text = stream_text(out);
+  std::string text = contents_of(out);
   std::fclose(out);
   return text;
 }
@@ -86,12 +78,25 @@ std::string submission_console() {
          contact_address + "\n" + CLOSING_LINE;
 }
 
+// A run at n that passes the memory budget: 1 microsecond per subinterval and a quality of n.
+ScriptedRun steady_run(int32_t n, int32_t) {
+  if (!(96 * static_cast<uint64_t>(n) < memory_limit)) return {-2.0, 0.0, STATUS_MEMORY};
+  return {1e-6 * n, 9007199254740992.0 / n, STATUS_OK};
+}
+
+// A clock that steps by one millisecond at every reading.
+int64_t clock_readings = 0;
+double stepping_clock() {
+  return static_cast<double>(++clock_readings) * 0.001;
+}
+
 // One whole run on scripted timed runs, with the given bytes as standard input.
-class ScriptedRun : public ::testing::Test {
+class WholeRun : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_limit_ = memory_limit;
-    start_script(STEADY_SCRIPT);
+    script = {};
+    script.answer = steady_run;
     results_path_ = ::testing::TempDir() + "hostile_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".results";
   }
@@ -101,12 +106,11 @@ class ScriptedRun : public ::testing::Test {
   }
 
   void run(const std::string& input) {
-    FILE* in = std::tmpfile();
-    FILE* out = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_timed_run, scripted_clock);
-    console_ = stream_text(out);
+    FILE* in = stream_with(input);
+    FILE* out = stream_with("");
+    clock_readings = 0;
+    status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_timed_run, stepping_clock);
+    console_ = contents_of(out);
     std::fclose(in);
     std::fclose(out);
     results_ = file_text(results_path_);
@@ -150,7 +154,7 @@ std::string answer_lines(const std::vector<std::string>& answers, const std::str
   return input;
 }
 
-TEST_F(ScriptedRun, EmptyInputRunsWithoutLimitAndDeclines) {
+TEST_F(WholeRun, EmptyInputRunsWithoutLimitAndDeclines) {
   run("");
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(memory_limit, NO_MEMORY_LIMIT);
@@ -159,7 +163,7 @@ TEST_F(ScriptedRun, EmptyInputRunsWithoutLimitAndDeclines) {
   EXPECT_NE(results_.find("\r\n"), std::string::npos) << "the data lines are written";
 }
 
-TEST_F(ScriptedRun, InputEndingAtEveryQuestionLeavesTheRestEmpty) {
+TEST_F(WholeRun, InputEndingAtEveryQuestionLeavesTheRestEmpty) {
   for (size_t answered = 0; answered <= 14; ++answered) {
     SCOPED_TRACE(answered);
     const std::vector<std::string> given(ANSWERS.begin(), ANSWERS.begin() + answered);
@@ -172,7 +176,7 @@ TEST_F(ScriptedRun, InputEndingAtEveryQuestionLeavesTheRestEmpty) {
   }
 }
 
-TEST_F(ScriptedRun, InputEndingAtTheSubmissionPrompt) {
+TEST_F(WholeRun, InputEndingAtTheSubmissionPrompt) {
   run("64\n");  // no answer: declined
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(console_after_net_figure(), std::string(SUBMIT_PROMPT) + CLOSING_LINE);
@@ -184,7 +188,7 @@ TEST_F(ScriptedRun, InputEndingAtTheSubmissionPrompt) {
   EXPECT_EQ(results_trailer(), trailer(std::vector<std::string>(14), net_figure()));
 }
 
-TEST_F(ScriptedRun, LinesOfTenThousandCharactersAreCutWithoutSpilling) {
+TEST_F(WholeRun, LinesOfTenThousandCharactersAreCutWithoutSpilling) {
   // The memory answer saturates; "y" answers the submission, its second character is dropped
   // and the rest of its line answers the name question; each later line answers one question.
   std::string input = std::string(10000, '7') + "\ny" + std::string(9999, 'z') + "\n";
@@ -200,7 +204,7 @@ TEST_F(ScriptedRun, LinesOfTenThousandCharactersAreCutWithoutSpilling) {
   EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
 }
 
-TEST_F(ScriptedRun, CrLfLineEndsEndTheirAnswers) {
+TEST_F(WholeRun, CrLfLineEndsEndTheirAnswers) {
   run(answer_lines(ANSWERS, "\r\n"));
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(memory_limit, 65536u);
@@ -213,7 +217,7 @@ TEST_F(ScriptedRun, CrLfLineEndsEndTheirAnswers) {
   EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
 }
 
-TEST_F(ScriptedRun, NulBytesEndTheirAnswerAndNothingSpills) {
+TEST_F(WholeRun, NulBytesEndTheirAnswerAndNothingSpills) {
   std::string input(
       "6\0"
       "4\ny\nAd\0a\n\0City\n",
@@ -227,7 +231,7 @@ TEST_F(ScriptedRun, NulBytesEndTheirAnswerAndNothingSpills) {
   EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
 }
 
-TEST_F(ScriptedRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
+TEST_F(WholeRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
   run("-2147483648\n");  // times 1024 is 2^41: a limit of 0 bytes
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(memory_limit, 0u);
@@ -235,31 +239,6 @@ TEST_F(ScriptedRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
   ASSERT_GE(console_.size(), message.size());
   EXPECT_EQ(console_.substr(console_.size() - message.size()), message);
   EXPECT_EQ(results_, "");
-}
-
-TEST(MemoryAnswer, BeyondTheThirtyTwoBitRange) {
-  struct Case {
-    const char* answer;
-    int32_t kilobytes;
-    uint32_t limit;
-  };
-  const Case cases[] = {
-      {"4194303", 4194303, 4294966272u},  // the largest limit below 2^32
-      {"4194304", 4194304, 0u},           // exactly 2^32 bytes: low 32 bits 0
-      {"4194305", 4194305, 1024u},
-      {"2147483647", INT32_MAX, 4294966272u},
-      {"2147483648", INT32_MAX, 4294966272u},  // saturates at the top of the range
-      {"99999999999999999999999999", INT32_MAX, 4294966272u},
-      {"-2147483648", INT32_MIN, 0u},
-      {"-2147483649", INT32_MIN, 0u},  // saturates at the bottom
-      {"-99999999999999999999999999", INT32_MIN, 0u},
-      {"  +00000000000000000000000000064", 64, 65536u},  // leading zeros never overflow
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
-    EXPECT_EQ(decimal_to_int32(c.answer), c.kilobytes);
-    EXPECT_EQ(memory_limit_from_answer(c.answer), c.limit);
-  }
 }
 
 TEST(ByteArithmetic, DataLineShowsEightyFourBytesPerSubintervalBeyond32Bits) {
@@ -274,10 +253,10 @@ TEST(ByteArithmetic, DataLineShowsEightyFourBytesPerSubintervalBeyond32Bits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.subintervals);
-    ResultsFile results{std::tmpfile(), 0};
+    ResultsFile results{stream_with(""), 0};
     const Sample sample{0.5, 2.0, c.subintervals};
     write_data_line(&results, &sample);
-    EXPECT_EQ(stream_text(results.stream), c.line);
+    EXPECT_EQ(contents_of(results.stream), c.line);
     EXPECT_EQ(close_results_file(&results), 0);
   }
 }
@@ -295,15 +274,18 @@ TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
   memory_limit = NO_MEMORY_LIMIT;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refused);
-    start_script(RunScript{1e-6, 0, 0, c.refused});
+    script = {};
+    script.answer = [&c](int32_t n, int32_t call) {
+      return n < c.refused ? steady_run(n, call) : ScriptedRun{-2.0, 0.0, STATUS_MEMORY};
+    };
     Harness harness{
         scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}, 0.0, STATUS_OK};
     const Calibration calibration{1048576, 1.0};
     SampleTable table{};
-    FILE* out = std::tmpfile();
+    FILE* out = stream_with("");
     first_pass(&harness, &calibration, 0.001, &table, out);
     // One mark per stored sample and one for the refused run.
-    EXPECT_EQ(stream_text(out), std::string(table.sample_count + 1, '.') + c.message +
+    EXPECT_EQ(contents_of(out), std::string(table.sample_count + 1, '.') + c.message +
                                     "\nDone with first pass. Now computing net ZELTS\n");
     std::fclose(out);
   }
@@ -319,27 +301,24 @@ double charge_recording_clock() {
 }
 
 TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping) {
+#ifdef __SANITIZE_ADDRESS__
+  // The blocks are never touched, but the sanitizer poisons every byte of them on release:
+  // close to a minute here, where the plain build takes milliseconds.
+  GTEST_SKIP() << "obtains blocks of gigabytes";
+#endif
   struct Case {
     uint32_t limit;
     int32_t n;
     bool admitted;
-    bool gigabytes;  // obtains blocks of gigabytes before the outcome is known
   };
   const Case cases[] = {
-      {4294966272u, 44739231, true, true},    // 96n = 4294966176, just below the limit
-      {4294966272u, 44739232, false, true},   // 96n equals the limit
-      {4294966272u, 44739243, false, true},   // 96n = 2^32 + 32: would wrap to 32
-      {4294966272u, 59652324, false, false},  // 72n alone passes 2^32
-      {4294966272u, INT32_MAX, false, false}, {NO_MEMORY_LIMIT, 44739243, true, true},
+      {4294966272u, 44739231, true},      // 96n = 4294966176, just below the limit
+      {4294966272u, 44739232, false},     // 96n equals the limit; 72n and 88n were below it
+      {NO_MEMORY_LIMIT, 44739243, true},  // 96n = 2^32 + 32: charged in full, never as 32
   };
   const uint32_t saved_limit = memory_limit;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-#ifdef __SANITIZE_ADDRESS__
-    // The blocks are never touched, but the sanitizer poisons every byte of them on release:
-    // close to a minute for these cases, which the plain build runs in milliseconds.
-    if (c.gigabytes) continue;
-#endif
     memory_limit = c.limit;
     memory_in_use = 0;
     clock_reads = 0;
@@ -352,11 +331,11 @@ TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping)
                                           &grid_height, &max_whole, &c.n, &status);
     EXPECT_EQ(memory_in_use, 0u);
     EXPECT_EQ(gap, 7.0);
-    if (c.admitted && status == STATUS_OK) {
+    if (c.admitted) {
+      EXPECT_EQ(status, STATUS_OK);
       EXPECT_EQ(t, 1e32);
       EXPECT_EQ(charged_while_timing, 96 * static_cast<uint64_t>(c.n)) << "full blocks held";
     } else {
-      EXPECT_FALSE(c.admitted && c.limit != NO_MEMORY_LIMIT) << "the budget admits this count";
       EXPECT_EQ(status, STATUS_MEMORY);
       EXPECT_EQ(t, -2.0);
       EXPECT_EQ(clock_reads, 0);

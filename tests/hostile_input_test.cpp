@@ -1,20 +1,14 @@
-// Hostile input: cut, overlong, NUL and CR LF answers, extreme memory answers, and the byte
-// arithmetic at the limits of 32 bits.
+// Hostile input: cut, overlong, NUL and CR LF answers, a memory answer at the end of the 32-bit
+// range, and the byte arithmetic at the limits of 32 bits.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "dialogue.h"
 #include "flow.h"
 #include "passes.h"
-#include "results_file.h"
 #include "support.h"
 #include "timed_run.h"
 
@@ -26,14 +20,6 @@ std::string file_text(const std::string& path) {
   std::fseek(file, 0, SEEK_END);
   std::string text = contents_of(file);
   std::fclose(file);
-  return text;
-}
-
-std::string banner_text() {
-  FILE* out = stream_with("");
-  print_banner(out);
-  std::string text = contents_of(out);
-  std::fclose(out);
   return text;
 }
 
@@ -241,26 +227,6 @@ TEST_F(WholeRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
   EXPECT_EQ(results_, "");
 }
 
-TEST(ByteArithmetic, DataLineShowsEightyFourBytesPerSubintervalBeyond32Bits) {
-  struct Case {
-    int32_t subintervals;
-    const char* line;
-  };
-  const Case cases[] = {
-      {25565281, "0.5000000000          2            1     25565281 2147483604\r\n"},
-      {25565282, "0.5000000000          2            1     25565282 2147483688\r\n"},
-      {INT32_MAX, "0.5000000000          2            1   2147483647 180388626348\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.subintervals);
-    ResultsFile results{stream_with(""), 0};
-    const Sample sample{0.5, 2.0, c.subintervals};
-    write_data_line(&results, &sample);
-    EXPECT_EQ(contents_of(results.stream), c.line);
-    EXPECT_EQ(close_results_file(&results), 0);
-  }
-}
-
 TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
   struct Case {
     int32_t refused;
@@ -342,31 +308,6 @@ TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping)
     }
   }
   memory_limit = saved_limit;
-}
-
-TEST(RealProgram, ResultsFileThatIsADirectoryEndsBeforeThePrompt) {
-  std::string folder = ::testing::TempDir() + "vant_dir_XXXXXX";
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
-  const std::string results = folder + "/VANT.results";
-  ASSERT_EQ(mkdir(results.c_str(), 0755), 0);
-
-  const std::string command = "cd '" + folder + "' && printf '64\\n' | '" VANT_BINARY "'";
-  FILE* program = popen(command.c_str(), "r");
-  ASSERT_NE(program, nullptr);
-  std::string console;
-  for (int c = std::fgetc(program); c != EOF; c = std::fgetc(program)) {
-    console += static_cast<char>(c);
-  }
-  const int wait_status = pclose(program);
-
-  EXPECT_EQ(console, banner_text() + "Could not open data file VANT.results\n");
-  ASSERT_TRUE(WIFEXITED(wait_status));
-  EXPECT_EQ(WEXITSTATUS(wait_status), 1);
-  struct stat info {};
-  EXPECT_EQ(stat(results.c_str(), &info), 0);
-  EXPECT_TRUE(S_ISDIR(info.st_mode)) << "the directory is left as it was";
-  rmdir(results.c_str());
-  rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -12,17 +12,11 @@
 #include "support.h"
 
 namespace {
-std::string all_answers() {
-  std::string text;
-  for (const std::string& answer : SAMPLE_ANSWERS) text += answer + "\n";
-  return text;
-}
-
 TEST(Fault, FailedWritesToTheResultsFileAreReportedWithNonzeroStatus) {
   const std::string folder = fresh_folder();
   ASSERT_EQ(symlink("/dev/full", (folder + "/VANT.results").c_str()), 0);
 
-  const RunOutcome run = run_program(folder, {"2048\ny\n" + all_answers()});
+  const RunOutcome run = run_program(folder, {"2048\ny\n" + typed_answers()});
   SweepReport report;
   std::string after_net;
   ASSERT_TRUE(ran_to_net_figure(run, 1, &report, &after_net));
@@ -46,7 +40,7 @@ TEST(Fault, HeapRefusalEndsTheSweepLikeTheBudget) {
   SweepReport report;
   std::string after_net;
   ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
-  EXPECT_EQ(after_net, questionnaire_console(false) + CLOSING_LINE);
+  EXPECT_EQ(after_net, std::string(SUBMIT_PROMPT) + CLOSING_LINE);
   ResultsContent results;
   EXPECT_TRUE(results_of_refused_sweep(file_contents(folder + "/VANT.results"), report, &results));
 }

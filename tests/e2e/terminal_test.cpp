@@ -22,9 +22,9 @@ TEST(Terminal, EveryPromptIsShownBeforeItsAnswerIsRead) {
   ASSERT_TRUE(terminal.wait_until_shown(MEMORY_PROMPT, &screen)) << screen;
   EXPECT_EQ(file_contents(results), "") << "the old results file is emptied before the prompt";
   terminal.type_line("2048");
-  ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_QUESTION, &screen)) << screen;
+  ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
   terminal.type_line("Y");
-  for (int i = 0; i < QUESTION_COUNT; ++i) {
+  for (size_t i = 0; i < SAMPLE_ANSWERS.size(); ++i) {
     ASSERT_TRUE(terminal.wait_until_shown(QUESTION_PROMPTS[i], &screen)) << screen;
     terminal.type_line(SAMPLE_ANSWERS[i]);
   }
@@ -32,7 +32,7 @@ TEST(Terminal, EveryPromptIsShownBeforeItsAnswerIsRead) {
   const RunOutcome run = terminal.finish();
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(run.console.ends_with(questionnaire_console(true) + CLOSING_LINE)) << run.console;
+  EXPECT_TRUE(run.console.ends_with(submission_console())) << run.console;
   EXPECT_TRUE(file_contents(results).find("#Secondary Cache: 256 KB\r\n#Vant version:") !=
               std::string::npos);
 }

@@ -18,14 +18,8 @@ namespace {
 constexpr char MEMORY_ANSWER[] = "2048\n";
 constexpr long MEMORY_LIMIT_BYTES = 2048 * 1024;
 
-std::string lines(const Answers& answers, size_t from) {
-  std::string text;
-  for (size_t i = from; i < answers.size(); ++i) text += answers[i] + "\n";
-  return text;
-}
-
-Answers answers_after_yes() {
-  Answers answers = SAMPLE_ANSWERS;
+std::vector<std::string> answers_after_yes() {
+  std::vector<std::string> answers = SAMPLE_ANSWERS;
   answers[0] = "s";  // the rest of the line "yes" answers the first question
   return answers;
 }
@@ -34,7 +28,7 @@ struct WholeRunCase {
   const char* name;
   std::string after_memory_answer;  // the rest of standard input
   bool accepted;
-  Answers answers;  // what the trailer must hold when accepted
+  std::vector<std::string> answers;  // what the trailer must hold when accepted
 };
 
 // Names the case in failure messages instead of dumping its bytes.
@@ -58,7 +52,8 @@ TEST_P(WholeRun, ShowsEveryLineInOrderAndWritesAConsistentFile) {
   SweepReport report;
   std::string after_net;
   ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
-  EXPECT_EQ(after_net, questionnaire_console(c.accepted) + CLOSING_LINE);
+  EXPECT_EQ(after_net,
+            c.accepted ? submission_console() : std::string(SUBMIT_PROMPT) + CLOSING_LINE);
 
   ResultsContent results;
   ASSERT_TRUE(results_of_refused_sweep(file_contents(folder + "/VANT.results"), report, &results));
@@ -73,10 +68,10 @@ TEST_P(WholeRun, ShowsEveryLineInOrderAndWritesAConsistentFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Submission, WholeRun,
-    ::testing::Values(
-        WholeRunCase{"Accepted", "y\n" + lines(SAMPLE_ANSWERS, 0), true, SAMPLE_ANSWERS},
-        WholeRunCase{"Declined", "n\n", false, {}},
-        WholeRunCase{"AnsweredYes", "yes\n" + lines(SAMPLE_ANSWERS, 1), true, answers_after_yes()},
-        WholeRunCase{"InputEndsAtTheQuestion", "", false, {}}),
+    ::testing::Values(WholeRunCase{"Accepted", "y\n" + typed_answers(), true, SAMPLE_ANSWERS},
+                      WholeRunCase{"Declined", "n\n", false, {}},
+                      WholeRunCase{"AnsweredYes", "yes\n" + typed_answers(1), true,
+                                   answers_after_yes()},
+                      WholeRunCase{"InputEndsAtTheQuestion", "", false, {}}),
     [](const ::testing::TestParamInfo<WholeRunCase>& info) { return info.param.name; });
 }  // namespace

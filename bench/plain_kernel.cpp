@@ -8,14 +8,13 @@ namespace {
 double error_of(const Subinterval* r) {
   double t = (r->left_lower - r->right_upper) * (r->width - 2);
   if (t < 0) t = 0;
-  return (((r->left_upper - r->right_upper) - r->right_lower) + r->left_lower) * (r->width - 1) -
-         t;
+  return (((r->left_upper - r->right_upper) - r->right_lower) + r->left_lower) * (r->width - 1) - t;
 }
 }  // namespace
 
-double plain_integrate(const double* grid_width, const double* grid_height,
-                       const double* max_whole, const int32_t* n, Subinterval* s,
-                       double* error_queue, int32_t* index_queue, RunStatus* status) {
+double plain_integrate(const double* grid_width, const double* grid_height, const double* max_whole,
+                       const int32_t* n, Subinterval* s, double* error_queue, int32_t* index_queue,
+                       RunStatus* status) {
   s[0].upper_area = *max_whole;
   s[0].lower_area = 0;
   s[0].width = *grid_width;

@@ -10,8 +10,8 @@
 ** Same contract as hierarchical_integrate, written field by field the obvious way: every value
 ** is read from and written to the records as the algorithm names it, with no local copies.
 */
-double plain_integrate(const double* grid_width, const double* grid_height,
-                       const double* max_whole, const int32_t* n, Subinterval* s,
-                       double* error_queue, int32_t* index_queue, RunStatus* status);
+double plain_integrate(const double* grid_width, const double* grid_height, const double* max_whole,
+                       const int32_t* n, Subinterval* s, double* error_queue, int32_t* index_queue,
+                       RunStatus* status);
 
 #endif

@@ -14,9 +14,9 @@ constexpr int32_t REPS[] = {1, 16};
 
 // Reports the time per kernel call of state's iterations, each making `calls` calls.
 void report_per_call(benchmark::State& state, int64_t calls) {
-  state.counters["per_call"] = benchmark::Counter(
-      static_cast<double>(calls),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] =
+      benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 // One timed_run of state.range(1) calls per trial at n = state.range(0), arrays included.
@@ -27,8 +27,8 @@ void bm_timed_run(benchmark::State& state) {
   RunStatus status = STATUS_OK;
   double gap = 0;
   for (auto _ : state) {
-    double fastest = timed_run(&reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT, &DEFAULT_MAX_WHOLE,
-                               &n, &status);
+    double fastest =
+        timed_run(&reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT, &DEFAULT_MAX_WHOLE, &n, &status);
     benchmark::DoNotOptimize(fastest);
     benchmark::DoNotOptimize(gap);
   }

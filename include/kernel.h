@@ -8,8 +8,8 @@
 
 // One subinterval of the grid's width, with whole-number bounds of f at both ends.
 struct Subinterval {
-  double upper_area;   // left_upper * width
-  double lower_area;   // right_lower * width
+  double upper_area;  // left_upper * width
+  double lower_area;  // right_lower * width
   double width;
   double left_upper;
   double left_lower;

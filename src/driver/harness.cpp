@@ -16,4 +16,6 @@ int32_t repetition_count(const Calibration* calibration, int32_t n) {
   return static_cast<int32_t>(x);
 }
 
-double quality(double max_whole, double gap) { return max_whole / gap - 1 + 1 / gap; }
+double quality(double max_whole, double gap) {
+  return max_whole / gap - 1 + 1 / gap;
+}

@@ -1,0 +1,322 @@
+// Calibration, the first pass and the second pass, driven by a scripted timed run.
+#include "passes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+const GridFigures SMALL_GRID{64, 128, 1.0};  // max_whole 1: a gap of 1 has quality 1
+
+// Runs calibrate on a scripted timed run; returns its output.
+std::string calibration_output(std::function<ScriptedRun(int32_t, int32_t)> answer,
+                               Calibration* calibration, bool* went_on,
+                               GridFigures grid = SMALL_GRID) {
+  script = {};
+  script.answer = std::move(answer);
+  Harness harness{scripted_timed_run, grid, 0.0, STATUS_OK};
+  FILE* out = stream_with("");
+  *went_on = calibrate(&harness, "./vant", out, calibration);
+  std::string text = contents_of(out);
+  std::fclose(out);
+  return text;
+}
+
+ScriptedRun ok(double time) {
+  return ScriptedRun{time, 1.0, STATUS_OK};
+}
+const ScriptedRun REFUSED{0, 0, STATUS_MEMORY};
+const std::string MEMORY_WARNING = "Warning: Memory is not sufficient for > 0.8 second runs.\n";
+const std::string PRECISION_WARNING =
+    "Warning: Precision is not sufficient for > 0.8 second runs.\n";
+}  // namespace
+
+TEST(Calibrate, EndsAtTheFirstCountAboveThreshold) {
+  Calibration c{};
+  bool went_on = false;
+  memory_in_use = 99;
+  const std::string out =
+      calibration_output([](int32_t n, int32_t) { return ok(n < 16 ? 0.75 : 0.8); }, &c, &went_on);
+  EXPECT_EQ(memory_in_use, 0u);
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(c.calibration_count, 16);
+  EXPECT_EQ(c.calibration_time, 0.8);
+  EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 8, 16}));
+  EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 3, 3}));
+}
+
+TEST(Calibrate, ReachingTheGridWidthKeepsTheTimeOfHalfIt) {
+  Calibration c{};
+  bool went_on = false;
+  // 0.75 exactly does not end the search, and ending on it warns of nothing.
+  EXPECT_EQ(calibration_output([](int32_t, int32_t) { return ok(0.75); }, &c, &went_on), "");
+  EXPECT_EQ(c.calibration_count, 64);
+  EXPECT_EQ(c.calibration_time, 0.75);
+  EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 8, 16, 32}));
+  EXPECT_EQ(calibration_output([](int32_t n, int32_t) { return ok(n * 0.001); }, &c, &went_on),
+            PRECISION_WARNING);
+  EXPECT_EQ(c.calibration_count, 64);
+  EXPECT_EQ(c.calibration_time, 0.032);
+  EXPECT_TRUE(went_on);
+}
+
+TEST(Calibrate, ARefusedRunHalvesTheCount) {
+  Calibration c{};
+  bool went_on = false;
+  EXPECT_EQ(calibration_output([](int32_t n, int32_t) { return n < 4 ? ok(0.5) : REFUSED; }, &c,
+                               &went_on),
+            MEMORY_WARNING);
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(c.calibration_count, 2);
+  EXPECT_EQ(c.calibration_time, 0.5);
+  // Ending exactly on 0.75 after a refusal warns of nothing.
+  EXPECT_EQ(calibration_output([](int32_t n, int32_t) { return n < 8 ? ok(0.75) : REFUSED; }, &c,
+                               &went_on),
+            "");
+  EXPECT_EQ(c.calibration_count, 4);
+}
+
+TEST(Calibrate, NoMeasurableTimeEndsWithTheDataTypeMessage) {
+  const std::string message = "\nData type for ./vant is too small\n";
+  struct Case {
+    const char* what;
+    std::function<ScriptedRun(int32_t, int32_t)> answer;
+  };
+  const Case cases[] = {
+      {"first run refused", [](int32_t, int32_t) { return REFUSED; }},
+      {"refused at 4 after a zero time",
+       [](int32_t n, int32_t) { return n < 4 ? ok(0) : REFUSED; }},
+      {"every time zero", [](int32_t, int32_t) { return ok(0.0); }},
+      {"negative zero", [](int32_t, int32_t) { return ok(-0.0); }},
+  };
+  for (const Case& k : cases) {
+    Calibration c{};
+    bool went_on = true;
+    EXPECT_EQ(calibration_output(k.answer, &c, &went_on), message) << k.what;
+    EXPECT_FALSE(went_on) << k.what;
+  }
+}
+
+namespace {
+// Runs first_pass on a scripted timed run; returns its output and fills table.
+std::string first_pass_output(std::function<ScriptedRun(int32_t, int32_t)> answer,
+                              SampleTable* table, GridFigures grid = {67108864, 134217728, 1.0}) {
+  script = {};
+  script.answer = std::move(answer);
+  Harness harness{scripted_timed_run, grid, 0.0, STATUS_OK};
+  const Calibration calibration{4096, 0.9};
+  FILE* out = stream_with("");
+  first_pass(&harness, &calibration, 0.01, table, out);
+  std::string text = contents_of(out);
+  std::fclose(out);
+  return text;
+}
+
+const std::string DONE = "\nDone with first pass. Now computing net ZELTS\n";
+}  // namespace
+
+TEST(FirstPass, StoresEveryMeasuredPointWithItsRate) {
+  SampleTable table{};
+  const std::string out = first_pass_output(
+      [](int32_t n, int32_t) {
+        return n < 5 ? ScriptedRun{0.5, 10.0, STATUS_OK}  // quality of gap 10 with max_whole 1000
+                     : ScriptedRun{100.0, 10.0, STATUS_OK};
+      },
+      &table, {67108864, 134217728, 1000});
+  EXPECT_EQ(out, "...." + DONE);  // a call of exactly 100 seconds is stored, then the sweep stops
+  ASSERT_EQ(table.sample_count, 4);
+  EXPECT_EQ(table.samples[0].subintervals, 2);
+  EXPECT_EQ(table.samples[0].time, 0.5);
+  EXPECT_EQ(table.samples[0].rate, quality(1000, 10) / 0.5);
+  EXPECT_EQ(table.samples[3].subintervals, 5);
+  EXPECT_EQ(table.samples[3].time, 100.0);
+  EXPECT_EQ(script.reps, (std::vector<int32_t>{1706, 1137, 853, 682}));
+}
+
+TEST(FirstPass, AZeroTimeCountsAsOneClockTick) {
+  SampleTable table{};
+  first_pass_output([](int32_t n, int32_t) { return n < 3 ? ok(0.0) : ok(100.0); }, &table);
+  EXPECT_EQ(table.samples[0].time, 0.01);
+  EXPECT_EQ(table.samples[0].rate, 1 / 0.01);
+}
+
+TEST(FirstPass, StopsWhenTheRateFallsToATenth) {
+  SampleTable table{};
+  // Rates 10 (the best) then 1: a ratio of exactly 0.1 is stored, then the sweep stops.
+  const std::string out =
+      first_pass_output([](int32_t n, int32_t) { return n < 3 ? ok(0.1) : ok(1.0); }, &table);
+  EXPECT_EQ(out, ".." + DONE);
+  EXPECT_EQ(table.sample_count, 2);
+  EXPECT_EQ(table.samples[1].rate / table.samples[0].rate, 0.1);
+}
+
+TEST(FirstPass, StopsBelowTheGridWidth) {
+  SampleTable table{};
+  first_pass_output([](int32_t, int32_t) { return ok(0.001); }, &table, {20, 40, 1.0});
+  EXPECT_EQ(script.counts,
+            (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18}));
+}
+
+TEST(FirstPass, ARefusedRunEndsTheSweepWithTheMemoryLine) {
+  SampleTable table{};
+  const std::string out =
+      first_pass_output([](int32_t n, int32_t) { return n < 1139 ? ok(0.001) : REFUSED; }, &table);
+  ASSERT_GE(table.sample_count, 1);
+  EXPECT_EQ(table.samples[table.sample_count - 1].subintervals, 991);
+  EXPECT_EQ(out, std::string(table.sample_count + 1, '.') +
+                     "\nThis run was memory limited at 1139 subintervals -> 83244 bytes\n" + DONE);
+  EXPECT_EQ(
+      first_pass_output([](int32_t n, int32_t) { return n < 4 ? ok(0.001) : REFUSED; }, &table),
+      "..."
+      "\nThis run was memory limited at 4 subintervals -> 252 bytes\n" +
+          DONE);
+  EXPECT_EQ(table.sample_count, 2);
+}
+
+TEST(FirstPass, ARefusedFirstRunStoresNothing) {
+  SampleTable table{};
+  EXPECT_EQ(first_pass_output([](int32_t, int32_t) { return REFUSED; }, &table),
+            ".\nThis run was memory limited at 2 subintervals -> 0 bytes\n" + DONE);
+  EXPECT_EQ(table.sample_count, 0);
+}
+
+TEST(FirstPass, BytesOfLargeCountsAreShownInFull) {
+  SampleTable table{};
+  const std::string out =
+      first_pass_output([](int32_t n, int32_t) { return n < 60000000 ? ok(0.001) : REFUSED; },
+                        &table, {1099511627776.0, 134217728, 1.0});
+  EXPECT_EQ(table.samples[table.sample_count - 1].subintervals, 53571426);
+  EXPECT_NE(out.find(" subintervals -> 4499999784 bytes\n"), std::string::npos);  // past 2^32
+}
+
+namespace {
+struct SecondPassResult {
+  std::string console;
+  std::string file;
+  double net_zelts;
+};
+
+// Runs second_pass over samples with a scripted timed run.
+SecondPassResult second_pass_of(std::vector<Sample> samples,
+                                std::function<ScriptedRun(int32_t, int32_t)> answer,
+                                SampleTable* table) {
+  script = {};
+  script.answer = std::move(answer);
+  *table = {};
+  for (const Sample& s : samples) table->samples[table->sample_count++] = s;
+  Harness harness{scripted_timed_run, {67108864, 134217728, 1.0}, 0.0, STATUS_OK};
+  const Calibration calibration{4096, 0.9};
+  FILE* out = stream_with("");
+  ResultsFile results{stream_with(""), 0};
+  SecondPassResult r;
+  r.net_zelts = second_pass(&harness, &calibration, 0.01, table, &results, out);
+  r.console = contents_of(out);
+  r.file = contents_of(results.stream);
+  std::fclose(out);
+  std::fclose(results.stream);
+  return r;
+}
+
+ScriptedRun never_called(int32_t, int32_t) {
+  ADD_FAILURE() << "no re-timing expected";
+  return REFUSED;
+}
+}  // namespace
+
+TEST(SecondPass, OneSample) {
+  SampleTable table;
+  const SecondPassResult r = second_pass_of({{0.5, 42.0, 10}}, never_called, &table);
+  EXPECT_EQ(r.console, "\nFinished with 42.000000 net ZELTs\n");
+  EXPECT_EQ(r.file, "0.5000000000         42           21           10        840\r\n");
+  EXPECT_EQ(r.net_zelts, 42.0);
+}
+
+TEST(SecondPass, TwoSamplesFoldIntoTheNetFigure) {
+  SampleTable table;
+  const SecondPassResult r = second_pass_of({{1.0, 100, 2}, {2.0, 80, 3}}, never_called, &table);
+  EXPECT_EQ(r.net_zelts, 130.0);
+  EXPECT_EQ(r.console, "\nFinished with 130.000000 net ZELTs\n");
+  EXPECT_EQ(r.file,
+            "2.0000000000         80          160            3        252\r\n"
+            "1.0000000000        100          100            2        168\r\n");
+}
+
+TEST(SecondPass, EqualTimesNeedNoRetiming) {
+  SampleTable table;
+  const SecondPassResult r =
+      second_pass_of({{1.5, 70, 2}, {1.5, 60, 3}, {1.5, 50, 4}}, never_called, &table);
+  EXPECT_EQ(r.net_zelts, 50.0);
+  EXPECT_EQ(r.console, "\nFinished with 50.000000 net ZELTs\n");
+}
+
+TEST(SecondPass, ARetimedSampleIsComparedWithTheNextUsingItsNewTime) {
+  SampleTable table;
+  // Count 3 is slower than 4; re-timed at 0.25 it becomes faster than 2's 0.5, which is
+  // then re-timed too, at 0.2.
+  const SecondPassResult r = second_pass_of(
+      {{0.5, 1, 2}, {2.0, 1, 3}, {1.0, 1, 4}},
+      [](int32_t n, int32_t) {
+        return ScriptedRun{n == 3 ? 0.25 : 0.2, 1.0, STATUS_OK};
+      },
+      &table);
+  EXPECT_EQ(script.counts, (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(script.reps, (std::vector<int32_t>{1137, 1706}));
+  EXPECT_EQ(r.console, "##\nFinished with " + std::to_string(r.net_zelts) + " net ZELTs\n");
+  EXPECT_EQ(table.samples[1].time, 0.25);
+  EXPECT_EQ(table.samples[1].rate, 1 / 0.25);
+  EXPECT_EQ(table.samples[0].time, 0.2);
+  const double expected = (5 - (5 / 0.25) * 0.2) + ((4 - (4 / 1.0) * 0.25) + 1);
+  EXPECT_EQ(r.net_zelts, expected);
+}
+
+TEST(SecondPass, RetimingStopsAtTheFirstTimeNotAboveTheNext) {
+  SampleTable table;
+  const SecondPassResult r = second_pass_of(
+      {{3.0, 1, 2}, {1.0, 1, 3}}, [](int32_t, int32_t call) { return ok(call < 4 ? 2.0 : 1.0); },
+      &table);
+  EXPECT_EQ(script.counts.size(), 5u);  // equal to the next time ends the attempts
+  EXPECT_EQ(r.console.substr(0, 6), "#####\n");
+  EXPECT_EQ(table.samples[0].time, 1.0);
+}
+
+TEST(SecondPass, AZeroRetimingCountsAsOneClockTick) {
+  SampleTable table;
+  second_pass_of(
+      {{3.0, 1, 2}, {1.0, 1, 3}}, [](int32_t, int32_t) { return ok(-0.0); }, &table);
+  EXPECT_EQ(table.samples[0].time, 0.01);
+  EXPECT_EQ(table.samples[0].rate, 1 / 0.01);
+}
+
+TEST(SecondPass, ASampleThatStaysSlowerIsForced) {
+  SampleTable table;
+  const SecondPassResult r = second_pass_of(
+      {{1.0, 1, 5}, {3.0, 1, 6}, {2.0, 1, 7}},
+      [](int32_t, int32_t) {
+        return ScriptedRun{4.0, 0.5, STATUS_OK};
+      },
+      &table);
+  EXPECT_EQ(script.counts.size(), 999u);
+  EXPECT_EQ(r.console, std::string(999, '#') + " Forcing a time for 6 subintervals\n" +
+                           "\nFinished with " + std::to_string(r.net_zelts) + " net ZELTs\n");
+  EXPECT_EQ(table.samples[1].time, 2.0);
+  EXPECT_EQ(table.samples[1].rate, quality(1.0, 0.5) / 2.0);  // the gap of the 999th run
+  EXPECT_EQ(r.file.substr(62, 13), "2.0000000000 ");  // its line carries the successor's time
+  // Its term vanishes: the net figure is the last rate plus sample 0's term.
+  EXPECT_EQ(r.net_zelts, (1 - (1 / 2.0) * 1.0) +
+                             ((table.samples[1].rate - (table.samples[1].rate / 2.0) * 2.0) + 1));
+}
+
+TEST(SecondPass, ARefusedRetimingForcesTheSampleAtOnce) {
+  SampleTable table;
+  const SecondPassResult r = second_pass_of(
+      {{3.0, 2, 8}, {1.0, 1, 9}}, [](int32_t, int32_t) { return REFUSED; }, &table);
+  EXPECT_EQ(script.counts.size(), 1u);
+  EXPECT_EQ(r.console.substr(0, 36), "# Forcing a time for 8 subintervals\n");
+  EXPECT_EQ(table.samples[0].time, 1.0);
+  EXPECT_EQ(table.samples[0].rate, 6.0);  // its own quality, 3 * 2, over the new time
+}

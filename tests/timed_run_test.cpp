@@ -1,0 +1,117 @@
+// The timed run: the budget rule, both paths' bookkeeping, the trials and the clock.
+#include "timed_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+const double WIDTH = 67108864;
+const double HEIGHT = 134217728;
+const double MAX_WHOLE = 9007199254740991;
+
+// A clock that advances by step seconds at every reading.
+double clock_now;
+double clock_step;
+double stepping_clock() {
+  clock_now += clock_step;
+  return clock_now;
+}
+
+struct Outcome {
+  double time;
+  double gap;
+  RunStatus status;
+  uint64_t in_use_after;
+};
+
+Outcome run(int32_t reps, int32_t n, uint32_t limit, double step = 0.5, uint64_t in_use = 0) {
+  memory_limit = limit;
+  memory_in_use = in_use;
+  clock_now = 0;
+  clock_step = step;
+  Outcome o{0, -1.0, STATUS_OK, 0};
+  o.status = static_cast<RunStatus>(7);
+  o.time = timed_run_with_clock(stepping_clock, &reps, &o.gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n,
+                                &o.status);
+  o.in_use_after = memory_in_use;
+  memory_in_use = 0;
+  return o;
+}
+}  // namespace
+
+TEST(TimedRun, BudgetOfThreeKilobytes) {
+  const Outcome fits = run(1, 31, 3072);  // 2976 bytes
+  EXPECT_EQ(fits.status, STATUS_OK);
+  EXPECT_GT(fits.gap, 0);
+  EXPECT_EQ(fits.in_use_after, 0u);
+  const Outcome refused = run(1, 32, 3072);  // the third array reaches 3072, not below it
+  EXPECT_EQ(refused.status, STATUS_MEMORY);
+  EXPECT_EQ(refused.time, -2.0);
+  EXPECT_EQ(refused.gap, -1.0);  // untouched
+  EXPECT_EQ(refused.in_use_after, 0u);
+}
+
+TEST(TimedRun, ChargesAddToWhatIsInUseAndAreWithdrawn) {
+  const Outcome fits = run(1, 2, 198, 0.5, 5);  // 192 + 5 bytes below 198
+  EXPECT_EQ(fits.status, STATUS_OK);
+  EXPECT_EQ(fits.in_use_after, 5u);
+  const Outcome refused = run(1, 2, 197, 0.5, 5);
+  EXPECT_EQ(refused.status, STATUS_MEMORY);
+  EXPECT_EQ(refused.in_use_after, 5u);
+  EXPECT_EQ(run(1, 2, 0).status, STATUS_MEMORY);  // a limit of 0 admits nothing
+}
+
+TEST(TimedRun, FastestTrialPerCall) {
+  // Every trial spans one step of the clock: half a second for 4 calls.
+  const Outcome o = run(4, 100, NO_MEMORY_LIMIT);
+  EXPECT_EQ(o.status, STATUS_OK);
+  EXPECT_EQ(o.time, 0.125);
+  EXPECT_EQ(o.in_use_after, 0u);
+}
+
+TEST(TimedRun, AStillClockGivesZero) {
+  EXPECT_EQ(run(3, 10, NO_MEMORY_LIMIT, 0.0).time, 0.0);
+}
+
+TEST(TimedRun, NoCallsWithoutPositiveReps) {
+  const Outcome none = run(0, 10, NO_MEMORY_LIMIT);
+  EXPECT_EQ(none.time, 1e32);  // every quotient is infinite
+  EXPECT_EQ(none.gap, -1.0);
+  EXPECT_EQ(none.status, 7);
+  const Outcome still = run(0, 10, NO_MEMORY_LIMIT, 0.0);
+  EXPECT_EQ(still.time, 1e32);  // 0 / 0 is not a number and never the fastest
+  const Outcome negative = run(-2, 10, NO_MEMORY_LIMIT);
+  EXPECT_EQ(negative.time, -0.25);
+  EXPECT_EQ(negative.gap, -1.0);
+  EXPECT_EQ(negative.status, 7);
+}
+
+TEST(TimedRun, CountsBeyond32BitBytesAreRefusedUnderANumericLimit) {
+  // 96 * 44739243 passes 2^32: the charge must not wrap into something that fits.
+  for (int32_t n : {44739243, 59652324, INT32_MAX}) {
+    const Outcome o = run(1, n, 4294966272u);
+    EXPECT_EQ(o.status, STATUS_MEMORY) << n;
+    EXPECT_EQ(o.in_use_after, 0u) << n;
+  }
+}
+
+TEST(TimedRun, NoCountBelowOneIsRun) {
+  for (int32_t n : {0, -1}) EXPECT_EQ(run(1, n, NO_MEMORY_LIMIT).status, STATUS_MEMORY) << n;
+}
+
+TEST(TimedRun, RealClockMeasuresTheKernel) {
+  memory_limit = NO_MEMORY_LIMIT;
+  memory_in_use = 0;
+  int32_t reps = 2;
+  int32_t n = 1000;
+  double gap = -1;
+  RunStatus status = STATUS_MEMORY;
+  const double time = timed_run(&reps, &gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n, &status);
+  EXPECT_EQ(status, STATUS_OK);
+  EXPECT_GE(time, 0.0);
+  EXPECT_LT(time, 1.0);
+  EXPECT_GT(gap, 0.0);
+  EXPECT_EQ(memory_in_use, 0u);
+}

@@ -61,17 +61,16 @@ double plain_integrate(const double* grid_width, const double* grid_height, cons
 
     double e_p = error_of(&s[h]);
     double e_c = error_of(&s[k]);
+    int32_t first = h;
+    int32_t second = k;
     if (e_c > e_p) {
-      index_queue[queue_tail + 1] = k;
-      error_queue[queue_tail + 1] = e_c;
-      index_queue[queue_tail + 2] = h;
-      error_queue[queue_tail + 2] = e_p;
-    } else {
-      index_queue[queue_tail + 1] = h;
-      error_queue[queue_tail + 1] = e_p;
-      index_queue[queue_tail + 2] = k;
-      error_queue[queue_tail + 2] = e_c;
+      first = k;
+      second = h;
     }
+    index_queue[queue_tail + 1] = first;
+    error_queue[queue_tail + 1] = first == k ? e_c : e_p;
+    index_queue[queue_tail + 2] = second;
+    error_queue[queue_tail + 2] = second == k ? e_c : e_p;
     if (error_queue[queue_tail + 2] == 0) {
       queue_tail = queue_tail + 1;
     } else {

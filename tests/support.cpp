@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "dialogue.h"
+#include "vant.h"
 
 TimedRunScript script;
 
@@ -39,6 +44,71 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double*, const
   *gap = run.gap;
   *status = STATUS_OK;
   return run.time;
+}
+
+std::string banner_text() {
+  FILE* out = stream_with("");
+  print_banner(out);
+  std::string text = contents_of(out);
+  std::fclose(out);
+  return text;
+}
+
+const std::string PROBE_REPORT =
+    "Apparent number of bits of accuracy: 53\n"
+    "Maximum associative whole number:    9007199254740991\n"
+    "Maximum number of bits of index:     30\n"
+    "Maximum representable index:         1073741824\n"
+    "\n"
+    "Index-limited data accuracy:         53 bits\n"
+    "Maximum usable whole number:         9007199254740991\n"
+    "Grid: 67108864 wide by 134217728 high.\n";
+
+const char* const QUESTION_PROMPTS[14] = {
+    "\nEnter your name: ",
+    "\nEnter your address: ",
+    "\nEnter your City: ",
+    "\nEnter your State: ",
+    "\nEnter your Country: ",
+    "\nEnter your email Address: ",
+    "\nEnter the Date: ",
+    "\nEnter the machine model name and number: ",
+    "\nEnter the Operating System Version: ",
+    "\nEnter the processor type and name: ",
+    "\nEnter your clock rate in MHz: ",
+    "\nEnter the amount of RAM: ",
+    "\nEnter the primary/on-chip cache size: ",
+    "\nEnter the secondary cache size: ",
+};
+const char* const SUBMIT_PROMPT = "\nWould you like to submit this run? (Y) or (N)";
+const char* const CLOSING_LINE = "\nChoose Quit from the File menu to exit VANT\n";
+
+std::string trailer(const std::vector<std::string>& a, const std::string& net) {
+  return "#Name: " + a[0] + "\r\n#Address: " + a[1] + ", " + a[2] + ", " + a[3] + ", " + a[4] +
+         "\r\n#Email: " + a[5] + "\r\n#Date Taken: " + a[6] +
+         "\r\n#Vendor: Apple\r\n#Model name/number: " + a[7] + "\r\n#Operating System: " + a[8] +
+         "\r\n#Processor: " + a[9] + "\r\n#Clock Rate: " + a[10] + "\r\n#Memory Size: " + a[11] +
+         "\r\n#Primary Cache: " + a[12] + "\r\n#Secondary Cache: " + a[13] +
+         "\r\n#Vant version:\t1.0\r\n#Language Used:   C\r\n"
+         "#Compiler:        Metrowerks Code Warrior 9.0\r\n"
+         "#Vant Data Type for Computation: double\r\n#Vant Data Type for Indexing:    int\r\n"
+         "#Net ZELTS:  " +
+         net + "\r\n";
+}
+
+std::string submission_console() {
+  std::string text = SUBMIT_PROMPT;
+  for (const char* prompt : QUESTION_PROMPTS) text += prompt;
+  return text + "\n\nThanks for the information. Now email the file \"VANT.results\" to:\n\t\t" +
+         contact_address + "\n" + CLOSING_LINE;
+}
+
+std::string file_contents(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) return "";
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 namespace {

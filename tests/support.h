@@ -36,6 +36,26 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_w
                           const double* grid_height, const double* max_whole, const int32_t* n,
                           RunStatus* status);
 
+// The banner as print_banner prints it.
+std::string banner_text();
+
+// The probe's report for double and 32-bit int, byte for byte.
+extern const std::string PROBE_REPORT;
+
+// The questionnaire's fourteen prompts in order, the question before them, and the closing line.
+extern const char* const QUESTION_PROMPTS[14];
+extern const char* const SUBMIT_PROMPT;
+extern const char* const CLOSING_LINE;
+
+// The 18 trailer lines holding these fourteen answers and the net figure as printed.
+std::string trailer(const std::vector<std::string>& answers, const std::string& net);
+
+// The console after an accepted submission: every prompt, the thanks and the closing line.
+std::string submission_console();
+
+// The bytes of the file at path; empty unless it is a regular file (/dev/full never ends).
+std::string file_contents(const std::string& path);
+
 // A folder of its own under the system's temporary folder, removed with its contents at exit.
 std::string fresh_folder();
 

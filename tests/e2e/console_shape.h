@@ -1,0 +1,45 @@
+// Reads the console of a run that reached the net figure, line by line in its fixed order.
+#ifndef VANT_E2E_CONSOLE_SHAPE_H
+#define VANT_E2E_CONSOLE_SHAPE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "results_shape.h"
+
+// What the console showed from the calibration to the net figure.
+struct SweepReport {
+  bool memory_warning = false;
+  int dots = 0;
+  bool memory_limited = false;
+  long limited_count = 0;
+  long limited_bytes = 0;
+  int retimings = 0;         // "#" marks
+  std::vector<long> forced;  // counts named by the forcing messages, in order
+  std::string net_zelts;     // the net figure as printed
+};
+
+/*
+** Checks that run ended by itself with exit_status and wrote nothing to standard error, then
+** reads its console from the start: the banner, the memory prompt, the probe report, at most
+** the memory warning, the progress dots, the memory-limited line if any, the end of the first
+** pass, the re-timing marks and forcing messages, and the net figure line. Fails at the first
+** departure from that order; after_net receives what follows the net figure line.
+*/
+::testing::AssertionResult ran_to_net_figure(const RunOutcome& run, int exit_status,
+                                             SweepReport* report, std::string* after_net);
+
+/*
+** Reads the results file's bytes (read_results), checks its data lines (data_lines_consistent)
+** and checks them against a sweep that ended on a refused run: one dot per stored count and
+** one for the refused count, which is the next count of the sweep; the bytes are 84 times the
+** last stored count; every forced count carries its successor's time.
+*/
+::testing::AssertionResult results_of_refused_sweep(const std::string& bytes,
+                                                    const SweepReport& report,
+                                                    ResultsContent* results);
+
+#endif

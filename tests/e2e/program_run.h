@@ -1,0 +1,64 @@
+// Starts the built program in a given folder, with scripted input or on a pseudo-terminal.
+#ifndef VANT_E2E_PROGRAM_RUN_H
+#define VANT_E2E_PROGRAM_RUN_H
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+// How the program is started; its clock always runs fast, so a whole run takes seconds.
+struct RunSetup {
+  std::string input;         // all of standard input; it ends after this
+  rlim_t address_space = 0;  // bytes the process may map; 0 for no limit
+};
+
+// What a finished run left behind.
+struct RunOutcome {
+  bool finished = false;  // false when it outlived the deadline and was killed
+  int exit_status = -1;   // -1 when it ended through a signal
+  int signal = 0;
+  std::string console;  // standard output
+  std::string errors;   // standard error
+};
+
+// The name the program is started under: the first word of its command line.
+const char* program_path();
+
+// Runs the program in folder to its end, feeding setup.input, and collects its output.
+RunOutcome run_program(const std::string& folder, const RunSetup& setup);
+
+/*
+** The program on a pseudo-terminal, as a user at a terminal sees it: standard input, output
+** and error all on the terminal, which neither echoes what is typed nor translates line ends.
+*/
+class TerminalRun {
+ public:
+  explicit TerminalRun(const std::string& folder);
+  ~TerminalRun();
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  /*
+  ** Reads the screen until text appears after everything seen at the previous call and is the
+  ** last thing shown. False, with the screen so far in shown, when the program ends first or
+  ** the deadline passes.
+  */
+  bool wait_until_shown(std::string_view text, std::string* shown);
+
+  // Types line and Return.
+  void type_line(std::string_view line);
+
+  // Reads until the program ends and reaps it; the console holds everything it showed.
+  RunOutcome finish();
+
+ private:
+  int terminal_ = -1;
+  pid_t child_ = -1;
+  std::string screen_;
+  size_t seen_ = 0;
+  bool ended_ = false;
+};
+
+#endif

@@ -32,8 +32,8 @@ bool parse_size(const char* text, size_t length, int64_t* bytes) {
   size_t i = 0;
   int64_t value = 0;
   while (i < length && text[i] >= '0' && text[i] <= '9') {
+    if (value > (LARGEST - (text[i] - '0')) / 10) return false;
     value = value * 10 + (text[i] - '0');
-    if (value > LARGEST) return false;
     ++i;
   }
   if (i == 0) return false;

@@ -12,10 +12,11 @@
 #include "plot_run.h"
 
 namespace {
-std::string take_stream(FILE* stream, char* buffer, size_t size) {
+// The text of a memory stream and its buffer, which only fclose settles.
+std::string take_stream(FILE* stream, char** buffer, size_t* size) {
   std::fclose(stream);
-  std::string text(buffer, size);
-  std::free(buffer);
+  std::string text(*buffer, *size);
+  std::free(*buffer);
   return text;
 }
 
@@ -47,10 +48,8 @@ PlotRun run_vant_plot(const std::vector<std::string>& args, CacheProbeFn probe) 
   FILE* err = open_memstream(&err_buffer, &err_size);
   PlotRun run;
   run.status = run_plot(static_cast<int>(words.size()), argv.data(), out, err, probe, &workspace);
-  std::fflush(out);
-  std::fflush(err);
-  run.out = take_stream(out, out_buffer, out_size);
-  run.err = take_stream(err, err_buffer, err_size);
+  run.out = take_stream(out, &out_buffer, &out_size);
+  run.err = take_stream(err, &err_buffer, &err_size);
   return run;
 }
 

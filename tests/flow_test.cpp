@@ -135,6 +135,16 @@ TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
   EXPECT_EQ(run.file, "");
 }
 
+TEST(Flow, ASubmissionToAFileThatFailedGetsNoThanks) {
+  const FlowRun run = run_with("\ny\n", two_counts, "/dev/full");
+  EXPECT_EQ(run.status, 1);
+  const std::string tail =
+      "\nEnter the secondary cache size: "
+      "\nCould not write data file /dev/full: No space left on device\n" +
+      CLOSING;
+  EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
+}
+
 TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
   const FlowRun run = run_with("\nn\n", two_counts, "/dev/full");
   EXPECT_EQ(run.status, 1);

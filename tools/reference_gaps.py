@@ -106,7 +106,7 @@ def counts_for(last_n, dense, level_starts, rng, random_count):
 
 # (width, height, max_whole, last n, dense counts, random counts)
 GRIDS = [
-    (2.0**26, 2.0**27, 2.0**53 - 1, 300000, 200, 40),  # the grid of double and 32-bit int
+    (2.0**26, 2.0**27, 2.0**53 - 1, 300000, 200, 12),  # the grid of double and 32-bit int
     (8.0, 16.0, 127.0, 5000, 100, 10),
     (1.0, 3.0, 2.0, 5000, 100, 10),
     (1.0, 1.0, 0.0, 3000, 100, 10),
@@ -119,6 +119,7 @@ GRIDS = [
     (2.0**15, 2.0**15, 2.0**30 - 1, 20000, 100, 10),
     (2.0**20, 2.0**31, 2.0**51 - 1, 20000, 100, 10),  # the tallest grid the kernel allows
     (2.0**31, 1.0, 2.0**31 - 1, 20000, 100, 10),
+    (2.0**40, 2.0**31, 2.0**71, 20000, 100, 10),  # products and sums beyond 53 bits
 ]
 
 

@@ -1,13 +1,4 @@
-# The build settings that keep every result an IEEE double, and the library's numeric sources.
-
-# The numeric part of the library: all that the kernel, the probe and the sweep's figures need.
-set(VANT_NUMERIC_SOURCES
-  src/driver/first_pass.cpp
-  src/driver/harness.cpp
-  src/driver/precision.cpp
-  src/driver/probe.cpp
-  src/measure/clock.cpp
-  src/measure/kernel.cpp)
+# The build settings that keep every result an IEEE double, whatever flags the user adds.
 
 # Only GCC and Clang are known to honour the options below.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$")

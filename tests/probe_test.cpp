@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "support.h"
@@ -10,15 +11,7 @@
 TEST(Probe, ReportsDoubleAndIntByteForByte) {
   FILE* out = stream_with("");
   const GridFigures grid = probe_arithmetic(out);
-  EXPECT_EQ(contents_of(out),
-            "Apparent number of bits of accuracy: 53\n"
-            "Maximum associative whole number:    9007199254740991\n"
-            "Maximum number of bits of index:     30\n"
-            "Maximum representable index:         1073741824\n"
-            "\n"
-            "Index-limited data accuracy:         53 bits\n"
-            "Maximum usable whole number:         9007199254740991\n"
-            "Grid: 67108864 wide by 134217728 high.\n");
+  EXPECT_EQ(contents_of(out), PROBE_REPORT);
   std::fclose(out);
   EXPECT_EQ(grid.grid_width, 67108864.0);
   EXPECT_EQ(grid.grid_height, 134217728.0);
@@ -55,6 +48,6 @@ TEST(Probe, RealClockTickIsPositiveAndWholeMilliseconds) {
   EXPECT_GT(tick, 0.0);
   EXPECT_LT(tick, 1.0);
   const double a = seconds_now();
-  EXPECT_EQ(a * 1000, static_cast<double>(static_cast<long long>(a * 1000 + 0.5)));
+  EXPECT_NEAR(a * 1000, std::round(a * 1000), 1e-6);  // whole milliseconds
   EXPECT_GE(seconds_now(), a);
 }

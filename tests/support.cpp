@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "dialogue.h"
 
 TimedRunScript script;
 
@@ -39,6 +43,32 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double*, const
   *gap = run.gap;
   *status = STATUS_OK;
   return run.time;
+}
+
+std::string banner_text() {
+  FILE* out = stream_with("");
+  print_banner(out);
+  std::string text = contents_of(out);
+  std::fclose(out);
+  return text;
+}
+
+const std::string PROBE_REPORT =
+    "Apparent number of bits of accuracy: 53\n"
+    "Maximum associative whole number:    9007199254740991\n"
+    "Maximum number of bits of index:     30\n"
+    "Maximum representable index:         1073741824\n"
+    "\n"
+    "Index-limited data accuracy:         53 bits\n"
+    "Maximum usable whole number:         9007199254740991\n"
+    "Grid: 67108864 wide by 134217728 high.\n";
+
+std::string file_contents(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) return "";
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 namespace {

@@ -36,6 +36,15 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_w
                           const double* grid_height, const double* max_whole, const int32_t* n,
                           RunStatus* status);
 
+// The banner as print_banner prints it.
+std::string banner_text();
+
+// The probe's report for double and 32-bit int, byte for byte.
+extern const std::string PROBE_REPORT;
+
+// The bytes of the file at path; empty unless it is a regular file (/dev/full never ends).
+std::string file_contents(const std::string& path);
+
 // A folder of its own under the system's temporary folder, removed with its contents at exit.
 std::string fresh_folder();
 

@@ -1,0 +1,146 @@
+// Whole runs of the benchmark's flow with a scripted timed run, from banner to closing line.
+#include "flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "passes.h"
+#include "support.h"
+
+namespace {
+double ticks;
+double ticking_clock() {
+  return ticks += 0.001;
+}
+
+struct FlowRun {
+  int status;
+  std::string console;
+  std::string file;
+};
+
+FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, int32_t)> answer,
+                 std::string path = "") {
+  if (path.empty()) path = fresh_folder() + "/VANT.results";
+  script = {};
+  script.answer = std::move(answer);
+  FILE* in = stream_with(input);
+  FILE* out = stream_with("");
+  FlowRun run{};
+  run.status = run_vant(in, out, "./vant", path.c_str(), scripted_timed_run, ticking_clock);
+  run.console = contents_of(out);
+  run.file = file_contents(path);
+  std::fclose(in);
+  std::fclose(out);
+  return run;
+}
+
+const std::string PROMPT = "\nMemory limit(KB)? (Return for none)  ";
+const std::string CLOSING = "\nChoose Quit from the File menu to exit VANT\n";
+const double MAX_WHOLE = 9007199254740991.0;
+
+// Counts 2 and 3 measure, 4 and above are refused; count 2 is slow once in the sweep.
+ScriptedRun two_counts(int32_t n, int32_t call) {
+  if (n > 3) return ScriptedRun{0, 0, STATUS_MEMORY};
+  if (n == 2 && call == 2) return ScriptedRun{2.0, 1e6, STATUS_OK};  // first sweep run
+  return ScriptedRun{n == 2 ? 0.5 : 1.0, n == 2 ? 1e6 : 5e5, STATUS_OK};
+}
+
+std::string formatted(const char* format, double value) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+}  // namespace
+
+TEST(Flow, AWholeRunDeclined) {
+  const FlowRun run = run_with("64\nn\n", two_counts);
+  EXPECT_EQ(run.status, 0);
+  const double r2 = quality(MAX_WHOLE, 1e6) / 0.5;
+  const double r3 = quality(MAX_WHOLE, 5e5) / 1.0;
+  const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
+  EXPECT_EQ(run.console, banner_text() + PROMPT + PROBE_REPORT +
+                             "Warning: Memory is not sufficient for > 0.8 second runs.\n"
+                             "...\nThis run was memory limited at 4 subintervals -> 252 bytes\n"
+                             "\nDone with first pass. Now computing net ZELTS\n"
+                             "#" +
+                             formatted("\nFinished with %lf net ZELTs\n", net) +
+                             "\nWould you like to submit this run? (Y) or (N)" + CLOSING);
+  char lines[200];
+  std::snprintf(lines, sizeof lines,
+                "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
+                "0.5000000000 %10.0lf %12.0lf            2        168\r\n",
+                r3, r3 * 1.0, r2, r2 * 0.5);
+  EXPECT_EQ(run.file, lines);
+  EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 2, 3, 4, 2}));
+  EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 1, 1, 1, 1}));
+}
+
+TEST(Flow, AWholeRunSubmitted) {
+  const FlowRun run = run_with("\ny\nMe\n", two_counts);
+  EXPECT_EQ(run.status, 0);
+  const size_t finished = run.console.find("\nFinished with ");
+  ASSERT_NE(finished, std::string::npos);
+  const std::string figure =
+      run.console.substr(finished + 15, run.console.find(' ', finished + 15) - finished - 15);
+  EXPECT_NE(run.file.find("#Name: Me\r\n#Address: , , , \r\n"), std::string::npos);
+  const std::string last = "#Net ZELTS:  " + figure + "\r\n";
+  ASSERT_GE(run.file.size(), last.size());
+  EXPECT_EQ(run.file.substr(run.file.size() - last.size()), last);
+  const std::string tail = std::string("Now email the file \"VANT.results\" to:\n\t\t") +
+                           contact_address + "\n" + CLOSING;
+  EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
+}
+
+TEST(Flow, AnUnopenableResultsFileEndsBeforeThePrompt) {
+  const std::string folder = fresh_folder();
+  const FlowRun run = run_with("64\n", two_counts, folder);  // a folder cannot be opened as a file
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console, banner_text() + "Could not open data file " + folder + "\n");
+  EXPECT_TRUE(script.counts.empty());
+}
+
+TEST(Flow, NothingMeasurableEndsWithTheDataTypeMessageAndAnEmptyFile) {
+  const std::string path = fresh_folder() + "/VANT.results";
+  {
+    std::ofstream old(path);
+    old << "an earlier run\r\n";
+  }
+  const FlowRun run = run_with(
+      "1\n",
+      [](int32_t, int32_t) {
+        return ScriptedRun{0, 1, STATUS_OK};
+      },
+      path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console,
+            banner_text() + PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
+  EXPECT_EQ(run.file, "");
+}
+
+TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
+  // Calibration measures count 2; the sweep's first run at 2 is refused by the heap.
+  const FlowRun run = run_with("\n", [](int32_t, int32_t call) {
+    return call < 2 ? ScriptedRun{0.5, 1, STATUS_OK} : ScriptedRun{0, 0, STATUS_MEMORY};
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console.substr(run.console.find("\nThis run")),
+            "\nThis run was memory limited at 2 subintervals -> 0 bytes\n"
+            "\nDone with first pass. Now computing net ZELTS\n"
+            "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
+                CLOSING);
+  EXPECT_EQ(run.file, "");
+}
+
+TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
+  const FlowRun run = run_with("\nn\n", two_counts, "/dev/full");
+  EXPECT_EQ(run.status, 1);
+  const std::string tail =
+      "\nWould you like to submit this run? (Y) or (N)"
+      "\nCould not write data file /dev/full: No space left on device\n" +
+      CLOSING;
+  EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
+}

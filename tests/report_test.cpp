@@ -1,0 +1,162 @@
+// The results file's data lines and failures, and the questionnaire that writes its trailer.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "dialogue.h"
+#include "questionnaire.h"
+#include "results_file.h"
+#include "support.h"
+
+namespace {
+std::string data_line(Sample sample) {
+  ResultsFile results{stream_with(""), 0};
+  write_data_line(&results, &sample);
+  std::string text = contents_of(results.stream);
+  std::fclose(results.stream);
+  return text;
+}
+}  // namespace
+
+TEST(DataLine, Formats) {
+  EXPECT_EQ(data_line({0.0001234567, 2345678, 100}),
+            "0.0001234567    2345678          290          100       8400\r\n");
+  EXPECT_EQ(data_line({0.0001234567, 2345678, 100}).size(), 62u);
+  EXPECT_EQ(data_line({0.00000000004, 1, 991}),
+            "0.0000000000          1            0          991      83244\r\n");
+  EXPECT_EQ(data_line({12.5, 12345678901.0, 2}),
+            "12.5000000000 12345678901 154320986262            2        168\r\n");
+  // 84 bytes per subinterval from 25565282 on passes 2^31: the true count is shown.
+  EXPECT_EQ(data_line({1.0, 1.0, 25565282}),
+            "1.0000000000          1            1     25565282 2147483688\r\n");
+  EXPECT_EQ(data_line({1.0, 1.0, 61607139}),
+            "1.0000000000          1            1     61607139 5174999676\r\n");
+}
+
+TEST(ResultsFile, WriteFailuresAreReportedAtClose) {
+  ResultsFile results{};
+  ASSERT_TRUE(open_results_file(&results, "/dev/full"));
+  const Sample sample{1.0, 2.0, 3};
+  for (int i = 0; i < 1000; ++i) write_data_line(&results, &sample);
+  EXPECT_EQ(close_results_file(&results), ENOSPC);
+}
+
+TEST(ResultsFile, CleanCloseReportsNothing) {
+  const std::string path = fresh_folder() + "/VANT.results";
+  ResultsFile results{};
+  ASSERT_TRUE(open_results_file(&results, path.c_str()));
+  results_printf(&results, "x\r\n");
+  EXPECT_EQ(close_results_file(&results), 0);
+  EXPECT_FALSE(open_results_file(&results, (fresh_folder() + "/no/such/folder").c_str()));
+}
+
+namespace {
+struct Questionnaire {
+  std::string console;
+  std::string file;
+  std::string unread;  // what the questionnaire left in the input
+};
+
+Questionnaire questionnaire_of(const std::string& input, double net_zelts = 130) {
+  FILE* in = stream_with(input);
+  FILE* out = stream_with("");
+  ResultsFile results{stream_with(""), 0};
+  char buffer[ANSWER_CAPACITY] = "stale answer";
+  run_questionnaire(in, out, buffer, &results, net_zelts);
+  Questionnaire q{contents_of(out), contents_of(results.stream), ""};
+  for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) q.unread += static_cast<char>(c);
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(results.stream);
+  return q;
+}
+
+const std::string QUESTION = "\nWould you like to submit this run? (Y) or (N)";
+
+const std::string PROMPTS =
+    "\nEnter your name: \nEnter your address: \nEnter your City: \nEnter your State: "
+    "\nEnter your Country: \nEnter your email Address: \nEnter the Date: "
+    "\nEnter the machine model name and number: \nEnter the Operating System Version: "
+    "\nEnter the processor type and name: \nEnter your clock rate in MHz: "
+    "\nEnter the amount of RAM: \nEnter the primary/on-chip cache size: "
+    "\nEnter the secondary cache size: ";
+
+const std::string THANKS = std::string(
+                               "\n\nThanks for the information. Now email the file "
+                               "\"VANT.results\" to:\n\t\t") +
+                           contact_address + "\n";
+
+const std::string FIXED_LINES =
+    "#Vant version:\t1.0\r\n"
+    "#Language Used:   C\r\n"
+    "#Compiler:        Metrowerks Code Warrior 9.0\r\n"
+    "#Vant Data Type for Computation: double\r\n"
+    "#Vant Data Type for Indexing:    int\r\n";
+
+const std::string EMPTY_TRAILER =
+    "#Name: \r\n#Address: , , , \r\n#Email: \r\n#Date Taken: \r\n#Vendor: Apple\r\n"
+    "#Model name/number: \r\n#Operating System: \r\n#Processor: \r\n#Clock Rate: \r\n"
+    "#Memory Size: \r\n#Primary Cache: \r\n#Secondary Cache: \r\n" +
+    FIXED_LINES + "#Net ZELTS:  130.000000\r\n";
+}  // namespace
+
+TEST(Questionnaire, AFullSubmission) {
+  const Questionnaire q = questionnaire_of(
+      "y\nAda Lovelace\n12 St James's Square\nLondon\n-\nUK\nada@example.org\n10 Dec 1843\n"
+      "Engine No. 1\nOS 1.0, patched\nAnalytical\n0.001\n1000 numbers\nnone\nnone\n",
+      2345.5);
+  EXPECT_EQ(q.console, QUESTION + PROMPTS + THANKS);
+  EXPECT_EQ(q.file,
+            "#Name: Ada Lovelace\r\n"
+            "#Address: 12 St James's Square, London, -, UK\r\n"
+            "#Email: ada@example.org\r\n"
+            "#Date Taken: 10 Dec 1843\r\n"
+            "#Vendor: Apple\r\n"
+            "#Model name/number: Engine No. 1\r\n"
+            "#Operating System: OS 1.0, patched\r\n"
+            "#Processor: Analytical\r\n"
+            "#Clock Rate: 0.001\r\n"
+            "#Memory Size: 1000 numbers\r\n"
+            "#Primary Cache: none\r\n"
+            "#Secondary Cache: none\r\n" +
+                FIXED_LINES + "#Net ZELTS:  2345.500000\r\n");
+  EXPECT_EQ(q.unread, "");
+}
+
+TEST(Questionnaire, EmptyAnswersLeaveBareLabels) {
+  const Questionnaire q = questionnaire_of("Y\n" + std::string(14, '\n'));
+  EXPECT_EQ(q.file, EMPTY_TRAILER);
+  EXPECT_EQ(q.console, QUESTION + PROMPTS + THANKS);
+}
+
+TEST(Questionnaire, YesMakesTheRestOfItsLineTheName) {
+  const Questionnaire q = questionnaire_of("yes\n" + std::string(13, '\n'));
+  EXPECT_EQ(q.file.substr(0, 10), "#Name: s\r\n");
+  EXPECT_EQ(q.file.size(), EMPTY_TRAILER.size() + 1);
+}
+
+TEST(Questionnaire, DeclinesWriteNothing) {
+  struct Case {
+    const char* input;
+    const char* unread;
+  };
+  const Case cases[] = {
+      {"n\nrest\n", "rest\n"},     {"N\n", ""}, {"x\n", ""}, {"", ""},
+      {"\nq\nmore\n", "\nmore\n"},  // Return alone is the answer: one more character goes
+  };
+  for (const Case& c : cases) {
+    const Questionnaire q = questionnaire_of(c.input);
+    EXPECT_EQ(q.console, QUESTION) << c.input;
+    EXPECT_EQ(q.file, "") << c.input;
+    EXPECT_EQ(q.unread, c.unread) << c.input;
+  }
+}
+
+TEST(Questionnaire, EndOfInputAnswersTheRemainingQuestionsWithEmptyText) {
+  // The stale buffer must never be written as if typed again.
+  const Questionnaire q = questionnaire_of("y\nBob\n");
+  EXPECT_EQ(q.file, "#Name: Bob\r\n" + EMPTY_TRAILER.substr(9));
+  EXPECT_EQ(q.console, QUESTION + PROMPTS + THANKS);
+  EXPECT_EQ(questionnaire_of("Y").file, EMPTY_TRAILER);  // input ends after the answer itself
+}

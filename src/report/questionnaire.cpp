@@ -30,11 +30,17 @@ constexpr Question QUESTIONS[] = {
     {"\nEnter the secondary cache size: ", "#Secondary Cache: %s\r\n"},
 };
 
-// The yes-or-no answer: exactly two characters, the first of them the answer.
+/*
+** The yes-or-no answer: two characters, the first of them the answer. A CR LF line end counts as
+** one character, as it does for every line answer, so that the next answer starts on its own line.
+*/
 bool wants_to_submit(FILE* in) {
   const int answer = std::fgetc(in);
   if (answer == EOF) return false;
-  std::fgetc(in);  // normally the newline that ends the answer
+  if (std::fgetc(in) == '\r') {  // normally the newline that ends the answer
+    const int next = std::fgetc(in);
+    if (next != '\n' && next != EOF) std::ungetc(next, in);
+  }
   return answer == 'Y' || answer == 'y';
 }
 }  // namespace

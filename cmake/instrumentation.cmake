@@ -1,0 +1,17 @@
+# Instrumented builds: the sanitized build of everything, and the fuzzing build (clang only).
+option(VANT_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VANT_BUILD_FUZZ "Build the fuzz target (needs clang with libFuzzer)" OFF)
+
+# Any finding ends the process at once; float-cast-overflow is not part of g++'s "undefined".
+set(VANT_SANITIZERS address,undefined,float-cast-overflow)
+if(VANT_SANITIZE OR VANT_BUILD_FUZZ)
+  add_compile_options(-fsanitize=${VANT_SANITIZERS} -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${VANT_SANITIZERS})
+endif()
+if(VANT_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VANT_BUILD_FUZZ needs clang++ (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)  # coverage feedback for the whole library
+endif()

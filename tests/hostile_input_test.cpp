@@ -1,0 +1,313 @@
+// Hostile input: cut, overlong, NUL and CR LF answers, a memory answer at the end of the 32-bit
+// range, and the byte arithmetic at the limits of 32 bits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "flow.h"
+#include "passes.h"
+#include "support.h"
+#include "timed_run.h"
+
+namespace {
+
+std::string file_text(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return "<missing>";
+  std::fseek(file, 0, SEEK_END);
+  std::string text = contents_of(file);
+  std::fclose(file);
+  return text;
+}
+
+constexpr const char* PROMPTS[14] = {
+    "\nEnter your name: ",
+    "\nEnter your address: ",
+    "\nEnter your City: ",
+    "\nEnter your State: ",
+    "\nEnter your Country: ",
+    "\nEnter your email Address: ",
+    "\nEnter the Date: ",
+    "\nEnter the machine model name and number: ",
+    "\nEnter the Operating System Version: ",
+    "\nEnter the processor type and name: ",
+    "\nEnter your clock rate in MHz: ",
+    "\nEnter the amount of RAM: ",
+    "\nEnter the primary/on-chip cache size: ",
+    "\nEnter the secondary cache size: ",
+};
+constexpr const char* SUBMIT_PROMPT = "\nWould you like to submit this run? (Y) or (N)";
+constexpr const char* CLOSING_LINE = "\nChoose Quit from the File menu to exit VANT\n";
+
+// The 18 trailer lines holding these fourteen answers and the net figure as printed.
+std::string trailer(const std::vector<std::string>& a, const std::string& net) {
+  return "#Name: " + a[0] + "\r\n#Address: " + a[1] + ", " + a[2] + ", " + a[3] + ", " + a[4] +
+         "\r\n#Email: " + a[5] + "\r\n#Date Taken: " + a[6] +
+         "\r\n#Vendor: Apple\r\n#Model name/number: " + a[7] + "\r\n#Operating System: " + a[8] +
+         "\r\n#Processor: " + a[9] + "\r\n#Clock Rate: " + a[10] + "\r\n#Memory Size: " + a[11] +
+         "\r\n#Primary Cache: " + a[12] + "\r\n#Secondary Cache: " + a[13] +
+         "\r\n#Vant version:\t1.0\r\n#Language Used:   C\r\n"
+         "#Compiler:        Metrowerks Code Warrior 9.0\r\n"
+         "#Vant Data Type for Computation: double\r\n#Vant Data Type for Indexing:    int\r\n"
+         "#Net ZELTS:  " +
+         net + "\r\n";
+}
+
+// The console after an accepted submission: every prompt, the thanks and the closing line.
+std::string submission_console() {
+  std::string text = SUBMIT_PROMPT;
+  for (const char* prompt : PROMPTS) text += prompt;
+  return text + "\n\nThanks for the information. Now email the file \"VANT.results\" to:\n\t\t" +
+         contact_address + "\n" + CLOSING_LINE;
+}
+
+// A run at n that passes the memory budget: 1 microsecond per subinterval and a quality of n.
+ScriptedRun steady_run(int32_t n, int32_t) {
+  if (!(96 * static_cast<uint64_t>(n) < memory_limit)) return {-2.0, 0.0, STATUS_MEMORY};
+  return {1e-6 * n, 9007199254740992.0 / n, STATUS_OK};
+}
+
+// A clock that steps by one millisecond at every reading.
+int64_t clock_readings = 0;
+double stepping_clock() {
+  return static_cast<double>(++clock_readings) * 0.001;
+}
+
+// One whole run on scripted timed runs, with the given bytes as standard input.
+class WholeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_limit_ = memory_limit;
+    script = {};
+    script.answer = steady_run;
+    results_path_ = ::testing::TempDir() + "hostile_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".results";
+  }
+  void TearDown() override {
+    memory_limit = saved_limit_;
+    std::remove(results_path_.c_str());
+  }
+
+  void run(const std::string& input) {
+    FILE* in = stream_with(input);
+    FILE* out = stream_with("");
+    clock_readings = 0;
+    status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_timed_run, stepping_clock);
+    console_ = contents_of(out);
+    std::fclose(in);
+    std::fclose(out);
+    results_ = file_text(results_path_);
+  }
+
+  // The console after the net figure's line.
+  std::string console_after_net_figure() const {
+    const size_t at = console_.find(" net ZELTs\n");
+    return at == std::string::npos ? "<no net figure>" : console_.substr(at + 11);
+  }
+
+  // The net figure as the console shows it, "%lf".
+  std::string net_figure() const {
+    const size_t end = console_.find(" net ZELTs\n");
+    const size_t start = console_.rfind("Finished with ", end) + 14;
+    return console_.substr(start, end - start);
+  }
+
+  // The trailer: everything from the first line that begins with "#".
+  std::string results_trailer() const {
+    const size_t at = results_[0] == '#' ? 0 : results_.find("\n#");
+    return at == std::string::npos ? "" : results_.substr(at == 0 ? 0 : at + 1);
+  }
+
+  uint32_t saved_limit_ = 0;
+  std::string results_path_;
+  int status_ = -1;
+  std::string console_;
+  std::string results_;
+};
+
+const std::vector<std::string> ANSWERS = {
+    "Ada Lovelace", "12 Grid Road", "Zelt City", "ZC", "Nowhere", "ada@example.org", "1994-06-01",
+    "Model 9",      "System 7.5",   "PPC 601",   "66", "8 MB",    "32 KB",           "256 KB",
+};
+
+// The answers, one line each, after a memory answer and a "y".
+std::string answer_lines(const std::vector<std::string>& answers, const std::string& end) {
+  std::string input = "64" + end + "y" + end;
+  for (const std::string& answer : answers) input += answer + end;
+  return input;
+}
+
+TEST_F(WholeRun, EmptyInputRunsWithoutLimitAndDeclines) {
+  run("");
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(memory_limit, NO_MEMORY_LIMIT);
+  EXPECT_EQ(console_after_net_figure(), std::string(SUBMIT_PROMPT) + CLOSING_LINE);
+  EXPECT_EQ(results_trailer(), "");
+  EXPECT_NE(results_.find("\r\n"), std::string::npos) << "the data lines are written";
+}
+
+TEST_F(WholeRun, InputEndingAtEveryQuestionLeavesTheRestEmpty) {
+  for (size_t answered = 0; answered <= 14; ++answered) {
+    SCOPED_TRACE(answered);
+    const std::vector<std::string> given(ANSWERS.begin(), ANSWERS.begin() + answered);
+    run(answer_lines(given, "\n"));
+    std::vector<std::string> expected = given;
+    expected.resize(14);  // questions met by the end of input are answered with empty texts
+    EXPECT_EQ(status_, 0);
+    EXPECT_EQ(console_after_net_figure(), submission_console());
+    EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
+  }
+}
+
+TEST_F(WholeRun, InputEndingAtTheSubmissionPrompt) {
+  run("64\n");  // no answer: declined
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(console_after_net_figure(), std::string(SUBMIT_PROMPT) + CLOSING_LINE);
+  EXPECT_EQ(results_trailer(), "");
+
+  run("64\ny");  // the answer without its line end: accepted, every question met by the end
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(console_after_net_figure(), submission_console());
+  EXPECT_EQ(results_trailer(), trailer(std::vector<std::string>(14), net_figure()));
+}
+
+TEST_F(WholeRun, LinesOfTenThousandCharactersAreCutWithoutSpilling) {
+  // The memory answer saturates; "y" answers the submission, its second character is dropped
+  // and the rest of its line answers the name question; each later line answers one question.
+  std::string input = std::string(10000, '7') + "\ny" + std::string(9999, 'z') + "\n";
+  std::vector<std::string> expected = {std::string(255, 'z')};
+  for (char letter = 'a'; letter < 'a' + 13; ++letter) {
+    input += std::string(10000, letter) + "\n";
+    expected.push_back(std::string(255, letter));
+  }
+  run(input);
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(memory_limit, 4294966272u);
+  EXPECT_EQ(console_after_net_figure(), submission_console());
+  EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
+}
+
+TEST_F(WholeRun, CrLfLineEndsEndTheirAnswers) {
+  run(answer_lines(ANSWERS, "\r\n"));
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(memory_limit, 65536u);
+  EXPECT_EQ(console_after_net_figure(), submission_console());
+  EXPECT_EQ(results_trailer(), trailer(ANSWERS, net_figure()));
+
+  run("64\r\ny\rAda\r\n");  // a lone CR after the answer is its second character
+  std::vector<std::string> expected = {"Ada"};
+  expected.resize(14);
+  EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
+}
+
+TEST_F(WholeRun, NulBytesEndTheirAnswerAndNothingSpills) {
+  std::string input(
+      "6\0"
+      "4\ny\nAd\0a\n\0City\n",
+      17);
+  run(input);
+  std::vector<std::string> expected = {"Ad", ""};
+  expected.resize(14);
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(memory_limit, 6144u) << "the conversion stops at the NUL byte";
+  EXPECT_EQ(console_after_net_figure(), submission_console());
+  EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
+}
+
+TEST_F(WholeRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
+  run("-2147483648\n");  // times 1024 is 2^41: a limit of 0 bytes
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(memory_limit, 0u);
+  const std::string message = "\nData type for vant is too small\n";
+  ASSERT_GE(console_.size(), message.size());
+  EXPECT_EQ(console_.substr(console_.size() - message.size()), message);
+  EXPECT_EQ(results_, "");
+}
+
+TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
+  struct Case {
+    int32_t refused;
+    const char* message;
+  };
+  const Case cases[] = {
+      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
+      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
+  };
+  const uint32_t saved_limit = memory_limit;
+  memory_limit = NO_MEMORY_LIMIT;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    script = {};
+    script.answer = [&c](int32_t n, int32_t call) {
+      return n < c.refused ? steady_run(n, call) : ScriptedRun{-2.0, 0.0, STATUS_MEMORY};
+    };
+    Harness harness{
+        scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}, 0.0, STATUS_OK};
+    const Calibration calibration{1048576, 1.0};
+    SampleTable table{};
+    FILE* out = stream_with("");
+    first_pass(&harness, &calibration, 0.001, &table, out);
+    // One mark per stored sample and one for the refused run.
+    EXPECT_EQ(contents_of(out), std::string(table.sample_count + 1, '.') + c.message +
+                                    "\nDone with first pass. Now computing net ZELTS\n");
+    std::fclose(out);
+  }
+  memory_limit = saved_limit;
+}
+
+// A clock for timed_run_with_clock that records the bytes charged while the arrays are held.
+uint64_t charged_while_timing = 0;
+int32_t clock_reads = 0;
+double charge_recording_clock() {
+  charged_while_timing = memory_in_use;
+  return ++clock_reads * 0.001;
+}
+
+TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping) {
+#ifdef __SANITIZE_ADDRESS__
+  // The blocks are never touched, but the sanitizer poisons every byte of them on release:
+  // close to a minute here, where the plain build takes milliseconds.
+  GTEST_SKIP() << "obtains blocks of gigabytes";
+#endif
+  struct Case {
+    uint32_t limit;
+    int32_t n;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {4294966272u, 44739231, true},      // 96n = 4294966176, just below the limit
+      {4294966272u, 44739232, false},     // 96n equals the limit; 72n and 88n were below it
+      {NO_MEMORY_LIMIT, 44739243, true},  // 96n = 2^32 + 32: charged in full, never as 32
+  };
+  const uint32_t saved_limit = memory_limit;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    memory_limit = c.limit;
+    memory_in_use = 0;
+    clock_reads = 0;
+    charged_while_timing = 0;
+    const int32_t reps = 0;  // no kernel call: the arrays are obtained, never touched
+    double gap = 7.0;
+    RunStatus status = STATUS_OK;
+    const double grid_width = 67108864.0, grid_height = 134217728.0, max_whole = 9007199254740991.0;
+    const double t = timed_run_with_clock(charge_recording_clock, &reps, &gap, &grid_width,
+                                          &grid_height, &max_whole, &c.n, &status);
+    EXPECT_EQ(memory_in_use, 0u);
+    EXPECT_EQ(gap, 7.0);
+    if (c.admitted) {
+      EXPECT_EQ(status, STATUS_OK);
+      EXPECT_EQ(t, 1e32);
+      EXPECT_EQ(charged_while_timing, 96 * static_cast<uint64_t>(c.n)) << "full blocks held";
+    } else {
+      EXPECT_EQ(status, STATUS_MEMORY);
+      EXPECT_EQ(t, -2.0);
+      EXPECT_EQ(clock_reads, 0);
+    }
+  }
+  memory_limit = saved_limit;
+}
+
+}  // namespace

@@ -45,3 +45,14 @@ fuzz:
 	mkdir -p $(FUZZ_BUILD)/corpus; \
 	$(SANITIZER_ENV) $(FUZZ_BUILD)/fuzz/vant_fuzz -max_total_time=$(FUZZ_SECONDS) \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
+
+# `make bench` builds the kernel benchmarks in their own folder and runs them;
+# pass options through BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=kernel.
+BENCH_BUILD ?= build-bench
+BENCH_ARGS ?=
+.PHONY: bench
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=OFF \
+	  -DVANT_BUILD_BENCHMARKS=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	./$(BENCH_BUILD)/bench/vant_bench $(BENCH_ARGS)

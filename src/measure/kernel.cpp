@@ -4,6 +4,8 @@
 #include <cstdint>
 
 namespace {
+constexpr int32_t PREFETCH_DISTANCE = 32;  // in splits: enough to hide a trip to main memory
+
 /*
 ** The error of a subinterval: how much splitting it may still narrow the bounds, evaluated in
 ** exactly this order so that every machine rounds it alike.
@@ -42,6 +44,14 @@ double hierarchical_integrate(const double* grid_width, const double* grid_heigh
 
   for (int32_t k = 1; k < count; ++k) {
     const int32_t h = index_queue[queue_head];
+    // Beyond the caches the parents lie scattered over the records: ask for the parent of a
+    // later split, already queued, while this one computes. Nothing unwritten is read.
+    if (queue_head + PREFETCH_DISTANCE <= queue_tail) {
+      const char* later =
+          reinterpret_cast<const char*>(subintervals + index_queue[queue_head + PREFETCH_DISTANCE]);
+      __builtin_prefetch(later, 1);                            // its first cache line
+      __builtin_prefetch(later + sizeof(Subinterval) - 1, 1);  // and its last
+    }
     ++queue_head;
     Subinterval& p = subintervals[h];  // the parent keeps the left half
     Subinterval& c = subintervals[k];  // the right half

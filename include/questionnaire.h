@@ -9,7 +9,8 @@
 /*
 ** Asks whether to submit (two characters read from in, the first the answer). On "Y" or "y"
 ** asks the fourteen questions, writing each answer to the trailer at once, adds the fixed
-** lines and net_zelts and tells where to send the file. Any other answer writes nothing.
+** lines and net_zelts and, once the file has taken every write, tells where to send it. Any
+** other answer writes nothing.
 ** A question met by the end of input is answered with an empty text.
 */
 void run_questionnaire(FILE* in, FILE* out, char* answer_buffer, ResultsFile* results,

@@ -24,6 +24,9 @@ void results_printf(ResultsFile* results, const char* format, ...)
 // Writes sample's data line: time, rate, time * rate, count, 84 bytes per subinterval.
 void write_data_line(ResultsFile* results, const Sample* sample);
 
+// Pushes what is buffered to the file; returns the first error met so far, 0 when none.
+int flush_results_file(ResultsFile* results);
+
 // Closes the file; returns the first error of any write or of the close, 0 when all succeeded.
 int close_results_file(ResultsFile* results);
 

@@ -135,12 +135,22 @@ TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
   EXPECT_EQ(run.file, "");
 }
 
+// A failed write is reported after the last question or the decline, in place of any thanks.
 TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
-  const FlowRun run = run_with("\nn\n", two_counts, "/dev/full");
-  EXPECT_EQ(run.status, 1);
-  const std::string tail =
-      "\nWould you like to submit this run? (Y) or (N)"
-      "\nCould not write data file /dev/full: No space left on device\n" +
-      CLOSING;
-  EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
+  struct Case {
+    const char* input;
+    const char* last_prompt;
+  };
+  const Case cases[] = {{"\nn\n", "\nWould you like to submit this run? (Y) or (N)"},
+                        {"\ny\n", "\nEnter the secondary cache size: "}};
+  for (const Case& c : cases) {
+    const FlowRun run = run_with(c.input, two_counts, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    const std::string tail = c.last_prompt +
+                             std::string(
+                                 "\nCould not write data file /dev/full: No space left "
+                                 "on device\n") +
+                             CLOSING;
+    EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail) << c.input;
+  }
 }

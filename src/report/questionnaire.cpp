@@ -65,6 +65,7 @@ void run_questionnaire(FILE* in, FILE* out, char* answer_buffer, ResultsFile* re
   results_printf(results, "#Vant Data Type for Computation: %s\r\n", computation_type_name);
   results_printf(results, "#Vant Data Type for Indexing:    %s\r\n", index_type_name);
   results_printf(results, "#Net ZELTS:  %lf\r\n", net_zelts);
+  if (flush_results_file(results) != 0) return;  // no thanks for a file that was not written
   std::fprintf(out, "\n\nThanks for the information. Now email the file \"VANT.results\" to:\n");
   std::fprintf(out, "\t\t%s\n", contact_address);
 }

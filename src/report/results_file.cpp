@@ -34,9 +34,14 @@ void write_data_line(ResultsFile* results, const Sample* sample) {
                  REPORTED_BYTES_PER_SUBINTERVAL * sample->subintervals);
 }
 
-int close_results_file(ResultsFile* results) {
+int flush_results_file(ResultsFile* results) {
   errno = 0;
   if (std::fflush(results->stream) != 0 || std::ferror(results->stream)) remember_failure(results);
+  return results->error;
+}
+
+int close_results_file(ResultsFile* results) {
+  flush_results_file(results);
   errno = 0;
   if (std::fclose(results->stream) != 0) remember_failure(results);
   results->stream = nullptr;

@@ -24,6 +24,7 @@ TEST(Fault, FailedWritesToTheResultsFileAreReportedWithNonzeroStatus) {
       after_net.ends_with("\nCould not write data file VANT.results: No space left on device\n" +
                           std::string(CLOSING_LINE)))
       << after_net;
+  EXPECT_EQ(after_net.find("Thanks"), std::string::npos) << after_net;  // not as if all were well
 }
 
 // No memory limit is given, so only the heap can refuse: the address space is capped at 16 MB,

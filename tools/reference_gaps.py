@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Writes tests/reference_gaps.inc: the kernel's gap for many grids and subinterval counts.
+
+A second, deliberately plain implementation of the kernel's definition: subintervals as
+dicts, a deque as the first-in first-out queue, one simulation per grid that records the
+gap after every split (the first n - 1 splits are the same for every n). Python floats are
+IEEE doubles rounded to nearest, so each operation below rounds exactly as the C++ kernel's
+must. Run once on an x86-64 or aarch64 host: python3 tools/reference_gaps.py
+"""
+
+import random
+from collections import deque
+from pathlib import Path
+
+OUTPUT = Path(__file__).resolve().parent.parent / "tests" / "reference_gaps.inc"
+
+
+def error_of(r):
+    t = (r["left_lower"] - r["right_upper"]) * (r["width"] - 2)
+    if t < 0:
+        t = 0.0
+    return (((r["left_upper"] - r["right_upper"]) - r["right_lower"]) + r["left_lower"]) * (
+        r["width"] - 1
+    ) - t
+
+
+def simulate(grid_width, grid_height, max_whole, last_n):
+    """Returns (gaps, level_starts): gaps[n] for 1 <= n <= last_n, and the n at which each
+    narrower level of subintervals begins to be split."""
+    first = dict(upper_area=max_whole, lower_area=0.0, width=grid_width,
+                 left_upper=grid_height, left_lower=grid_height, right_upper=0.0,
+                 right_lower=0.0, left_x=0.0, right_x=grid_width)
+    records = [first]
+    queue = deque([(0, first["upper_area"])])
+    upper_sum = first["upper_area"]
+    lower_sum = first["lower_area"]
+    gaps = [None, upper_sum - lower_sum]
+    level_starts = []
+    last_parent_width = grid_width
+    for k in range(1, last_n):
+        h, _ = queue.popleft()
+        p = records[h]
+        if p["width"] < last_parent_width:
+            level_starts.append(k + 1)  # n = k + 1 makes this split
+        last_parent_width = p["width"]
+        c = {}
+        c["width"] = p["width"] * 0.5
+        p["width"] = c["width"]
+        c["right_x"] = p["right_x"]
+        m = p["left_x"] + p["width"]
+        p["right_x"] = m
+        c["left_x"] = m
+        c["right_upper"] = p["right_upper"]
+        c["right_lower"] = p["right_lower"]
+        d = grid_width + m
+        u = (grid_width - m) * grid_height
+        q = float(int(u / d))  # int() truncates toward zero
+        p["right_lower"] = q
+        p["right_upper"] = q if d * q == u else q + 1
+        c["left_lower"] = p["right_lower"]
+        c["left_upper"] = p["right_upper"]
+        records.append(c)
+
+        e_p = error_of(p)
+        e_c = error_of(c)
+        pair = [(k, e_c), (h, e_p)] if e_c > e_p else [(h, e_p), (k, e_c)]
+        queue.append(pair[0])
+        if pair[1][1] != 0:  # a zero second error is not queued
+            queue.append(pair[1])
+
+        old_lower = p["lower_area"]
+        p["lower_area"] = p["right_lower"] * p["width"]
+        c["lower_area"] = c["right_lower"] * c["width"]
+        lower_sum = (lower_sum - old_lower) + (c["lower_area"] + p["lower_area"])
+        old_upper = p["upper_area"]
+        p["upper_area"] = p["left_upper"] * p["width"]
+        c["upper_area"] = c["left_upper"] * c["width"]
+        upper_sum = (upper_sum - old_upper) + (c["upper_area"] + p["upper_area"])
+        gaps.append(upper_sum - lower_sum)
+    return gaps, level_starts
+
+
+def sweep_counts(limit):
+    """The first pass's counts: from 2, times 1.15 truncated, at least one more each time."""
+    n, counts = 2, []
+    while n <= limit:
+        counts.append(n)
+        k = int(n * 1.15)
+        n = k if k > n else n + 1
+    return counts
+
+
+def counts_for(last_n, dense, level_starts, rng, random_count):
+    counts = set(range(1, dense + 1))
+    counts.update(sweep_counts(last_n))
+    power = 2
+    while power <= last_n:
+        counts.update((power - 1, power, power + 1))
+        power *= 2
+    for start in level_starts:
+        counts.update((start - 1, start, start + 1))
+    counts.update(rng.randint(1, last_n) for _ in range(random_count))
+    counts.add(last_n)
+    return sorted(n for n in counts if 1 <= n <= last_n)
+
+
+# (width, height, max_whole, last n, dense counts, random counts)
+GRIDS = [
+    (2.0**26, 2.0**27, 2.0**53 - 1, 300000, 200, 12),  # the grid of double and 32-bit int
+    (8.0, 16.0, 127.0, 5000, 100, 10),
+    (1.0, 3.0, 2.0, 5000, 100, 10),
+    (1.0, 1.0, 0.0, 3000, 100, 10),
+    (3.0, 5.0, 14.0, 5000, 100, 10),
+    (7.0, 2.0, 13.0, 5000, 100, 10),
+    (13.0, 1000.0, 12999.0, 5000, 100, 10),
+    (100.0, 37.0, 3699.0, 5000, 100, 10),
+    (1000003.0, 999983.0, 1000003.0 * 999983.0, 20000, 100, 10),
+    (2.0**12, 2.0**13, 2.0**25 - 1, 20000, 100, 10),
+    (2.0**15, 2.0**15, 2.0**30 - 1, 20000, 100, 10),
+    (2.0**20, 2.0**31, 2.0**51 - 1, 20000, 100, 10),  # the tallest grid the kernel allows
+    (2.0**31, 1.0, 2.0**31 - 1, 20000, 100, 10),
+    (2.0**40, 2.0**31, 2.0**71, 20000, 100, 10),  # products and sums beyond 53 bits
+]
+
+
+def main():
+    rng = random.Random(20240608)
+    lines = [
+        "// Generated by tools/reference_gaps.py; do not edit. One row per kernel call:",
+        "// {grid, n, gap}, grid indexing reference_grids.",
+        "",
+        "constexpr ReferenceGrid reference_grids[] = {",
+    ]
+    rows = []
+    for index, (width, height, max_whole, last_n, dense, random_count) in enumerate(GRIDS):
+        lines.append(f"    {{{width.hex()}, {height.hex()}, {max_whole.hex()}}},")
+        gaps, level_starts = simulate(width, height, max_whole, last_n)
+        for n in counts_for(last_n, dense, level_starts, rng, random_count):
+            rows.append(f"    {{{index}, {n}, {gaps[n].hex()}}},")
+    lines.append("};")
+    lines.append("")
+    lines.append("constexpr ReferenceGap reference_gaps[] = {")
+    lines.extend(rows)
+    lines.append("};")
+    OUTPUT.write_text("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

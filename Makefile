@@ -31,7 +31,8 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-# Coverage-guided fuzzing of the whole dialogue for FUZZ_SECONDS; fails on any finding.
+# Coverage-guided fuzzing of the whole dialogue, then of vant-plot's results-file reader, for
+# FUZZ_SECONDS each; fails on any finding.
 # New inputs go to the build folder, the committed seeds stay as they are.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -44,7 +45,11 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS); \
 	mkdir -p $(FUZZ_BUILD)/corpus; \
 	$(SANITIZER_ENV) $(FUZZ_BUILD)/fuzz/vant_fuzz -max_total_time=$(FUZZ_SECONDS) \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus; \
+	mkdir -p $(FUZZ_BUILD)/plot-corpus; \
+	$(SANITIZER_ENV) $(FUZZ_BUILD)/fuzz/vant_plot_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/plot- $(FUZZ_BUILD)/plot-corpus \
+	  tests/plot/data
 
 # `make bench` builds the kernel benchmarks in their own folder and runs them;
 # pass options through BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=kernel.

@@ -26,8 +26,8 @@ struct PlotFile {
   FileSummary summary;
 };
 
-// The net figure from the data lines alone: the last line's rate, then, moving up the file
-// (from the smallest count towards the largest), each line's rate less its rate scaled by its
+// The net figure from the data lines alone: the first line's rate (the largest count), then,
+// moving down the file towards the smallest count, each line's rate less its rate scaled by its
 // time over the time of the line above, added in that order. Needs at least one point.
 double recomputed_net_zelts(const ResultsData* data);
 

@@ -1,0 +1,36 @@
+// Fuzz target: arbitrary bytes as a results file for vant-plot, parsed and, when accepted, drawn.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "export.h"
+#include "plot_file.h"
+#include "results_parse.h"
+#include "summary_table.h"
+#include "svg_chart.h"
+
+namespace {
+PlotFile file;  // too large for the stack of every call
+FILE* sink = std::fopen("/dev/null", "w");
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  ParseError error{};
+  file.path = "fuzz.results";
+  if (!parse_results(reinterpret_cast<const char*>(bytes), size, &file.data, &error)) {
+    if (error.line < 0 || error.message[0] == '\0')
+      std::abort();  // every refusal says where and why
+    return 0;
+  }
+  if (file.data.point_count < 1) std::abort();  // an accepted file has a point to plot
+  describe_plot_file(&file);
+  const CacheList caches{{{"L2", 1 << 20}}, 1};
+  write_svg_chart(sink, &file, 1, AXIS_MEMORY, &caches);
+  const CacheList no_caches{};
+  write_svg_chart(sink, &file, 1, AXIS_TIME, &no_caches);
+  print_summary(sink, &file, 1);
+  write_csv(sink, &file, 1);
+  write_json(sink, &file, 1);
+  return 0;
+}

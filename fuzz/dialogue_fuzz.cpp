@@ -42,12 +42,6 @@ ScriptedRun answer_by_memory_answer(int32_t n, int32_t call) {
   }
 }
 
-// A clock that steps by one millisecond at every reading.
-int64_t clock_readings = 0;
-double stepping_clock() {
-  return static_cast<double>(++clock_readings) * 0.001;
-}
-
 /*
 ** What every run must leave in the results file: lines that all end in CR LF, and either no
 ** trailer or all 18 of its lines. Aborts, so that the fuzzer reports the input, when not.

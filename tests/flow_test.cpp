@@ -11,10 +11,6 @@
 #include "support.h"
 
 namespace {
-double ticks;
-double ticking_clock() {
-  return ticks += 0.001;
-}
 
 struct FlowRun {
   int status;
@@ -30,7 +26,7 @@ FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, in
   FILE* in = stream_with(input);
   FILE* out = stream_with("");
   FlowRun run{};
-  run.status = run_vant(in, out, "./vant", path.c_str(), scripted_timed_run, ticking_clock);
+  run.status = run_vant(in, out, "./vant", path.c_str(), scripted_timed_run, stepping_clock);
   run.console = contents_of(out);
   run.file = file_contents(path);
   std::fclose(in);

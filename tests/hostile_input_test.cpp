@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,25 +15,10 @@
 
 namespace {
 
-std::string file_text(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return "<missing>";
-  std::fseek(file, 0, SEEK_END);
-  std::string text = contents_of(file);
-  std::fclose(file);
-  return text;
-}
-
 // A run at n that passes the memory budget: 1 microsecond per subinterval and a quality of n.
 ScriptedRun steady_run(int32_t n, int32_t) {
   if (!(96 * static_cast<uint64_t>(n) < memory_limit)) return {-2.0, 0.0, STATUS_MEMORY};
   return {1e-6 * n, 9007199254740992.0 / n, STATUS_OK};
-}
-
-// A clock that steps by one millisecond at every reading.
-int64_t clock_readings = 0;
-double stepping_clock() {
-  return static_cast<double>(++clock_readings) * 0.001;
 }
 
 // One whole run on scripted timed runs, with the given bytes as standard input.
@@ -58,7 +44,7 @@ class WholeRun : public ::testing::Test {
     console_ = contents_of(out);
     std::fclose(in);
     std::fclose(out);
-    results_ = file_text(results_path_);
+    results_ = file_contents(results_path_);
   }
 
   // The console after the net figure's line.
@@ -183,6 +169,7 @@ TEST_F(WholeRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
   const std::string message = "\nData type for vant is too small\n";
   ASSERT_GE(console_.size(), message.size());
   EXPECT_EQ(console_.substr(console_.size() - message.size()), message);
+  EXPECT_TRUE(std::filesystem::exists(results_path_));
   EXPECT_EQ(results_, "");
 }
 

@@ -12,6 +12,11 @@
 #include "vant.h"
 
 TimedRunScript script;
+int64_t clock_readings = 0;
+
+double stepping_clock() {
+  return static_cast<double>(++clock_readings) * 0.001;
+}
 
 FILE* stream_with(const std::string& text) {
   FILE* stream = std::tmpfile();

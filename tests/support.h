@@ -31,6 +31,11 @@ struct TimedRunScript {
 };
 extern TimedRunScript script;
 
+// A clock that steps by one millisecond at every reading; clock_readings counts them and may
+// be set back to 0 so that a run's readings do not depend on the runs before it.
+extern int64_t clock_readings;
+double stepping_clock();
+
 // A TimedRunFn that follows script: sets gap and status like the real one and returns the time.
 double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_width,
                           const double* grid_height, const double* max_whole, const int32_t* n,

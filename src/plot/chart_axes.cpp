@@ -38,8 +38,10 @@ LogAxis decade_axis(double smallest, double largest) {
 
 LinearAxis value_axis(double smallest, double largest) {
   const double low = smallest < 0 ? smallest : 0;
-  const double high = largest > low ? largest : low + 1;
-  const double raw_step = (high - low) / VALUE_STEPS_WANTED;
+  // An empty range widens by its own size, or by 1 at zero: low + 1 rounds back to a large low.
+  const double span = largest > low ? largest - low : std::fmax(1.0, std::fabs(low));
+  const double high = low + span;
+  const double raw_step = span / VALUE_STEPS_WANTED;
   const double magnitude = std::pow(10.0, std::floor(std::log10(raw_step)));
   const double normal = raw_step / magnitude;
   const double step = magnitude * (normal <= 1 ? 1 : normal <= 2 ? 2 : normal <= 5 ? 5 : 10);

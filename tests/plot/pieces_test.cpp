@@ -149,6 +149,9 @@ TEST(ChartAxes, RangesCoverTheDataAtWholePowersAndRoundSteps) {
   EXPECT_EQ(rates.decimals, 0);
   const LinearAxis flat = value_axis(0, 0);
   EXPECT_GT(flat.step * flat.step_count, 0);
+  const LinearAxis far_below_zero = value_axis(-1e23, -1e23);  // -1e23 + 1 is -1e23 again
+  EXPECT_GT(far_below_zero.step, 0);
+  EXPECT_GE(far_below_zero.low + far_below_zero.step * far_below_zero.step_count, 0);
   const LinearAxis small = value_axis(0.1, 0.9);
   EXPECT_EQ(small.decimals, 1);
 }

@@ -44,7 +44,9 @@ bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibratio
 /*
 ** Sweeps the count from 2 by factors of 1.15, one "." per timed run, storing each measured
 ** point in table, until a call takes 100 seconds, the grid's width is reached, the rate falls
-** to a tenth of the best, a run is refused or the table is full.
+** to a tenth of the best, a run is refused or the table is full. A stop requested during a run
+** (stop_request.h) also ends it: that count is not stored and its line replaces the
+** memory-limited one.
 */
 void first_pass(Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out);

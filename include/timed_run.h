@@ -20,7 +20,8 @@ using TimedRunFn = double (*)(const int32_t* reps, double* gap, const double* gr
 ** trials of reps kernel calls between two clock readings and returns the fastest trial's time
 ** per call. *gap receives every call's result. When an array is refused by the budget or the
 ** heap, releases what it got, sets *status to STATUS_MEMORY and returns -2.0. memory_in_use is
-** left as it was found on both paths.
+** left as it was found on both paths. A stop request (stop_request.h) ends the run before its
+** next trial; the result is then the fastest of the trials made, 1e32 when there were none.
 */
 double timed_run(const int32_t* reps, double* gap, const double* grid_width,
                  const double* grid_height, const double* max_whole, const int32_t* n,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "passes.h"
+#include "stop_request.h"
 
 void first_pass(Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out) {
@@ -11,12 +12,15 @@ void first_pass(Harness* harness, const Calibration* calibration, double clock_t
   int32_t n = 2;
   double best_rate = 0.0;
   double rate_ratio = 1.0;
+  bool stopped = false;
   table->sample_count = 0;
   while (!(time >= 100.0) && static_cast<double>(n) < harness->grid.grid_width &&
          !(rate_ratio <= 0.1)) {
     std::fputc('.', out);
     std::fflush(out);
     time = harness_run(harness, repetition_count(calibration, n), n);
+    stopped = stop_requested();
+    if (stopped) break;  // the user stopped the sweep: n may not be whole, so it is not stored
     if (time == 0) time = clock_tick;
     if (harness->status != STATUS_OK) break;  // refused: nothing stored for n
 
@@ -32,7 +36,9 @@ void first_pass(Harness* harness, const Calibration* calibration, double clock_t
     if (table->sample_count >= SAMPLE_CAPACITY) break;
   }
 
-  if (rate_ratio > 0.1 && harness->status == STATUS_MEMORY) {
+  if (stopped) {
+    std::fprintf(out, "\nThis run was stopped by the user at %d subintervals\n", n);
+  } else if (rate_ratio > 0.1 && harness->status == STATUS_MEMORY) {
     const int64_t last_count =
         table->sample_count > 0 ? table->samples[table->sample_count - 1].subintervals : 0;
     std::fprintf(out, "\nThis run was memory limited at %d subintervals -> %" PRId64 " bytes\n", n,

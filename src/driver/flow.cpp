@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogue.h"
+#include "interrupt.h"
 #include "passes.h"
 #include "probe.h"
 #include "questionnaire.h"
@@ -18,6 +19,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
     std::fprintf(out, "Could not open data file %s\n", results_path);
     return 1;
   }
+  enter_run_phase(PHASE_RESULTS_OPEN);
   char answer_buffer[ANSWER_CAPACITY];
   ask_memory_limit(in, out, answer_buffer);
 
@@ -27,10 +29,13 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   Calibration calibration{};
   if (!calibrate(&harness, program_name != nullptr ? program_name : "vant", out, &calibration)) {
     close_results_file(&results);  // left empty: nothing was written
+    enter_run_phase(PHASE_RESULTS_CLOSED);
     return 0;
   }
   SampleTable table{};
+  enter_run_phase(PHASE_SWEEP);
   first_pass(&harness, &calibration, clock_tick, &table, out);
+  enter_run_phase(PHASE_RESULTS_OPEN);  // the second pass's runs are whole again
 
   int status = 0;
   if (table.sample_count > 0) {
@@ -42,6 +47,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   }
 
   const int error = close_results_file(&results);
+  enter_run_phase(PHASE_RESULTS_CLOSED);
   if (error != 0) {
     std::fprintf(out, "\nCould not write data file %s: %s\n", results_path, std::strerror(error));
     status = 1;

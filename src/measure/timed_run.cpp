@@ -5,6 +5,7 @@
 
 #include "budget.h"
 #include "kernel.h"
+#include "stop_request.h"
 
 double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
                             const double* grid_width, const double* grid_height,
@@ -31,6 +32,7 @@ double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
   const double per_trial = static_cast<double>(calls);
   double fastest = 1e32;
   for (int32_t trial = 0; trial < TRIAL_COUNT; ++trial) {
+    if (stop_requested()) break;  // between trials only, so no trial's timing is disturbed
     const double t0 = clock();
     for (int32_t call = 0; call < calls; ++call) {
       *gap = hierarchical_integrate(grid_width, grid_height, max_whole, n, records, error_queue,

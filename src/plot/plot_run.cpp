@@ -13,7 +13,7 @@
 
 namespace {
 constexpr const char* PROGRAM = "vant-plot";
-constexpr const char* VERSION = "1.0";
+constexpr const char* VERSION = VANT_VERSION;  // the project version, set by the build
 
 constexpr const char* HELP =
     "Usage: vant-plot [OPTION]... FILE...\n"

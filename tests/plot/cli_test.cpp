@@ -64,7 +64,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   }
   const PlotRun run = run_vant_plot({"--version"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "vant-plot 1.0\n");
+  EXPECT_EQ(run.out, "vant-plot 1.0.0\n");
 }
 
 TEST(CommandLine, EveryBadFileIsReportedAndNothingIsWritten) {

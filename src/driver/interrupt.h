@@ -1,0 +1,38 @@
+// Ctrl-C: what an interrupt does in each phase of a run, and the handler that does it.
+#ifndef VANT_INTERRUPT_H
+#define VANT_INTERRUPT_H
+
+// Where a run stands, as far as an interrupt is concerned.
+enum RunPhase : int {
+  PHASE_BEFORE_RESULTS,  // the results file is not open yet: an earlier one must stay
+  PHASE_RESULTS_OPEN,    // the results file is open and not yet complete
+  PHASE_SWEEP,           // the first pass: the first interrupt only stops the sweep
+  PHASE_RESULTS_CLOSED,  // the results file is complete and closed
+};
+
+enum InterruptAction {
+  INTERRUPT_STOP_SWEEP,             // request a stop and carry on
+  INTERRUPT_EXIT,                   // end at once with status 130
+  INTERRUPT_EXIT_REMOVING_RESULTS,  // remove the incomplete results file, then end with 130
+};
+
+constexpr int EXIT_INTERRUPTED = 130;  // 128 + SIGINT, as shells report it
+
+// What an interrupt in phase does, given whether a stop was already requested.
+InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested);
+
+/*
+** Records the phase the run has reached, for the handler. Leaving the sweep withdraws any stop
+** request, after the phase has changed, so the later timed runs are whole and a late interrupt
+** ends the run instead of being lost.
+*/
+void enter_run_phase(RunPhase phase);
+
+/*
+** Installs the handler of SIGINT, which acts as interrupt_action says, removing results_path
+** (a name that lives as long as the process) when it must. Keeps SIGINT ignored when the
+** process was started with it ignored, as a background job is.
+*/
+void install_interrupt_handler(const char* results_path);
+
+#endif

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "passes.h"
+#include "stop_request.h"
 #include "support.h"
 
 namespace {
@@ -45,6 +47,19 @@ ScriptedRun two_counts(int32_t n, int32_t call) {
   return ScriptedRun{n == 2 ? 0.5 : 1.0, n == 2 ? 1e6 : 5e5, STATUS_OK};
 }
 
+// Whether a stop was requested at each timed run, in order.
+std::vector<bool> stop_seen;
+
+// two_counts, except that the user stops the sweep during its run at count 4, which measures.
+ScriptedRun stopped_at_four(int32_t n, int32_t call) {
+  stop_seen.push_back(stop_requested());
+  if (n == 4 && call == 4) {
+    request_stop();
+    return ScriptedRun{1.0, 1e5, STATUS_OK};
+  }
+  return two_counts(n, call);
+}
+
 std::string formatted(const char* format, double value) {
   char text[128];
   std::snprintf(text, sizeof text, format, value);
@@ -52,27 +67,43 @@ std::string formatted(const char* format, double value) {
 }
 }  // namespace
 
+// The sweep ends on a refused run, or on the user's stop, which replaces the memory-limited line
+// and does not store the count it stopped; the run goes on with the samples it has.
 TEST(Flow, AWholeRunDeclined) {
-  const FlowRun run = run_with("64\nn\n", two_counts);
-  EXPECT_EQ(run.status, 0);
-  const double r2 = quality(MAX_WHOLE, 1e6) / 0.5;
-  const double r3 = quality(MAX_WHOLE, 5e5) / 1.0;
-  const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
-  EXPECT_EQ(run.console, banner_text() + PROMPT + PROBE_REPORT +
-                             "Warning: Memory is not sufficient for > 0.8 second runs.\n"
-                             "...\nThis run was memory limited at 4 subintervals -> 252 bytes\n"
-                             "\nDone with first pass. Now computing net ZELTS\n"
-                             "#" +
-                             formatted("\nFinished with %lf net ZELTs\n", net) +
-                             "\nWould you like to submit this run? (Y) or (N)" + CLOSING);
-  char lines[200];
-  std::snprintf(lines, sizeof lines,
-                "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
-                "0.5000000000 %10.0lf %12.0lf            2        168\r\n",
-                r3, r3 * 1.0, r2, r2 * 0.5);
-  EXPECT_EQ(run.file, lines);
-  EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 2, 3, 4, 2}));
-  EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 1, 1, 1, 1}));
+  struct Case {
+    ScriptedRun (*answer)(int32_t n, int32_t call);
+    const char* sweep_end;
+  };
+  const Case cases[] = {
+      {two_counts, "\nThis run was memory limited at 4 subintervals -> 252 bytes\n"},
+      {stopped_at_four, "\nThis run was stopped by the user at 4 subintervals\n"}};
+  for (const Case& c : cases) {
+    stop_seen.clear();
+    const FlowRun run = run_with("64\nn\n", c.answer);
+    EXPECT_EQ(run.status, 0);
+    const double r2 = quality(MAX_WHOLE, 1e6) / 0.5;
+    const double r3 = quality(MAX_WHOLE, 5e5) / 1.0;
+    const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
+    EXPECT_EQ(run.console, banner_text() + PROMPT + PROBE_REPORT +
+                               "Warning: Memory is not sufficient for > 0.8 second runs.\n"
+                               "..." +
+                               c.sweep_end +
+                               "\nDone with first pass. Now computing net ZELTS\n"
+                               "#" +
+                               formatted("\nFinished with %lf net ZELTs\n", net) +
+                               "\nWould you like to submit this run? (Y) or (N)" + CLOSING);
+    char lines[200];
+    std::snprintf(lines, sizeof lines,
+                  "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
+                  "0.5000000000 %10.0lf %12.0lf            2        168\r\n",
+                  r3, r3 * 1.0, r2, r2 * 0.5);
+    EXPECT_EQ(run.file, lines);
+    EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 2, 3, 4, 2}));
+    EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 1, 1, 1, 1}));
+  }
+  // The second pass's re-timing (the last run) found the stop request withdrawn: it was whole.
+  EXPECT_EQ(stop_seen, (std::vector<bool>{false, false, false, false, false, false}));
+  EXPECT_FALSE(stop_requested());
 }
 
 TEST(Flow, AWholeRunSubmitted) {
@@ -149,4 +180,22 @@ TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
                              CLOSING;
     EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail) << c.input;
   }
+}
+
+TEST(Flow, ASweepStoppedAtItsFirstCountHasNothingToSettle) {
+  // The stop comes before the run at 2 makes a trial, so the status is the calibration's last:
+  // a refusal, which must not bring the memory-limited line.
+  const FlowRun run = run_with("\nn\n", [](int32_t, int32_t call) {
+    if (call == 2) request_stop();
+    return call == 0 ? ScriptedRun{0.5, 1, STATUS_OK} : ScriptedRun{0, 0, STATUS_MEMORY};
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console.substr(run.console.find("Warning")),
+            "Warning: Memory is not sufficient for > 0.8 second runs.\n"
+            ".\nThis run was stopped by the user at 2 subintervals\n"
+            "\nDone with first pass. Now computing net ZELTS\n"
+            "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
+                CLOSING);
+  EXPECT_EQ(run.file, "");
+  EXPECT_FALSE(stop_requested());
 }

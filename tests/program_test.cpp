@@ -1,4 +1,4 @@
-// The built vant program itself, run in a fresh folder through its two early ends.
+// The built vant program itself, run in a fresh folder: its options and its two early ends.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,22 +7,33 @@
 #include <fstream>
 #include <string>
 
+#include "options.h"
 #include "support.h"
 
 namespace {
 struct ProgramRun {
   int status;
   std::string console;
+  std::string errors;
 };
 
-// Runs the program in folder with input as its standard input.
-ProgramRun run_program(const std::string& folder, const std::string& input) {
+// Runs the program in folder with input as its standard input and arguments (shell words).
+ProgramRun run_with_arguments(const std::string& folder, const std::string& input,
+                              const std::string& arguments) {
   std::ofstream(folder + "/input", std::ios::binary) << input;
-  const std::string command = "cd '" + folder + "' && '" VANT_BINARY "' <input >console 2>errors";
+  const std::string command =
+      "cd '" + folder + "' && '" VANT_BINARY "' " + arguments + " <input >console 2>errors";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(file_contents(folder + "/errors"), "");  // nothing ever goes to standard error
-  return ProgramRun{WEXITSTATUS(status), file_contents(folder + "/console")};
+  return ProgramRun{WEXITSTATUS(status), file_contents(folder + "/console"),
+                    file_contents(folder + "/errors")};
+}
+
+// Runs the program without arguments; a run never writes to standard error.
+ProgramRun run_program(const std::string& folder, const std::string& input) {
+  ProgramRun run = run_with_arguments(folder, input, "");
+  EXPECT_EQ(run.errors, "");
+  return run;
 }
 
 }  // namespace
@@ -44,4 +55,34 @@ TEST(Program, AnUnopenableResultsFileEndsWithStatusOne) {
   const ProgramRun run = run_program(folder, "64\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.console, banner_text() + "Could not open data file VANT.results\n");
+}
+
+TEST(Program, HelpAndVersionAnswerWithoutStartingARun) {
+  struct Case {
+    const char* arguments;
+    std::string console;
+  };
+  const Case cases[] = {{"--help", printed_by(print_usage)},
+                        {"-h", printed_by(print_usage)},
+                        {"--version", "vant 1.0.0\n"},
+                        {"-V", "vant 1.0.0\n"}};
+  for (const Case& c : cases) {
+    const std::string folder = fresh_folder();
+    const ProgramRun run = run_with_arguments(folder, "64\n", c.arguments);
+    EXPECT_EQ(run.status, 0) << c.arguments;
+    EXPECT_EQ(run.console, c.console) << c.arguments;
+    EXPECT_EQ(run.errors, "") << c.arguments;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.results")) << c.arguments;
+  }
+  EXPECT_NE(printed_by(print_usage).find("VANT.results"), std::string::npos);
+}
+
+TEST(Program, ABadArgumentLeavesAnEarlierResultsFileAlone) {
+  const std::string folder = fresh_folder();
+  std::ofstream(folder + "/VANT.results") << "an earlier run\r\n";
+  const ProgramRun run = run_with_arguments(folder, "64\n", "--bogus");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.errors, "vant: unknown option '--bogus'; see 'vant --help'\n");
+  EXPECT_EQ(file_contents(folder + "/VANT.results"), "an earlier run\r\n");
 }

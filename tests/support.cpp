@@ -51,12 +51,16 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double*, const
   return run.time;
 }
 
-std::string banner_text() {
+std::string printed_by(void (*print)(FILE* out)) {
   FILE* out = stream_with("");
-  print_banner(out);
+  print(out);
   std::string text = contents_of(out);
   std::fclose(out);
   return text;
+}
+
+std::string banner_text() {
+  return printed_by(print_banner);
 }
 
 const std::string PROBE_REPORT =

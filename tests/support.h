@@ -41,6 +41,9 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_w
                           const double* grid_height, const double* max_whole, const int32_t* n,
                           RunStatus* status);
 
+// What print writes to a stream.
+std::string printed_by(void (*print)(FILE* out));
+
 // The banner as print_banner prints it.
 std::string banner_text();
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "stop_request.h"
+
 namespace {
 const double WIDTH = 67108864;
 const double HEIGHT = 134217728;
@@ -114,4 +116,34 @@ TEST(TimedRun, RealClockMeasuresTheKernel) {
   EXPECT_LT(time, 1.0);
   EXPECT_GT(gap, 0.0);
   EXPECT_EQ(memory_in_use, 0u);
+}
+
+namespace {
+// A clock that stops the run at its second reading, the end of the first trial.
+int stopping_readings = 0;
+double stopping_clock() {
+  if (++stopping_readings == 2) request_stop();
+  return stopping_readings * 0.5;  // every trial spans half a second
+}
+}  // namespace
+
+TEST(TimedRun, AStopRequestEndsTheRunBetweenTrialsOnly) {
+  int32_t reps = 2;
+  int32_t n = 10;
+  double gap = -1.0;
+  RunStatus status = STATUS_OK;
+  memory_limit = NO_MEMORY_LIMIT;
+  memory_in_use = 0;
+  // Asked during the first trial: that trial is finished and timed, no other is begun.
+  EXPECT_EQ(
+      timed_run_with_clock(stopping_clock, &reps, &gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n, &status),
+      0.25);
+  EXPECT_EQ(stopping_readings, 2);
+  EXPECT_GT(gap, 0);
+  // Asked before the run: no trial at all, and the arrays are given back.
+  EXPECT_EQ(run(2, 10, NO_MEMORY_LIMIT).time, 1e32);
+  EXPECT_EQ(clock_now, 0.0);
+  EXPECT_EQ(memory_in_use, 0u);
+  clear_stop_request();
+  EXPECT_EQ(run(4, 100, NO_MEMORY_LIMIT).time, 0.125);  // whole again once withdrawn
 }

@@ -1,0 +1,91 @@
+// The command line of vant and what Ctrl-C does in each phase of a run.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interrupt.h"
+#include "support.h"
+
+namespace {
+struct OptionsCase {
+  std::vector<const char*> words;  // after the program's name
+  ProgramAction action;
+  const char* bad_argument;
+};
+
+ProgramOptions parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "vant");
+  return parse_program_options(static_cast<int>(words.size()), const_cast<char**>(words.data()));
+}
+
+std::string bad_argument_line(const char* argument) {
+  FILE* err = stream_with("");
+  print_bad_argument(err, argument);
+  std::string text = contents_of(err);
+  std::fclose(err);
+  return text;
+}
+}  // namespace
+
+TEST(Options, ReadTheCommandLine) {
+  const OptionsCase cases[] = {
+      {{}, ACTION_RUN, nullptr},
+      {{"--help"}, ACTION_HELP, nullptr},
+      {{"-h"}, ACTION_HELP, nullptr},
+      {{"--version"}, ACTION_VERSION, nullptr},
+      {{"-V"}, ACTION_VERSION, nullptr},
+      {{"-V", "--help"}, ACTION_HELP, nullptr},  // help wins, in either order
+      {{"--help", "-V"}, ACTION_HELP, nullptr},
+      {{"--foo"}, ACTION_BAD_ARGUMENT, "--foo"},
+      {{"foo"}, ACTION_BAD_ARGUMENT, "foo"},
+      {{"--help", "foo"}, ACTION_BAD_ARGUMENT, "foo"},  // a stray word is never ignored
+      {{"-hV"}, ACTION_BAD_ARGUMENT, "-hV"},            // short options are not bundled
+      {{"--help=yes"}, ACTION_BAD_ARGUMENT, "--help=yes"},
+      {{"--"}, ACTION_BAD_ARGUMENT, "--"},
+      {{""}, ACTION_BAD_ARGUMENT, ""},
+      {{"-v"}, ACTION_BAD_ARGUMENT, "-v"},
+      {{"--bad", "--worse"}, ACTION_BAD_ARGUMENT, "--bad"},  // the first is named
+  };
+  for (const OptionsCase& c : cases) {
+    const std::string shown = c.words.empty() ? "(none)" : c.words.front();
+    const ProgramOptions options = parse(c.words);
+    EXPECT_EQ(options.action, c.action) << shown;
+    if (c.bad_argument == nullptr) {
+      EXPECT_EQ(options.bad_argument, nullptr) << shown;
+    } else {
+      ASSERT_NE(options.bad_argument, nullptr) << shown;
+      EXPECT_STREQ(options.bad_argument, c.bad_argument) << shown;
+    }
+  }
+}
+
+TEST(Options, ABadArgumentIsNamedOnOneLine) {
+  EXPECT_EQ(bad_argument_line("--bogus"), "vant: unknown option '--bogus'; see 'vant --help'\n");
+  EXPECT_EQ(bad_argument_line("foo"), "vant: unexpected argument 'foo'; see 'vant --help'\n");
+  EXPECT_EQ(bad_argument_line("-"), "vant: unexpected argument '-'; see 'vant --help'\n");
+  // A line end or a terminal escape in the word is shown, not obeyed.
+  EXPECT_EQ(bad_argument_line("a\nb\x1b[2J\x7f"),
+            "vant: unexpected argument 'a\\x0ab\\x1b[2J\\x7f'; see 'vant --help'\n");
+}
+
+TEST(Interrupt, WhatEachPhaseDoes) {
+  struct Case {
+    RunPhase phase;
+    bool stop_already_requested;
+    InterruptAction action;
+  };
+  const Case cases[] = {
+      {PHASE_BEFORE_RESULTS, false, INTERRUPT_EXIT},  // an earlier results file is kept
+      {PHASE_RESULTS_OPEN, false, INTERRUPT_EXIT_REMOVING_RESULTS},
+      {PHASE_SWEEP, false, INTERRUPT_STOP_SWEEP},
+      {PHASE_SWEEP, true, INTERRUPT_EXIT_REMOVING_RESULTS},
+      {PHASE_RESULTS_CLOSED, false, INTERRUPT_EXIT},  // a finished file is never removed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(interrupt_action(c.phase, c.stop_already_requested), c.action)
+        << "phase " << c.phase << ", stop requested " << c.stop_already_requested;
+  }
+}

@@ -86,6 +86,11 @@ class Cursor {
         !at.take_number(&report->limited_bytes) || !at.take(" bytes\n")) {
       return departs(at, "the rest of the memory-limited line");
     }
+  } else if (at.take("\nThis run was stopped by the user at ")) {
+    report->stopped = true;
+    if (!at.take_number(&report->stopped_count) || !at.take(" subintervals\n")) {
+      return departs(at, "the rest of the stopped line");
+    }
   }
   if (!at.take("\nDone with first pass. Now computing net ZELTS\n")) {
     return departs(at, "the end of the first pass");
@@ -110,9 +115,8 @@ class Cursor {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult results_of_refused_sweep(const std::string& bytes,
-                                                    const SweepReport& report,
-                                                    ResultsContent* results) {
+::testing::AssertionResult results_of_cut_sweep(const std::string& bytes, const SweepReport& report,
+                                                ResultsContent* results) {
   if (::testing::AssertionResult read = read_results(bytes, results); !read) return read;
   const std::vector<DataLine>& data = results->data;
   if (data.empty()) return ::testing::AssertionFailure() << "no data lines";
@@ -122,16 +126,21 @@ class Cursor {
   const auto stored = static_cast<long>(data.size());
   const long next_count = sweep_counts(data.size() + 1).back();
   const long last_count = static_cast<long>(data.front().subintervals);
-  if (!report.memory_limited || report.limited_count != next_count ||
-      report.limited_bytes != 84 * last_count) {
+  if (report.stopped) {
+    if (report.stopped_count != next_count) {
+      return ::testing::AssertionFailure() << "expected the stopped line for count " << next_count
+                                           << "; it names " << report.stopped_count;
+    }
+  } else if (!report.memory_limited || report.limited_count != next_count ||
+             report.limited_bytes != 84 * last_count) {
     return ::testing::AssertionFailure()
            << "expected the memory-limited line for count " << next_count << " and "
            << 84 * last_count << " bytes; memory limited: " << report.memory_limited << " at "
            << report.limited_count << " -> " << report.limited_bytes;
   }
   if (report.dots != stored + 1) {
-    return ::testing::AssertionFailure()
-           << report.dots << " dots for " << stored << " stored counts and one refused";
+    return ::testing::AssertionFailure() << report.dots << " dots for " << stored
+                                         << " stored counts and the one that ended the sweep";
   }
   for (const long count : report.forced) {
     size_t i = 1;

@@ -17,6 +17,8 @@ struct SweepReport {
   bool memory_limited = false;
   long limited_count = 0;
   long limited_bytes = 0;
+  bool stopped = false;  // the user stopped the sweep
+  long stopped_count = 0;
   int retimings = 0;         // "#" marks
   std::vector<long> forced;  // counts named by the forcing messages, in order
   std::string net_zelts;     // the net figure as printed
@@ -25,7 +27,8 @@ struct SweepReport {
 /*
 ** Checks that run ended by itself with exit_status and wrote nothing to standard error, then
 ** reads its console from the start: the banner, the memory prompt, the probe report, at most
-** the memory warning, the progress dots, the memory-limited line if any, the end of the first
+** the memory warning, the progress dots, the memory-limited or stopped line if any, the end of
+** the first
 ** pass, the re-timing marks and forcing messages, and the net figure line. Fails at the first
 ** departure from that order; after_net receives what follows the net figure line.
 */
@@ -34,12 +37,12 @@ struct SweepReport {
 
 /*
 ** Reads the results file's bytes (read_results), checks its data lines (data_lines_consistent)
-** and checks them against a sweep that ended on a refused run: one dot per stored count and
-** one for the refused count, which is the next count of the sweep; the bytes are 84 times the
-** last stored count; every forced count carries its successor's time.
+** and checks them against a sweep that ended on a refused run or on the user's stop: one dot
+** per stored count and one for the count that ended it, which is the next count of the sweep;
+** for a refused run, the bytes are 84 times the last stored count; every forced count carries
+** its successor's time.
 */
-::testing::AssertionResult results_of_refused_sweep(const std::string& bytes,
-                                                    const SweepReport& report,
-                                                    ResultsContent* results);
+::testing::AssertionResult results_of_cut_sweep(const std::string& bytes, const SweepReport& report,
+                                                ResultsContent* results);
 
 #endif

@@ -43,6 +43,6 @@ TEST(Fault, HeapRefusalEndsTheSweepLikeTheBudget) {
   ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
   EXPECT_EQ(after_net, std::string(SUBMIT_PROMPT) + CLOSING_LINE);
   ResultsContent results;
-  EXPECT_TRUE(results_of_refused_sweep(file_contents(folder + "/VANT.results"), report, &results));
+  EXPECT_TRUE(results_of_cut_sweep(file_contents(folder + "/VANT.results"), report, &results));
 }
 }  // namespace

@@ -111,6 +111,18 @@ void process_state(pid_t process, char* state, unsigned long long* cpu_ticks) {
   *cpu_ticks = user + system;
 }
 
+// Whether signal is pending for process, by /proc; false once the process is gone.
+bool signal_pending(pid_t process, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  const unsigned long long bit = 1ULL << (signal - 1);
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+      if ((std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+    }
+  }
+  return false;
+}
+
 // Waits for child, killing it first when it has outlived its deadline, and fills outcome.
 void reap(pid_t child, bool kill_first, RunOutcome* outcome) {
   if (kill_first) kill(child, SIGKILL);
@@ -218,7 +230,7 @@ TerminalRun::~TerminalRun() {
   close(terminal_);
 }
 
-bool TerminalRun::wait_until_shown(std::string_view text, std::string* shown) {
+bool TerminalRun::wait_for(std::string_view text, bool last, std::string* shown) {
   const Deadline deadline = deadline_from_now();
   char state = '?';
   unsigned long long cpu_ticks = 0;
@@ -228,7 +240,7 @@ bool TerminalRun::wait_until_shown(std::string_view text, std::string* shown) {
     if (at != std::string::npos) {
       seen_ = at + text.size();
       *shown = screen_;
-      return seen_ == screen_.size();  // anything after it was shown without waiting for input
+      return !last || seen_ == screen_.size();  // else what follows came without input
     }
     // The program sleeps only to wait for input: asleep twice with no processor time spent
     // in between, it waits for an answer to a prompt that is not on the screen.
@@ -252,10 +264,22 @@ bool TerminalRun::wait_until_shown(std::string_view text, std::string* shown) {
 void TerminalRun::type_line(std::string_view line) {
   std::string typed(line);
   typed += '\n';
-  for (size_t put = 0; put < typed.size();) {
-    const ssize_t wrote = write(terminal_, typed.data() + put, typed.size() - put);
+  type_text(typed);
+}
+
+void TerminalRun::type_text(std::string_view text) {
+  for (size_t put = 0; put < text.size();) {
+    const ssize_t wrote = write(terminal_, text.data() + put, text.size() - put);
     if (wrote < 0 && errno != EINTR) return;
     if (wrote > 0) put += static_cast<size_t>(wrote);
+  }
+}
+
+void TerminalRun::interrupt() {
+  kill(child_, SIGINT);
+  const Deadline deadline = deadline_from_now();
+  while (signal_pending(child_, SIGINT) && std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
   }
 }
 

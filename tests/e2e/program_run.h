@@ -45,15 +45,38 @@ class TerminalRun {
   ** last thing shown. False, with the screen so far in shown, when the program ends first or
   ** the deadline passes.
   */
-  bool wait_until_shown(std::string_view text, std::string* shown);
+  bool wait_until_shown(std::string_view text, std::string* shown) {
+    return wait_for(text, true, shown);
+  }
+
+  // Like wait_until_shown, for output that goes on without waiting: whatever follows text.
+  bool wait_until_seen(std::string_view text, std::string* shown) {
+    return wait_for(text, false, shown);
+  }
 
   // Types line and Return.
   void type_line(std::string_view line);
+
+  // Types Ctrl-C, which the terminal turns into SIGINT for the program.
+  void type_interrupt() { type_text("\x03"); }
+
+  /*
+  ** Sends SIGINT straight to the program and waits until it has been taken, so that a second
+  ** one is not merged with it while it is still pending.
+  */
+  void interrupt();
 
   // Reads until the program ends and reaps it; the console holds everything it showed.
   RunOutcome finish();
 
  private:
+  // Reads the screen until text appears after everything seen before; with last, it must also
+  // be the last thing shown.
+  bool wait_for(std::string_view text, bool last, std::string* shown);
+
+  // Writes text to the terminal as typed keys.
+  void type_text(std::string_view text);
+
   int terminal_ = -1;
   pid_t child_ = -1;
   std::string screen_;

@@ -56,7 +56,7 @@ TEST_P(WholeRun, ShowsEveryLineInOrderAndWritesAConsistentFile) {
             c.accepted ? submission_console() : std::string(SUBMIT_PROMPT) + CLOSING_LINE);
 
   ResultsContent results;
-  ASSERT_TRUE(results_of_refused_sweep(file_contents(folder + "/VANT.results"), report, &results));
+  ASSERT_TRUE(results_of_cut_sweep(file_contents(folder + "/VANT.results"), report, &results));
   // The refused count is the first whose arrays do not fit under the limit.
   EXPECT_LT(96 * static_cast<long>(results.data.front().subintervals), MEMORY_LIMIT_BYTES);
   EXPECT_GE(96 * report.limited_count, MEMORY_LIMIT_BYTES);

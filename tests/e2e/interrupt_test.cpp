@@ -1,0 +1,93 @@
+// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console_shape.h"
+#include "expected_text.h"
+#include "program_run.h"
+#include "results_shape.h"
+#include "support.h"
+
+namespace {
+// 64 MB: a sweep of some hundred counts, so one stopped after twenty dots is stopped early.
+constexpr char MEMORY_LIMIT_KB[] = "65536";
+constexpr char TWENTY_DOTS[] = "....................";
+
+// Starts the program in folder, answers the memory prompt and waits for twenty dots.
+::testing::AssertionResult sweeping(TerminalRun* terminal) {
+  std::string screen;
+  if (!terminal->wait_until_shown(MEMORY_PROMPT, &screen)) {
+    return ::testing::AssertionFailure() << "no memory prompt:\n" << screen;
+  }
+  terminal->type_line(MEMORY_LIMIT_KB);
+  if (!terminal->wait_until_seen(TWENTY_DOTS, &screen) &&
+      screen.find(TWENTY_DOTS) == std::string::npos) {
+    return ::testing::AssertionFailure() << "the sweep did not get under way:\n" << screen;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Checks that the program ended at once with status 130 and took its results file with it.
+void expect_ended_without_results(TerminalRun* terminal, const std::string& folder) {
+  const RunOutcome run = terminal->finish();
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_status, 130) << "signal " << run.signal << ", console:\n" << run.console;
+  EXPECT_EQ(run.console.find("Choose Quit"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.results"));
+}
+}  // namespace
+
+TEST(Interrupted, OnceWhileSweepingKeepsTheCountsMeasuredAndCompletesTheFile) {
+  const std::string folder = fresh_folder();
+  TerminalRun terminal(folder);
+  ASSERT_TRUE(sweeping(&terminal));
+  terminal.type_interrupt();
+  std::string screen;
+  ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
+  terminal.type_line("n");
+  const RunOutcome run = terminal.finish();
+
+  SweepReport report;
+  std::string after_net;
+  ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
+  EXPECT_TRUE(report.stopped);
+  EXPECT_EQ(after_net, std::string(SUBMIT_PROMPT) + CLOSING_LINE);
+  // The data lines are the counts before the stopped one, each once.
+  ResultsContent results;
+  ASSERT_TRUE(results_of_cut_sweep(file_contents(folder + "/VANT.results"), report, &results));
+  EXPECT_GE(results.data.size(), 19u);
+  EXPECT_EQ(results.trailer, "");
+}
+
+TEST(Interrupted, TwiceWhileSweepingEndsTheRun) {
+  const std::string folder = fresh_folder();
+  TerminalRun terminal(folder);
+  ASSERT_TRUE(sweeping(&terminal));
+  terminal.interrupt();
+  terminal.interrupt();
+  expect_ended_without_results(&terminal, folder);
+}
+
+TEST(Interrupted, AtThePromptsEndsTheRun) {
+  struct Case {
+    const char* where;
+    bool after_the_sweep;
+  };
+  for (const Case c : {Case{"the memory prompt", false}, Case{"the submission question", true}}) {
+    SCOPED_TRACE(c.where);
+    const std::string folder = fresh_folder();
+    std::ofstream(folder + "/VANT.results") << "an earlier run\r\n";
+    TerminalRun terminal(folder);
+    std::string screen;
+    ASSERT_TRUE(terminal.wait_until_shown(MEMORY_PROMPT, &screen)) << screen;
+    if (c.after_the_sweep) {
+      terminal.type_line("2048");  // a short sweep, whose data lines are then already written
+      ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
+    }
+    terminal.type_interrupt();
+    expect_ended_without_results(&terminal, folder);
+  }
+}

@@ -1,24 +1,12 @@
-// The console dialogue of the driver: banner, line answers and the memory-limit prompt.
+// The console dialogue of the driver: the banner and the memory-limit prompt.
 #ifndef VANT_DIALOGUE_H
 #define VANT_DIALOGUE_H
 
 #include <cstdint>
 #include <cstdio>
 
-constexpr int ANSWER_CAPACITY = 256;  // 255 characters and the terminating zero
-
 // Prints the start-up banner to out.
 void print_banner(FILE* out);
-
-// Prints text without a newline and flushes, so the prompt stands before its answer is read.
-void print_prompt(FILE* out, const char* text);
-
-/*
-** Reads one line of in into answer_buffer (ANSWER_CAPACITY bytes) without its newline, and
-** without a carriage return just before it. Keeps the first 255 characters and drops the rest
-** of the line. Returns false, leaving the buffer untouched, when input ends before any character.
-*/
-bool read_answer(FILE* in, char* answer_buffer);
 
 /*
 ** The standard decimal conversion to a signed 32-bit integer: leading white space, an optional

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "support.h"
 
 TEST(Dialogue, BannerEndsWithTheFixedLines) {

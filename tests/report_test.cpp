@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "dialogue.h"
+#include "console.h"
 #include "questionnaire.h"
 #include "results_file.h"
 #include "support.h"

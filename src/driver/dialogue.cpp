@@ -1,9 +1,10 @@
-// The console dialogue of the driver: banner, line answers and the memory-limit prompt.
+// The console dialogue of the driver: the banner and the memory-limit prompt.
 #include "dialogue.h"
 
 #include <cstdint>
 #include <cstdio>
 
+#include "console.h"
 #include "vant.h"
 
 void print_banner(FILE* out) {
@@ -25,28 +26,6 @@ void print_banner(FILE* out) {
       "When sending results please follow the form in README\n"
       "________________________________________________________\n",
       out);
-}
-
-void print_prompt(FILE* out, const char* text) {
-  std::fputs(text, out);
-  std::fflush(out);
-}
-
-bool read_answer(FILE* in, char* answer_buffer) {
-  int c = std::fgetc(in);
-  if (c == EOF) return false;
-  int length = 0;
-  bool cut = false;
-  for (; c != EOF && c != '\n'; c = std::fgetc(in)) {
-    if (length < ANSWER_CAPACITY - 1) {
-      answer_buffer[length++] = static_cast<char>(c);
-    } else {
-      cut = true;  // the rest of an overlong line is dropped
-    }
-  }
-  if (!cut && length > 0 && answer_buffer[length - 1] == '\r') --length;  // a CR LF line end
-  answer_buffer[length] = '\0';
-  return true;
 }
 
 int32_t decimal_to_int32(const char* text) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console.h"
 #include "dialogue.h"
 #include "passes.h"
 #include "probe.h"

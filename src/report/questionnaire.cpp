@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "dialogue.h"
+#include "console.h"
 #include "vant.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "budget.h"
 #include "console.h"
+#include "settings.h"
 #include "support.h"
 
 TEST(Dialogue, BannerEndsWithTheFixedLines) {

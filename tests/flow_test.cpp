@@ -8,6 +8,7 @@
 #include <string>
 
 #include "passes.h"
+#include "settings.h"
 #include "support.h"
 
 namespace {

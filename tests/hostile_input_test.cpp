@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "budget.h"
 #include "flow.h"
 #include "passes.h"
 #include "support.h"

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "questionnaire.h"
 #include "results_file.h"
+#include "settings.h"
 #include "support.h"
 
 namespace {

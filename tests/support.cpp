@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dialogue.h"
-#include "vant.h"
+#include "settings.h"
 
 TimedRunScript script;
 int64_t clock_readings = 0;

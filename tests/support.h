@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vant.h"
+#include "run_status.h"
 
 // A temporary stream holding text, positioned at its start.
 FILE* stream_with(const std::string& text);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "budget.h"
+
 namespace {
 const double WIDTH = 67108864;
 const double HEIGHT = 134217728;

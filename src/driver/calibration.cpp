@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "budget.h"
 #include "passes.h"
 
 bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibration* calibration) {

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "budget.h"
 #include "console.h"
-#include "vant.h"
+#include "settings.h"
 
 void print_banner(FILE* out) {
   std::fputs(

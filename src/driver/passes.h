@@ -5,9 +5,19 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "probe.h"
 #include "results_file.h"
+#include "run_status.h"
+#include "sample.h"
 #include "timed_run.h"
-#include "vant.h"
+
+constexpr int32_t SAMPLE_CAPACITY = 200;
+
+// The sample table: filled by the first pass in strictly increasing counts.
+struct SampleTable {
+  Sample samples[SAMPLE_CAPACITY];
+  int32_t sample_count;
+};
 
 // What every timed run of the driver is handed: the run itself, the grid, and the gap and
 // status variables that receive its results.

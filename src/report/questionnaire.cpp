@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console.h"
-#include "vant.h"
+#include "settings.h"
 
 namespace {
 struct Question {

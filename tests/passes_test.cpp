@@ -39,7 +39,7 @@ const std::string PRECISION_WARNING =
 TEST(Calibrate, EndsAtTheFirstCountAboveThreshold) {
   Calibration c{};
   bool went_on = false;
-  memory_in_use = 99;
+  const BudgetGuard budget(NO_MEMORY_LIMIT, 99);
   const std::string out =
       calibration_output([](int32_t n, int32_t) { return ok(n < 16 ? 0.75 : 0.8); }, &c, &went_on);
   EXPECT_EQ(memory_in_use, 0u);

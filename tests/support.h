@@ -41,6 +41,22 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_w
                           const double* grid_height, const double* max_whole, const int32_t* n,
                           RunStatus* status);
 
+/*
+** Sets the memory budget's counters for the guard's lifetime and puts back what they held
+** before, so that no test leaves a limit or a charge behind for the next.
+*/
+class BudgetGuard {
+ public:
+  explicit BudgetGuard(uint32_t limit, uint64_t in_use = 0);
+  ~BudgetGuard();
+  BudgetGuard(const BudgetGuard&) = delete;
+  BudgetGuard& operator=(const BudgetGuard&) = delete;
+
+ private:
+  uint32_t saved_limit_;
+  uint64_t saved_in_use_;
+};
+
 // The banner as print_banner prints it.
 std::string banner_text();
 

@@ -49,8 +49,8 @@ uint32_t memory_limit_from_answer(const char* answer) {
   return static_cast<uint32_t>(kilobytes) * 1024u;  // low 32 bits of the product
 }
 
-void ask_memory_limit(FILE* in, FILE* out, char* answer_buffer) {
+uint32_t ask_memory_limit(FILE* in, FILE* out, char* answer_buffer) {
   print_prompt(out, "\nMemory limit(KB)? (Return for none)  ");
   if (!read_answer(in, answer_buffer)) answer_buffer[0] = '\0';
-  memory_limit = memory_limit_from_answer(answer_buffer);
+  return memory_limit_from_answer(answer_buffer);
 }

@@ -19,9 +19,9 @@ int32_t decimal_to_int32(const char* text);
 uint32_t memory_limit_from_answer(const char* answer);
 
 /*
-** Asks for the memory limit and sets memory_limit. End of input at the prompt counts as an
-** empty answer: no limit.
+** Asks for the memory limit and returns it in bytes (NO_MEMORY_LIMIT for none). End of input at
+** the prompt counts as an empty answer: no limit.
 */
-void ask_memory_limit(FILE* in, FILE* out, char* answer_buffer);
+uint32_t ask_memory_limit(FILE* in, FILE* out, char* answer_buffer);
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "budget.h"
 #include "console.h"
 #include "dialogue.h"
 #include "passes.h"
@@ -20,7 +21,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
     return 1;
   }
   char answer_buffer[ANSWER_CAPACITY];
-  ask_memory_limit(in, out, answer_buffer);
+  memory_limit = ask_memory_limit(in, out, answer_buffer);  // the one place the limit is set
 
   const double clock_tick = wait_for_clock_tick(clock);
   Harness harness{timed_run, probe_arithmetic(out), 0.0, STATUS_OK};

@@ -186,8 +186,7 @@ TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
     script.answer = [&c](int32_t n, int32_t call) {
       return n < c.refused ? steady_run(n, call) : ScriptedRun{-2.0, 0.0, STATUS_MEMORY};
     };
-    Harness harness{
-        scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}, 0.0, STATUS_OK};
+    Harness harness{scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}};
     const Calibration calibration{1048576, 1.0};
     SampleTable table{};
     FILE* out = stream_with("");

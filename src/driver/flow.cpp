@@ -24,7 +24,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   memory_limit = ask_memory_limit(in, out, answer_buffer);  // the one place the limit is set
 
   const double clock_tick = wait_for_clock_tick(clock);
-  Harness harness{timed_run, probe_arithmetic(out), 0.0, STATUS_OK};
+  const Harness harness{timed_run, probe_arithmetic(out)};
 
   Calibration calibration{};
   if (!calibrate(&harness, program_name != nullptr ? program_name : "vant", out, &calibration)) {

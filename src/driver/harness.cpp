@@ -3,10 +3,12 @@
 
 #include "passes.h"
 
-double harness_run(Harness* harness, int32_t reps, int32_t n) {
-  return harness->timed_run(&reps, &harness->gap, &harness->grid.grid_width,
-                            &harness->grid.grid_height, &harness->grid.max_whole, &n,
-                            &harness->status);
+RunResult harness_run(const Harness* harness, int32_t reps, int32_t n) {
+  RunResult result{0.0, 0.0, STATUS_OK};  // the gap stays 0 when the run is refused
+  result.time =
+      harness->timed_run(&reps, &result.gap, &harness->grid.grid_width, &harness->grid.grid_height,
+                         &harness->grid.max_whole, &n, &result.status);
+  return result;
 }
 
 int32_t repetition_count(const Calibration* calibration, int32_t n) {

@@ -19,12 +19,16 @@ struct SampleTable {
   int32_t sample_count;
 };
 
-// What every timed run of the driver is handed: the run itself, the grid, and the gap and
-// status variables that receive its results.
+// What every timed run of the driver is handed: the run itself and the grid.
 struct Harness {
   TimedRunFn timed_run;
   GridFigures grid;
-  double gap;
+};
+
+// What one timed run gives back. On STATUS_MEMORY the time is -2.0 and the gap means nothing.
+struct RunResult {
+  double time;  // fastest time per kernel call, seconds
+  double gap;   // the last kernel call's gap
   RunStatus status;
 };
 
@@ -35,7 +39,7 @@ struct Calibration {
 };
 
 // Calls the harness's timed run at n subintervals with reps calls per trial.
-double harness_run(Harness* harness, int32_t reps, int32_t n);
+RunResult harness_run(const Harness* harness, int32_t reps, int32_t n);
 
 // Kernel calls per trial at n: calibration_count / (calibration_time * n) * 0.75, at least 1.
 int32_t repetition_count(const Calibration* calibration, int32_t n);
@@ -49,14 +53,15 @@ double quality(double max_whole, double gap);
 ** data-type message when no measurable time was had; otherwise prints a warning if the time
 ** stays short of 0.75 seconds and returns true.
 */
-bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibration* calibration);
+bool calibrate(const Harness* harness, const char* program_name, FILE* out,
+               Calibration* calibration);
 
 /*
 ** Sweeps the count from 2 by factors of 1.15, one "." per timed run, storing each measured
 ** point in table, until a call takes 100 seconds, the grid's width is reached, the rate falls
 ** to a tenth of the best, a run is refused or the table is full.
 */
-void first_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out);
 
 /*
@@ -64,7 +69,7 @@ void first_pass(Harness* harness, const Calibration* calibration, double clock_t
 ** exceeds its successor's (one "#" each, at most 999 times) and forcing it if that fails, writes
 ** each settled sample's data line and returns the net figure, which it prints.
 */
-double second_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                    SampleTable* table, ResultsFile* results, FILE* out);
 
 #endif

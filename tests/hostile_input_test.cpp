@@ -192,7 +192,7 @@ TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
     FILE* out = stream_with("");
     first_pass(&harness, &calibration, 0.001, &table, out);
     // One mark per stored sample and one for the refused run.
-    EXPECT_EQ(contents_of(out), std::string(table.sample_count + 1, '.') + c.message +
+    EXPECT_EQ(contents_of(out), std::string(table.count + 1, '.') + c.message +
                                     "\nDone with first pass. Now computing net ZELTS\n");
     std::fclose(out);
   }

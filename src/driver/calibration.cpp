@@ -11,7 +11,7 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
   int32_t n = 2;
   double time = 0;
   RunStatus status = STATUS_OK;  // of the last run: which warning a short time earns
-  while (static_cast<double>(n) < harness->grid.grid_width) {
+  while (static_cast<double>(n) < harness->grid.width) {
     const RunResult run = harness_run(harness, 3, n);  // a zero time stays zero here
     status = run.status;
     if (status != STATUS_OK) {
@@ -21,11 +21,11 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
     time = run.time;
     if (time > 0.75) break;
     const int64_t doubled = 2 * static_cast<int64_t>(n);
-    if (static_cast<double>(doubled) > harness->grid.grid_width || doubled > INT32_MAX) break;
+    if (static_cast<double>(doubled) > harness->grid.width || doubled > INT32_MAX) break;
     n = static_cast<int32_t>(doubled);  // landing on grid_width ends the loop untimed
   }
-  calibration->calibration_count = n;
-  calibration->calibration_time = time;
+  calibration->count = n;
+  calibration->time = time;
 
   if (time == 0) {  // +0 and -0 alike: nothing measurable
     std::fprintf(out, "\nData type for %s is too small\n", program_name);

@@ -12,9 +12,8 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
   double best_rate = 0.0;
   double rate_ratio = 1.0;
   RunStatus status = STATUS_OK;  // of the last run: whether the sweep ran out of memory
-  table->sample_count = 0;
-  while (!(time >= 100.0) && static_cast<double>(n) < harness->grid.grid_width &&
-         !(rate_ratio <= 0.1)) {
+  table->count = 0;
+  while (!(time >= 100.0) && static_cast<double>(n) < harness->grid.width && !(rate_ratio <= 0.1)) {
     std::fputc('.', out);
     std::fflush(out);
     const RunResult run = harness_run(harness, repetition_count(calibration, n), n);
@@ -23,7 +22,7 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
     time = run.time == 0 ? clock_tick : run.time;
 
     const double rate = quality(harness->grid.max_whole, run.gap) / time;
-    table->samples[table->sample_count++] = Sample{time, rate, n};
+    table->samples[table->count++] = Sample{time, rate, n};
     if (!(rate < best_rate)) best_rate = rate;
     rate_ratio = rate / best_rate;
 
@@ -31,12 +30,11 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
     if (!(p < 2147483648.0)) break;  // the next count would not fit 32 bits
     const auto k = static_cast<int32_t>(p);
     n = k > n ? k : n + 1;
-    if (table->sample_count >= SAMPLE_CAPACITY) break;
+    if (table->count >= SAMPLE_CAPACITY) break;
   }
 
   if (rate_ratio > 0.1 && status == STATUS_MEMORY) {
-    const int64_t last_count =
-        table->sample_count > 0 ? table->samples[table->sample_count - 1].subintervals : 0;
+    const int64_t last_count = table->count > 0 ? table->samples[table->count - 1].subintervals : 0;
     std::fprintf(out, "\nThis run was memory limited at %d subintervals -> %" PRId64 " bytes\n", n,
                  REPORTED_BYTES_PER_SUBINTERVAL * last_count);
   }

@@ -35,7 +35,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   first_pass(&harness, &calibration, clock_tick, &table, out);
 
   int status = 0;
-  if (table.sample_count > 0) {
+  if (table.count > 0) {
     const double net_zelts = second_pass(&harness, &calibration, clock_tick, &table, &results, out);
     run_questionnaire(in, out, answer_buffer, &results, net_zelts);
   } else {

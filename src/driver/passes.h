@@ -16,7 +16,7 @@ constexpr int32_t SAMPLE_CAPACITY = 200;
 // The sample table: filled by the first pass in strictly increasing counts.
 struct SampleTable {
   Sample samples[SAMPLE_CAPACITY];
-  int32_t sample_count;
+  int32_t count;
 };
 
 // What every timed run of the driver is handed: the run itself and the grid.
@@ -34,14 +34,14 @@ struct RunResult {
 
 // The calibration point that sets the repetition counts of all later runs.
 struct Calibration {
-  int32_t calibration_count;
-  double calibration_time;
+  int32_t count;  // the subinterval count at which calibration ended
+  double time;    // seconds per call at that count
 };
 
 // Calls the harness's timed run at n subintervals with reps calls per trial.
 RunResult harness_run(const Harness* harness, int32_t reps, int32_t n);
 
-// Kernel calls per trial at n: calibration_count / (calibration_time * n) * 0.75, at least 1.
+// Kernel calls per trial at n: count / (time * n) * 0.75 of the calibration, at least 1.
 int32_t repetition_count(const Calibration* calibration, int32_t n);
 
 // max_whole / gap - 1 + 1 / gap, in that order.

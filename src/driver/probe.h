@@ -8,8 +8,8 @@
 
 // The grid fixed by the arithmetic probe and handed unchanged to every timed run.
 struct GridFigures {
-  double grid_width;
-  double grid_height;
+  double width;
+  double height;
   double max_whole;
 };
 

@@ -11,7 +11,7 @@ constexpr int32_t RETIMING_ATTEMPTS = 999;
 double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                    SampleTable* table, ResultsFile* results, FILE* out) {
   Sample* samples = table->samples;
-  const int32_t last = table->sample_count - 1;
+  const int32_t last = table->count - 1;
   write_data_line(results, &samples[last]);  // the largest count is never timed again
   double net_zelts = samples[last].rate;
 

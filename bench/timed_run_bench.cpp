@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "budget.h"
 #include "kernel_bench.h"
 #include "timed_run.h"
 #include "workspace.h"

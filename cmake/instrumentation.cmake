@@ -1,6 +1,4 @@
 # Instrumented builds: the sanitized build of everything, and the fuzzing build (clang only).
-option(VANT_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(VANT_BUILD_FUZZ "Build the fuzz target (needs clang with libFuzzer)" OFF)
 
 # Any finding ends the process at once; float-cast-overflow is not part of g++'s "undefined".
 set(VANT_SANITIZERS address,undefined,float-cast-overflow)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "budget.h"
 #include "flow.h"
 #include "support.h"
 

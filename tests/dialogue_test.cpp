@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "budget.h"
+#include "console.h"
+#include "settings.h"
 #include "support.h"
 
 TEST(Dialogue, BannerEndsWithTheFixedLines) {
@@ -60,7 +63,7 @@ TEST(Dialogue, MemoryLimitFromAnswer) {
   EXPECT_EQ(memory_limit_from_answer("-99999999999"), 0u);          // 2^31 * 1024 wraps to 0
 }
 
-TEST(Dialogue, AskMemoryLimitPromptsThenSets) {
+TEST(Dialogue, AskMemoryLimitPromptsThenReturnsTheLimit) {
   struct Case {
     const char* input;
     uint32_t limit;
@@ -71,9 +74,7 @@ TEST(Dialogue, AskMemoryLimitPromptsThenSets) {
     FILE* in = stream_with(c.input);
     FILE* out = stream_with("");
     char buffer[ANSWER_CAPACITY];
-    memory_limit = 1;
-    ask_memory_limit(in, out, buffer);
-    EXPECT_EQ(memory_limit, c.limit) << c.input;
+    EXPECT_EQ(ask_memory_limit(in, out, buffer), c.limit) << c.input;
     EXPECT_EQ(contents_of(out), "\nMemory limit(KB)? (Return for none)  ");
     std::fclose(in);
     std::fclose(out);

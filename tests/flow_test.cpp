@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "passes.h"
+#include "settings.h"
 #include "stop_request.h"
 #include "support.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "budget.h"
 #include "flow.h"
 #include "passes.h"
 #include "support.h"
@@ -25,16 +26,12 @@ ScriptedRun steady_run(int32_t n, int32_t) {
 class WholeRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_limit_ = memory_limit;
     script = {};
     script.answer = steady_run;
     results_path_ = ::testing::TempDir() + "hostile_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".results";
   }
-  void TearDown() override {
-    memory_limit = saved_limit_;
-    std::remove(results_path_.c_str());
-  }
+  void TearDown() override { std::remove(results_path_.c_str()); }
 
   void run(const std::string& input) {
     FILE* in = stream_with(input);
@@ -66,7 +63,7 @@ class WholeRun : public ::testing::Test {
     return at == std::string::npos ? "" : results_.substr(at == 0 ? 0 : at + 1);
   }
 
-  uint32_t saved_limit_ = 0;
+  const BudgetGuard budget_{NO_MEMORY_LIMIT};  // the flow sets the limit from the answer
   std::string results_path_;
   int status_ = -1;
   std::string console_;
@@ -182,26 +179,23 @@ TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
       {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
       {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
   };
-  const uint32_t saved_limit = memory_limit;
-  memory_limit = NO_MEMORY_LIMIT;
+  const BudgetGuard budget(NO_MEMORY_LIMIT);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refused);
     script = {};
     script.answer = [&c](int32_t n, int32_t call) {
       return n < c.refused ? steady_run(n, call) : ScriptedRun{-2.0, 0.0, STATUS_MEMORY};
     };
-    Harness harness{
-        scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}, 0.0, STATUS_OK};
+    Harness harness{scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}};
     const Calibration calibration{1048576, 1.0};
     SampleTable table{};
     FILE* out = stream_with("");
     first_pass(&harness, &calibration, 0.001, &table, out);
     // One mark per stored sample and one for the refused run.
-    EXPECT_EQ(contents_of(out), std::string(table.sample_count + 1, '.') + c.message +
+    EXPECT_EQ(contents_of(out), std::string(table.count + 1, '.') + c.message +
                                     "\nDone with first pass. Now computing net ZELTS\n");
     std::fclose(out);
   }
-  memory_limit = saved_limit;
 }
 
 // A clock for timed_run_with_clock that records the bytes charged while the arrays are held.
@@ -228,11 +222,9 @@ TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping)
       {4294966272u, 44739232, false},     // 96n equals the limit; 72n and 88n were below it
       {NO_MEMORY_LIMIT, 44739243, true},  // 96n = 2^32 + 32: charged in full, never as 32
   };
-  const uint32_t saved_limit = memory_limit;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    memory_limit = c.limit;
-    memory_in_use = 0;
+    const BudgetGuard budget(c.limit);
     clock_reads = 0;
     charged_while_timing = 0;
     const int32_t reps = 0;  // no kernel call: the arrays are obtained, never touched
@@ -253,7 +245,6 @@ TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping)
       EXPECT_EQ(clock_reads, 0);
     }
   }
-  memory_limit = saved_limit;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "budget.h"
 #include "support.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::string calibration_output(std::function<ScriptedRun(int32_t, int32_t)> answ
                                GridFigures grid = SMALL_GRID) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness{scripted_timed_run, grid, 0.0, STATUS_OK};
+  Harness harness{scripted_timed_run, grid};
   FILE* out = stream_with("");
   *went_on = calibrate(&harness, "./vant", out, calibration);
   std::string text = contents_of(out);
@@ -38,14 +39,14 @@ const std::string PRECISION_WARNING =
 TEST(Calibrate, EndsAtTheFirstCountAboveThreshold) {
   Calibration c{};
   bool went_on = false;
-  memory_in_use = 99;
+  const BudgetGuard budget(NO_MEMORY_LIMIT, 99);
   const std::string out =
       calibration_output([](int32_t n, int32_t) { return ok(n < 16 ? 0.75 : 0.8); }, &c, &went_on);
   EXPECT_EQ(memory_in_use, 0u);
   EXPECT_TRUE(went_on);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(c.calibration_count, 16);
-  EXPECT_EQ(c.calibration_time, 0.8);
+  EXPECT_EQ(c.count, 16);
+  EXPECT_EQ(c.time, 0.8);
   EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 8, 16}));
   EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 3, 3}));
 }
@@ -55,13 +56,13 @@ TEST(Calibrate, ReachingTheGridWidthKeepsTheTimeOfHalfIt) {
   bool went_on = false;
   // 0.75 exactly does not end the search, and ending on it warns of nothing.
   EXPECT_EQ(calibration_output([](int32_t, int32_t) { return ok(0.75); }, &c, &went_on), "");
-  EXPECT_EQ(c.calibration_count, 64);
-  EXPECT_EQ(c.calibration_time, 0.75);
+  EXPECT_EQ(c.count, 64);
+  EXPECT_EQ(c.time, 0.75);
   EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 8, 16, 32}));
   EXPECT_EQ(calibration_output([](int32_t n, int32_t) { return ok(n * 0.001); }, &c, &went_on),
             PRECISION_WARNING);
-  EXPECT_EQ(c.calibration_count, 64);
-  EXPECT_EQ(c.calibration_time, 0.032);
+  EXPECT_EQ(c.count, 64);
+  EXPECT_EQ(c.time, 0.032);
   EXPECT_TRUE(went_on);
 }
 
@@ -72,13 +73,13 @@ TEST(Calibrate, ARefusedRunHalvesTheCount) {
                                &went_on),
             MEMORY_WARNING);
   EXPECT_TRUE(went_on);
-  EXPECT_EQ(c.calibration_count, 2);
-  EXPECT_EQ(c.calibration_time, 0.5);
+  EXPECT_EQ(c.count, 2);
+  EXPECT_EQ(c.time, 0.5);
   // Ending exactly on 0.75 after a refusal warns of nothing.
   EXPECT_EQ(calibration_output([](int32_t n, int32_t) { return n < 8 ? ok(0.75) : REFUSED; }, &c,
                                &went_on),
             "");
-  EXPECT_EQ(c.calibration_count, 4);
+  EXPECT_EQ(c.count, 4);
 }
 
 TEST(Calibrate, NoMeasurableTimeEndsWithTheDataTypeMessage) {
@@ -108,7 +109,7 @@ std::string first_pass_output(std::function<ScriptedRun(int32_t, int32_t)> answe
                               SampleTable* table, GridFigures grid = {67108864, 134217728, 1.0}) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness{scripted_timed_run, grid, 0.0, STATUS_OK};
+  Harness harness{scripted_timed_run, grid};
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   first_pass(&harness, &calibration, 0.01, table, out);
@@ -129,7 +130,7 @@ TEST(FirstPass, StoresEveryMeasuredPointWithItsRate) {
       },
       &table, {67108864, 134217728, 1000});
   EXPECT_EQ(out, "...." + DONE);  // a call of exactly 100 seconds is stored, then the sweep stops
-  ASSERT_EQ(table.sample_count, 4);
+  ASSERT_EQ(table.count, 4);
   EXPECT_EQ(table.samples[0].subintervals, 2);
   EXPECT_EQ(table.samples[0].time, 0.5);
   EXPECT_EQ(table.samples[0].rate, quality(1000, 10) / 0.5);
@@ -151,7 +152,7 @@ TEST(FirstPass, StopsWhenTheRateFallsToATenth) {
   const std::string out =
       first_pass_output([](int32_t n, int32_t) { return n < 3 ? ok(0.1) : ok(1.0); }, &table);
   EXPECT_EQ(out, ".." + DONE);
-  EXPECT_EQ(table.sample_count, 2);
+  EXPECT_EQ(table.count, 2);
   EXPECT_EQ(table.samples[1].rate / table.samples[0].rate, 0.1);
 }
 
@@ -166,23 +167,23 @@ TEST(FirstPass, ARefusedRunEndsTheSweepWithTheMemoryLine) {
   SampleTable table{};
   const std::string out =
       first_pass_output([](int32_t n, int32_t) { return n < 1139 ? ok(0.001) : REFUSED; }, &table);
-  ASSERT_GE(table.sample_count, 1);
-  EXPECT_EQ(table.samples[table.sample_count - 1].subintervals, 991);
-  EXPECT_EQ(out, std::string(table.sample_count + 1, '.') +
+  ASSERT_GE(table.count, 1);
+  EXPECT_EQ(table.samples[table.count - 1].subintervals, 991);
+  EXPECT_EQ(out, std::string(table.count + 1, '.') +
                      "\nThis run was memory limited at 1139 subintervals -> 83244 bytes\n" + DONE);
   EXPECT_EQ(
       first_pass_output([](int32_t n, int32_t) { return n < 4 ? ok(0.001) : REFUSED; }, &table),
       "..."
       "\nThis run was memory limited at 4 subintervals -> 252 bytes\n" +
           DONE);
-  EXPECT_EQ(table.sample_count, 2);
+  EXPECT_EQ(table.count, 2);
 }
 
 TEST(FirstPass, ARefusedFirstRunStoresNothing) {
   SampleTable table{};
   EXPECT_EQ(first_pass_output([](int32_t, int32_t) { return REFUSED; }, &table),
             ".\nThis run was memory limited at 2 subintervals -> 0 bytes\n" + DONE);
-  EXPECT_EQ(table.sample_count, 0);
+  EXPECT_EQ(table.count, 0);
 }
 
 TEST(FirstPass, BytesOfLargeCountsAreShownInFull) {
@@ -190,7 +191,7 @@ TEST(FirstPass, BytesOfLargeCountsAreShownInFull) {
   const std::string out =
       first_pass_output([](int32_t n, int32_t) { return n < 60000000 ? ok(0.001) : REFUSED; },
                         &table, {1099511627776.0, 134217728, 1.0});
-  EXPECT_EQ(table.samples[table.sample_count - 1].subintervals, 53571426);
+  EXPECT_EQ(table.samples[table.count - 1].subintervals, 53571426);
   EXPECT_NE(out.find(" subintervals -> 4499999784 bytes\n"), std::string::npos);  // past 2^32
 }
 
@@ -208,8 +209,8 @@ SecondPassResult second_pass_of(std::vector<Sample> samples,
   script = {};
   script.answer = std::move(answer);
   *table = {};
-  for (const Sample& s : samples) table->samples[table->sample_count++] = s;
-  Harness harness{scripted_timed_run, {67108864, 134217728, 1.0}, 0.0, STATUS_OK};
+  for (const Sample& s : samples) table->samples[table->count++] = s;
+  Harness harness{scripted_timed_run, {67108864, 134217728, 1.0}};
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   ResultsFile results{stream_with(""), 0};

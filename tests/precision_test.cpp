@@ -45,6 +45,6 @@ TEST(Precision, ProbeCountsTheBitsOfDoubleEvenInWideRegisters) {
     std::fclose(out);
   }
   EXPECT_EQ(grid.max_whole, 9007199254740991.0);  // 53 bits, not 64
-  EXPECT_EQ(grid.grid_width, 67108864.0);
-  EXPECT_EQ(grid.grid_height, 134217728.0);
+  EXPECT_EQ(grid.width, 67108864.0);
+  EXPECT_EQ(grid.height, 134217728.0);
 }

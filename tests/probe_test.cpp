@@ -13,8 +13,8 @@ TEST(Probe, ReportsDoubleAndIntByteForByte) {
   const GridFigures grid = probe_arithmetic(out);
   EXPECT_EQ(contents_of(out), PROBE_REPORT);
   std::fclose(out);
-  EXPECT_EQ(grid.grid_width, 67108864.0);
-  EXPECT_EQ(grid.grid_height, 134217728.0);
+  EXPECT_EQ(grid.width, 67108864.0);
+  EXPECT_EQ(grid.height, 134217728.0);
   EXPECT_EQ(grid.max_whole, 9007199254740991.0);
 }
 

@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <string>
 
-#include "dialogue.h"
+#include "console.h"
 #include "questionnaire.h"
 #include "results_file.h"
+#include "settings.h"
 #include "support.h"
 
 namespace {

@@ -8,8 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "budget.h"
 #include "dialogue.h"
-#include "vant.h"
+#include "settings.h"
 
 TimedRunScript script;
 int64_t clock_readings = 0;
@@ -49,6 +50,17 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double*, const
   *gap = run.gap;
   *status = STATUS_OK;
   return run.time;
+}
+
+BudgetGuard::BudgetGuard(uint32_t limit, uint64_t in_use)
+    : saved_limit_(memory_limit), saved_in_use_(memory_in_use) {
+  memory_limit = limit;
+  memory_in_use = in_use;
+}
+
+BudgetGuard::~BudgetGuard() {
+  memory_limit = saved_limit_;
+  memory_in_use = saved_in_use_;
 }
 
 std::string printed_by(void (*print)(FILE* out)) {

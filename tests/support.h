@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vant.h"
+#include "run_status.h"
 
 // A temporary stream holding text, positioned at its start.
 FILE* stream_with(const std::string& text);
@@ -40,6 +40,22 @@ double stepping_clock();
 double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_width,
                           const double* grid_height, const double* max_whole, const int32_t* n,
                           RunStatus* status);
+
+/*
+** Sets the memory budget's counters for the guard's lifetime and puts back what they held
+** before, so that no test leaves a limit or a charge behind for the next.
+*/
+class BudgetGuard {
+ public:
+  explicit BudgetGuard(uint32_t limit, uint64_t in_use = 0);
+  ~BudgetGuard();
+  BudgetGuard(const BudgetGuard&) = delete;
+  BudgetGuard& operator=(const BudgetGuard&) = delete;
+
+ private:
+  uint32_t saved_limit_;
+  uint64_t saved_in_use_;
+};
 
 // What print writes to a stream.
 std::string printed_by(void (*print)(FILE* out));

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "budget.h"
 #include "stop_request.h"
+#include "support.h"
 
 namespace {
 const double WIDTH = 67108864;
@@ -29,8 +31,7 @@ struct Outcome {
 };
 
 Outcome run(int32_t reps, int32_t n, uint32_t limit, double step = 0.5, uint64_t in_use = 0) {
-  memory_limit = limit;
-  memory_in_use = in_use;
+  const BudgetGuard budget(limit, in_use);
   clock_now = 0;
   clock_step = step;
   Outcome o{0, -1.0, STATUS_OK, 0};
@@ -38,7 +39,6 @@ Outcome run(int32_t reps, int32_t n, uint32_t limit, double step = 0.5, uint64_t
   o.time = timed_run_with_clock(stepping_clock, &reps, &o.gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n,
                                 &o.status);
   o.in_use_after = memory_in_use;
-  memory_in_use = 0;
   return o;
 }
 }  // namespace
@@ -104,8 +104,7 @@ TEST(TimedRun, NoCountBelowOneIsRun) {
 }
 
 TEST(TimedRun, RealClockMeasuresTheKernel) {
-  memory_limit = NO_MEMORY_LIMIT;
-  memory_in_use = 0;
+  const BudgetGuard budget(NO_MEMORY_LIMIT);
   int32_t reps = 2;
   int32_t n = 1000;
   double gap = -1;

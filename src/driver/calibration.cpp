@@ -2,26 +2,30 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "budget.h"
 #include "passes.h"
 
-bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibration* calibration) {
+bool calibrate(const Harness* harness, const char* program_name, FILE* out,
+               Calibration* calibration) {
   memory_in_use = 0;
   int32_t n = 2;
   double time = 0;
-  while (static_cast<double>(n) < harness->grid.grid_width) {
-    const double t = harness_run(harness, 3, n);  // a zero time stays zero here
-    if (harness->status != STATUS_OK) {
+  RunStatus status = STATUS_OK;  // of the last run: which warning a short time earns
+  while (static_cast<double>(n) < harness->grid.width) {
+    const RunResult run = harness_run(harness, 3, n);  // a zero time stays zero here
+    status = run.status;
+    if (status != STATUS_OK) {
       n /= 2;  // the time of the previous count stands
       break;
     }
-    time = t;
-    if (t > 0.75) break;
+    time = run.time;
+    if (time > 0.75) break;
     const int64_t doubled = 2 * static_cast<int64_t>(n);
-    if (static_cast<double>(doubled) > harness->grid.grid_width || doubled > INT32_MAX) break;
+    if (static_cast<double>(doubled) > harness->grid.width || doubled > INT32_MAX) break;
     n = static_cast<int32_t>(doubled);  // landing on grid_width ends the loop untimed
   }
-  calibration->calibration_count = n;
-  calibration->calibration_time = time;
+  calibration->count = n;
+  calibration->time = time;
 
   if (time == 0) {  // +0 and -0 alike: nothing measurable
     std::fprintf(out, "\nData type for %s is too small\n", program_name);
@@ -29,7 +33,7 @@ bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibratio
   }
   if (time < 0.75) {
     std::fprintf(out,
-                 harness->status == STATUS_MEMORY
+                 status == STATUS_MEMORY
                      ? "Warning: Memory is not sufficient for > %3.1lf second runs.\n"
                      : "Warning: Precision is not sufficient for > %3.1lf second runs.\n",
                  0.75);

@@ -1,10 +1,12 @@
-// The console dialogue of the driver: banner, line answers and the memory-limit prompt.
+// The console dialogue of the driver: the banner and the memory-limit prompt.
 #include "dialogue.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "vant.h"
+#include "budget.h"
+#include "console.h"
+#include "settings.h"
 
 void print_banner(FILE* out) {
   std::fputs(
@@ -27,28 +29,6 @@ void print_banner(FILE* out) {
       out);
 }
 
-void print_prompt(FILE* out, const char* text) {
-  std::fputs(text, out);
-  std::fflush(out);
-}
-
-bool read_answer(FILE* in, char* answer_buffer) {
-  int c = std::fgetc(in);
-  if (c == EOF) return false;
-  int length = 0;
-  bool cut = false;
-  for (; c != EOF && c != '\n'; c = std::fgetc(in)) {
-    if (length < ANSWER_CAPACITY - 1) {
-      answer_buffer[length++] = static_cast<char>(c);
-    } else {
-      cut = true;  // the rest of an overlong line is dropped
-    }
-  }
-  if (!cut && length > 0 && answer_buffer[length - 1] == '\r') --length;  // a CR LF line end
-  answer_buffer[length] = '\0';
-  return true;
-}
-
 int32_t decimal_to_int32(const char* text) {
   while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
   const bool negative = *text == '-';
@@ -69,8 +49,8 @@ uint32_t memory_limit_from_answer(const char* answer) {
   return static_cast<uint32_t>(kilobytes) * 1024u;  // low 32 bits of the product
 }
 
-void ask_memory_limit(FILE* in, FILE* out, char* answer_buffer) {
+uint32_t ask_memory_limit(FILE* in, FILE* out, char* answer_buffer) {
   print_prompt(out, "\nMemory limit(KB)? (Return for none)  ");
   if (!read_answer(in, answer_buffer)) answer_buffer[0] = '\0';
-  memory_limit = memory_limit_from_answer(answer_buffer);
+  return memory_limit_from_answer(answer_buffer);
 }

@@ -6,26 +6,27 @@
 #include "passes.h"
 #include "stop_request.h"
 
-void first_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out) {
   double time = 0.0;
   int32_t n = 2;
   double best_rate = 0.0;
   double rate_ratio = 1.0;
   bool stopped = false;
-  table->sample_count = 0;
-  while (!(time >= 100.0) && static_cast<double>(n) < harness->grid.grid_width &&
-         !(rate_ratio <= 0.1)) {
+  RunStatus status = STATUS_OK;  // of the last run: whether the sweep ran out of memory
+  table->count = 0;
+  while (!(time >= 100.0) && static_cast<double>(n) < harness->grid.width && !(rate_ratio <= 0.1)) {
     std::fputc('.', out);
     std::fflush(out);
-    time = harness_run(harness, repetition_count(calibration, n), n);
+    const RunResult run = harness_run(harness, repetition_count(calibration, n), n);
     stopped = stop_requested();
     if (stopped) break;  // the user stopped the sweep: n may not be whole, so it is not stored
-    if (time == 0) time = clock_tick;
-    if (harness->status != STATUS_OK) break;  // refused: nothing stored for n
+    status = run.status;
+    if (status != STATUS_OK) break;  // refused: nothing stored for n
+    time = run.time == 0 ? clock_tick : run.time;
 
-    const double rate = quality(harness->grid.max_whole, harness->gap) / time;
-    table->samples[table->sample_count++] = Sample{time, rate, n};
+    const double rate = quality(harness->grid.max_whole, run.gap) / time;
+    table->samples[table->count++] = Sample{time, rate, n};
     if (!(rate < best_rate)) best_rate = rate;
     rate_ratio = rate / best_rate;
 
@@ -33,14 +34,13 @@ void first_pass(Harness* harness, const Calibration* calibration, double clock_t
     if (!(p < 2147483648.0)) break;  // the next count would not fit 32 bits
     const auto k = static_cast<int32_t>(p);
     n = k > n ? k : n + 1;
-    if (table->sample_count >= SAMPLE_CAPACITY) break;
+    if (table->count >= SAMPLE_CAPACITY) break;
   }
 
   if (stopped) {
     std::fprintf(out, "\nThis run was stopped by the user at %d subintervals\n", n);
-  } else if (rate_ratio > 0.1 && harness->status == STATUS_MEMORY) {
-    const int64_t last_count =
-        table->sample_count > 0 ? table->samples[table->sample_count - 1].subintervals : 0;
+  } else if (rate_ratio > 0.1 && status == STATUS_MEMORY) {
+    const int64_t last_count = table->count > 0 ? table->samples[table->count - 1].subintervals : 0;
     std::fprintf(out, "\nThis run was memory limited at %d subintervals -> %" PRId64 " bytes\n", n,
                  REPORTED_BYTES_PER_SUBINTERVAL * last_count);
   }

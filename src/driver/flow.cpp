@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "budget.h"
+#include "console.h"
 #include "dialogue.h"
 #include "interrupt.h"
 #include "passes.h"
@@ -21,10 +23,10 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   }
   enter_run_phase(PHASE_RESULTS_OPEN);
   char answer_buffer[ANSWER_CAPACITY];
-  ask_memory_limit(in, out, answer_buffer);
+  memory_limit = ask_memory_limit(in, out, answer_buffer);  // the one place the limit is set
 
   const double clock_tick = wait_for_clock_tick(clock);
-  Harness harness{timed_run, probe_arithmetic(out), 0.0, STATUS_OK};
+  const Harness harness{timed_run, probe_arithmetic(out)};
 
   Calibration calibration{};
   if (!calibrate(&harness, program_name != nullptr ? program_name : "vant", out, &calibration)) {
@@ -38,7 +40,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   enter_run_phase(PHASE_RESULTS_OPEN);  // the second pass's runs are whole again
 
   int status = 0;
-  if (table.sample_count > 0) {
+  if (table.count > 0) {
     const double net_zelts = second_pass(&harness, &calibration, clock_tick, &table, &results, out);
     run_questionnaire(in, out, answer_buffer, &results, net_zelts);
   } else {

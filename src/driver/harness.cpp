@@ -3,14 +3,15 @@
 
 #include "passes.h"
 
-double harness_run(Harness* harness, int32_t reps, int32_t n) {
-  return harness->timed_run(&reps, &harness->gap, &harness->grid.grid_width,
-                            &harness->grid.grid_height, &harness->grid.max_whole, &n,
-                            &harness->status);
+RunResult harness_run(const Harness* harness, int32_t reps, int32_t n) {
+  RunResult result{0.0, 0.0, STATUS_OK};  // the gap stays 0 when the run is refused
+  result.time = harness->timed_run(&reps, &result.gap, &harness->grid.width, &harness->grid.height,
+                                   &harness->grid.max_whole, &n, &result.status);
+  return result;
 }
 
 int32_t repetition_count(const Calibration* calibration, int32_t n) {
-  const double x = calibration->calibration_count / (calibration->calibration_time * n) * 0.75;
+  const double x = calibration->count / (calibration->time * n) * 0.75;
   if (!(x > 1.0)) return 1;
   if (!(x < 2147483648.0)) return INT32_MAX;  // beyond 32 bits: as many as a count can hold
   return static_cast<int32_t>(x);

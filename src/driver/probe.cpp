@@ -63,6 +63,6 @@ GridFigures probe_arithmetic(FILE* out) {
 
   const int32_t half = accuracy_bits / 2;
   GridFigures grid{power_of_two(half), power_of_two(accuracy_bits - half), max_whole};
-  std::fprintf(out, "Grid: %.0lf wide by %.0lf high.\n", grid.grid_width, grid.grid_height);
+  std::fprintf(out, "Grid: %.0lf wide by %.0lf high.\n", grid.width, grid.height);
   return grid;
 }

@@ -8,10 +8,10 @@ namespace {
 constexpr int32_t RETIMING_ATTEMPTS = 999;
 }
 
-double second_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                    SampleTable* table, ResultsFile* results, FILE* out) {
   Sample* samples = table->samples;
-  const int32_t last = table->sample_count - 1;
+  const int32_t last = table->count - 1;
   write_data_line(results, &samples[last]);  // the largest count is never timed again
   double net_zelts = samples[last].rate;
 
@@ -19,24 +19,25 @@ double second_pass(Harness* harness, const Calibration* calibration, double cloc
     Sample& sample = samples[i];
     const Sample& next = samples[i + 1];
     bool refused = false;
+    double gap = 0.0;  // of this sample's last re-timing
     for (int32_t attempts = 0; next.time < sample.time && attempts < RETIMING_ATTEMPTS;
          ++attempts) {
       std::fputc('#', out);
-      double t = harness_run(harness, repetition_count(calibration, sample.subintervals),
-                             sample.subintervals);
-      if (harness->status != STATUS_OK) {  // no time and no fresh gap: stop trying
+      const RunResult run = harness_run(harness, repetition_count(calibration, sample.subintervals),
+                                        sample.subintervals);
+      if (run.status != STATUS_OK) {  // no time and no fresh gap: stop trying
         refused = true;
         break;
       }
-      if (t == 0) t = clock_tick;
-      sample.time = t;
-      sample.rate = quality(harness->grid.max_whole, harness->gap) / t;
+      gap = run.gap;
+      sample.time = run.time == 0 ? clock_tick : run.time;
+      sample.rate = quality(harness->grid.max_whole, gap) / sample.time;
     }
     if (next.time < sample.time) {
       std::fprintf(out, " Forcing a time for %d subintervals\n", sample.subintervals);
       // A refused run left no gap of this count; the sample's own quality stands in for it.
       const double reached =
-          refused ? sample.time * sample.rate : quality(harness->grid.max_whole, harness->gap);
+          refused ? sample.time * sample.rate : quality(harness->grid.max_whole, gap);
       sample.time = next.time;
       sample.rate = reached / sample.time;
     }

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "vant.h"
-
 uint32_t memory_limit = 0;
 uint64_t memory_in_use = 0;
 

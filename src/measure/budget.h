@@ -5,6 +5,15 @@
 #include <cstdint>
 
 /*
+** The budget in bytes. The driver sets memory_limit once from the user's answer; all bits set
+** means no limit. memory_in_use is 64 bits wide so that a charge beyond 4 GiB can never wrap
+** around; only a timed run charges it, and it leaves it as it found it.
+*/
+constexpr uint32_t NO_MEMORY_LIMIT = 0xFFFFFFFFu;
+extern uint32_t memory_limit;
+extern uint64_t memory_in_use;
+
+/*
 ** Adds bytes to memory_in_use, then requests a block of that size from the heap if the budget
 ** admits it: memory_in_use is below memory_limit, or there is no limit. Returns the block, or
 ** null when the budget or the heap refused it. The charge stands either way.

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "dialogue.h"
-#include "vant.h"
+#include "console.h"
+#include "settings.h"
 
 namespace {
 struct Question {

@@ -1,5 +1,5 @@
 // The build's fixed texts: the contact address and the names of the number types.
-#include "vant.h"
+#include "settings.h"
 
 #ifndef VANT_CONTACT_ADDRESS
 #define VANT_CONTACT_ADDRESS "vant-results@example.org"

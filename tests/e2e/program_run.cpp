@@ -65,7 +65,7 @@ void add_sanitizer_option(const char* variable, const char* option) {
   unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
   // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
   add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
-  execl(program_path(), program_path(), static_cast<char*>(nullptr));
+  execl(VANT_BINARY, VANT_BINARY, static_cast<char*>(nullptr));  // its name: the path itself
   _exit(127);
 }
 
@@ -134,10 +134,6 @@ void reap(pid_t child, bool kill_first, RunOutcome* outcome) {
   if (WIFSIGNALED(status)) outcome->signal = WTERMSIG(status);
 }
 }  // namespace
-
-const char* program_path() {
-  return VANT_BINARY;
-}
 
 RunOutcome run_program(const std::string& folder, const RunSetup& setup) {
   signal(SIGPIPE, SIG_IGN);  // a program that stops reading early must not end the test

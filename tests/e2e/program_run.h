@@ -23,9 +23,6 @@ struct RunOutcome {
   std::string errors;   // standard error
 };
 
-// The name the program is started under: the first word of its command line.
-const char* program_path();
-
 // Runs the program in folder to its end, feeding setup.input, and collects its output.
 RunOutcome run_program(const std::string& folder, const RunSetup& setup);
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "vant.h"
+#include "sample.h"
 
 constexpr const char* RESULTS_FILE_NAME = "VANT.results";
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "clock.h"
-#include "vant.h"
+#include "run_status.h"
 
 constexpr int32_t TRIAL_COUNT = 13;
 constexpr double TIMED_RUN_REFUSED = -2.0;  // result when the work arrays could not be had

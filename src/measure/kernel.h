@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vant.h"
+#include "run_status.h"
 
 // One subinterval of the grid's width, with whole-number bounds of f at both ends.
 struct Subinterval {

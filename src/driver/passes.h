@@ -5,29 +5,43 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "probe.h"
 #include "results_file.h"
+#include "run_status.h"
+#include "sample.h"
 #include "timed_run.h"
-#include "vant.h"
 
-// What every timed run of the driver is handed: the run itself, the grid, and the gap and
-// status variables that receive its results.
+constexpr int32_t SAMPLE_CAPACITY = 200;
+
+// The sample table: filled by the first pass in strictly increasing counts.
+struct SampleTable {
+  Sample samples[SAMPLE_CAPACITY];
+  int32_t count;
+};
+
+// What every timed run of the driver is handed: the run itself and the grid.
 struct Harness {
   TimedRunFn timed_run;
   GridFigures grid;
-  double gap;
+};
+
+// What one timed run gives back. On STATUS_MEMORY the time is -2.0 and the gap means nothing.
+struct RunResult {
+  double time;  // fastest time per kernel call, seconds
+  double gap;   // the last kernel call's gap
   RunStatus status;
 };
 
 // The calibration point that sets the repetition counts of all later runs.
 struct Calibration {
-  int32_t calibration_count;
-  double calibration_time;
+  int32_t count;  // the subinterval count at which calibration ended
+  double time;    // seconds per call at that count
 };
 
 // Calls the harness's timed run at n subintervals with reps calls per trial.
-double harness_run(Harness* harness, int32_t reps, int32_t n);
+RunResult harness_run(const Harness* harness, int32_t reps, int32_t n);
 
-// Kernel calls per trial at n: calibration_count / (calibration_time * n) * 0.75, at least 1.
+// Kernel calls per trial at n: count / (time * n) * 0.75 of the calibration, at least 1.
 int32_t repetition_count(const Calibration* calibration, int32_t n);
 
 // max_whole / gap - 1 + 1 / gap, in that order.
@@ -39,7 +53,8 @@ double quality(double max_whole, double gap);
 ** data-type message when no measurable time was had; otherwise prints a warning if the time
 ** stays short of 0.75 seconds and returns true.
 */
-bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibration* calibration);
+bool calibrate(const Harness* harness, const char* program_name, FILE* out,
+               Calibration* calibration);
 
 /*
 ** Sweeps the count from 2 by factors of 1.15, one "." per timed run, storing each measured
@@ -48,7 +63,7 @@ bool calibrate(Harness* harness, const char* program_name, FILE* out, Calibratio
 ** (stop_request.h) also ends it: that count is not stored and its line replaces the
 ** memory-limited one.
 */
-void first_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out);
 
 /*
@@ -56,7 +71,7 @@ void first_pass(Harness* harness, const Calibration* calibration, double clock_t
 ** exceeds its successor's (one "#" each, at most 999 times) and forcing it if that fails, writes
 ** each settled sample's data line and returns the net figure, which it prints.
 */
-double second_pass(Harness* harness, const Calibration* calibration, double clock_tick,
+double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                    SampleTable* table, ResultsFile* results, FILE* out);
 
 #endif

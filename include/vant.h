@@ -16,10 +16,6 @@ struct Sample {
 
 constexpr int32_t SAMPLE_CAPACITY = 200;
 
-// Bytes per subinterval as reported on the console and in the results file (a timed run
-// charges 96).
-constexpr int64_t REPORTED_BYTES_PER_SUBINTERVAL = 84;
-
 // The sample table: filled by the first pass in strictly increasing counts.
 struct SampleTable {
   Sample samples[SAMPLE_CAPACITY];
@@ -38,10 +34,6 @@ struct GridFigures {
 constexpr uint32_t NO_MEMORY_LIMIT = 0xFFFFFFFFu;
 extern uint32_t memory_limit;
 extern uint64_t memory_in_use;
-
-// Names of the computation and index types, recorded in the results file.
-extern const char* const computation_type_name;
-extern const char* const index_type_name;
 
 // Where users send their results; fixed at build time.
 extern const char* const contact_address;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "passes.h"
+#include "results_format.h"
 
 void first_pass(Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out) {

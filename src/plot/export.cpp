@@ -26,7 +26,7 @@ void write_point_figures(FILE* out, const PlotPoint& point, const char* separato
 void write_csv(FILE* out, const PlotFile* files, int32_t count) {
   std::fputs("file,label,net_zelts,net_recomputed", out);
   for (const char* key : POINT_KEYS) std::fprintf(out, ",%s", key);
-  for (int32_t t = 0; t < TRAILER_NET_LINE; ++t) std::fprintf(out, ",%s", TRAILER_FIELDS[t].key);
+  for (int32_t t = 0; t < TRAILER_NET_LINE; ++t) std::fprintf(out, ",%s", TRAILER_LINES[t].key);
   std::fputc('\n', out);
   for (int32_t i = 0; i < count; ++i) {
     const PlotFile& file = files[i];
@@ -64,10 +64,10 @@ void write_json(FILE* out, const PlotFile* files, int32_t count) {
     } else {
       std::fputs("{", out);
       for (int32_t t = 0; t < TRAILER_NET_LINE; ++t) {
-        std::fprintf(out, "%s\n        \"%s\": ", t == 0 ? "" : ",", TRAILER_FIELDS[t].key);
+        std::fprintf(out, "%s\n        \"%s\": ", t == 0 ? "" : ",", TRAILER_LINES[t].key);
         write_json_string(out, file.data.trailer.values[t]);
       }
-      std::fprintf(out, ",\n        \"%s\": ", TRAILER_FIELDS[TRAILER_NET_LINE].key);
+      std::fprintf(out, ",\n        \"%s\": ", TRAILER_LINES[TRAILER_NET_LINE].key);
       write_number(out, file.data.trailer.net_zelts, "null");
       std::fputs("\n      }", out);
     }

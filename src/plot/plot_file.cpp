@@ -26,8 +26,7 @@ double recomputed_net_zelts(const ResultsData* data) {
   const PlotPoint* points = data->points;
   double net_zelts = points[0].rate;  // the largest count comes first in the file
   for (int32_t i = 1; i < data->point_count; ++i) {
-    const double rate = points[i].rate;
-    net_zelts = (rate - (rate / points[i - 1].time) * points[i].time) + net_zelts;
+    net_zelts = add_net_term(net_zelts, points[i].rate, points[i].time, points[i - 1].time);
   }
   return net_zelts;
 }

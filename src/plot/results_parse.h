@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "results_format.h"
+
 constexpr int32_t POINT_CAPACITY = 1000;
-constexpr int32_t TRAILER_LINE_COUNT = 18;
-constexpr int32_t TRAILER_NET_LINE = 17;          // index of "#Net ZELTS:" in the trailer
 constexpr int32_t TRAILER_VALUE_CAPACITY = 1100;  // the address line holds four answers
 constexpr int32_t MESSAGE_CAPACITY = 200;
 
@@ -39,13 +39,6 @@ struct ParseError {
   int32_t line;
   char message[MESSAGE_CAPACITY];
 };
-
-// A trailer line's label as written, and the key under which other tools see its value.
-struct TrailerField {
-  const char* label;
-  const char* key;
-};
-extern const TrailerField TRAILER_FIELDS[TRAILER_LINE_COUNT];
 
 // Parses size bytes (LF or CR LF line ends, the last line end optional) into data. Returns
 // false and fills error at the first fault; data is then unspecified. Reads nothing but the

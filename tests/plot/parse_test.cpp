@@ -34,7 +34,7 @@ std::string trailer(const std::string& line_end = "\n", int skip = -1,
                                                   net};
   std::string text;
   for (int i = 0; i < TRAILER_LINE_COUNT; ++i) {
-    if (i != skip) text += std::string(TRAILER_FIELDS[i].label) + values[i] + line_end;
+    if (i != skip) text += std::string(TRAILER_LINES[i].label) + values[i] + line_end;
   }
   return text;
 }

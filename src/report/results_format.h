@@ -50,7 +50,6 @@ struct TrailerLine {
 };
 
 constexpr int32_t TRAILER_LINE_COUNT = 18;
-constexpr int32_t TRAILER_NET_LINE = 17;  // the last line holds the net figure
 
 // The trailer's lines in file order.
 extern const TrailerLine TRAILER_LINES[TRAILER_LINE_COUNT];

@@ -37,7 +37,7 @@ struct Field {
 };
 constexpr Field<PlotFile> FILE_FIELDS[] = {
     {"file", [](const PlotFile& file) { return text(file.path); }},
-    {"label", [](const PlotFile& file) { return text(file.label); }},
+    {"label", [](const PlotFile& file) { return text(file.label.c_str()); }},
     {"net_zelts", [](const PlotFile& file) { return number(file.summary.net_zelts); }},
     {"net_recomputed", [](const PlotFile& file) { return flag(file.summary.net_recomputed); }},
 };
@@ -52,7 +52,8 @@ constexpr Field<PlotPoint> POINT_FIELDS[] = {
 
 // The value of trailer line t of a file that has a trailer.
 Value trailer_value(const Trailer& trailer, int32_t t) {
-  return TRAILER_LINES[t].value == VALUE_NET ? number(trailer.net_zelts) : text(trailer.values[t]);
+  return TRAILER_LINES[t].value == VALUE_NET ? number(trailer.net_zelts)
+                                             : text(trailer.values[t].c_str());
 }
 
 // How a format spells each kind of value.
@@ -128,11 +129,11 @@ void write_json_file(FILE* out, const PlotFile& file) {
   }
   write_json_key(out, ",\n      ", "points");
   std::fputc('[', out);
-  for (int32_t p = 0; p < file.data.point_count; ++p) {
-    std::fputs(p == 0 ? "\n        {" : ",\n        {", out);
+  for (const PlotPoint& point : file.data.points) {
+    std::fputs(&point == file.data.points.data() ? "\n        {" : ",\n        {", out);
     for (const Field<PlotPoint>& field : POINT_FIELDS) {
       write_json_key(out, &field == POINT_FIELDS ? "" : ", ", field.key);
-      write_value(out, JSON, field.of(file.data.points[p]));
+      write_value(out, JSON, field.of(point));
     }
     std::fputc('}', out);
   }
@@ -152,9 +153,7 @@ void write_csv(FILE* out, const PlotFile* files, int32_t count) {
   }
   std::fputc('\n', out);
   for (int32_t i = 0; i < count; ++i) {
-    for (int32_t p = 0; p < files[i].data.point_count; ++p) {
-      write_csv_row(out, files[i], files[i].data.points[p]);
-    }
+    for (const PlotPoint& point : files[i].data.points) write_csv_row(out, files[i], point);
   }
 }
 

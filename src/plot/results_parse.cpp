@@ -23,10 +23,12 @@ bool fail(ParseError* error, int32_t line, const char* format, ...)
 // Records the fault and returns false, so callers can write `return fail(...)`.
 bool fail(ParseError* error, int32_t line, const char* format, ...) {
   error->line = line;
+  char message[200];  // every message is one short line; a quoted excerpt is cut to 24 bytes
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(error->message, sizeof error->message, format, arguments);
+  std::vsnprintf(message, sizeof message, format, arguments);
   va_end(arguments);
+  error->message = message;
   return false;
 }
 
@@ -114,22 +116,21 @@ bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trail
                 TRAILER_LINE_COUNT, static_cast<int>(shown), label);
   }
   const size_t value_length = line.length - label_length;
-  if (value_length >= static_cast<size_t>(TRAILER_VALUE_CAPACITY)) {
-    return fail(error, number, "trailer line longer than %d bytes", TRAILER_VALUE_CAPACITY);
+  if (value_length >= TRAILER_VALUE_LIMIT) {
+    return fail(error, number, "trailer line longer than %zu bytes", TRAILER_VALUE_LIMIT);
   }
-  char* value = trailer->values[index];
-  std::memcpy(value, line.text + label_length, value_length);
-  value[value_length] = '\0';
+  std::string& value = trailer->values[index];
+  value.assign(line.text + label_length, value_length);
   if (TRAILER_LINES[index].value == VALUE_NET &&
-      !read_decimal(value, value_length, false, &trailer->net_zelts)) {
-    return fail(error, number, "net ZELTS is not a number: \"%.24s\"", value);
+      !read_decimal(value.data(), value_length, false, &trailer->net_zelts)) {
+    return fail(error, number, "net ZELTS is not a number: \"%.24s\"", value.c_str());
   }
   return true;
 }
 }  // namespace
 
 bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError* error) {
-  data->point_count = 0;
+  data->points.clear();
   data->trailer.present = false;
   if (size == 0) return fail(error, 1, "empty file: no data lines");
 
@@ -152,20 +153,20 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
       return fail(error, number, "text after the end of the trailer");
     }
     if (line.text[0] == TRAILER_MARK || trailer_lines > 0) {
-      if (data->point_count == 0) return fail(error, number, "trailer before any data line");
+      if (data->points.empty()) return fail(error, number, "trailer before any data line");
       if (!parse_trailer_line(line, number, trailer_lines, &data->trailer, error)) return false;
       ++trailer_lines;
       continue;
     }
-    if (data->point_count == POINT_CAPACITY) {
-      return fail(error, number, "more than %d data lines", POINT_CAPACITY);
+    if (data->points.size() == MOST_DATA_LINES) {
+      return fail(error, number, "more than %zu data lines", MOST_DATA_LINES);
     }
-    PlotPoint* point = &data->points[data->point_count];
-    if (!parse_data_line(line, number, point, error)) return false;
-    if (data->point_count > 0 && point->subintervals >= point[-1].subintervals) {
+    PlotPoint point;
+    if (!parse_data_line(line, number, &point, error)) return false;
+    if (!data->points.empty() && point.subintervals >= data->points.back().subintervals) {
       return fail(error, number, "subinterval count does not fall below the line before");
     }
-    ++data->point_count;
+    data->points.push_back(point);
   }
   if (trailer_lines > 0 && trailer_lines < TRAILER_LINE_COUNT) {
     return fail(error, number + 1, "trailer ends after %d of %d lines", trailer_lines,

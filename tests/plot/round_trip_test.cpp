@@ -50,7 +50,7 @@ TEST(RoundTrip, TheQuestionnairesTrailerAndTheDataLinesReadBackWithEveryField) {
   ParseError error{};
   ASSERT_TRUE(parse_results(bytes.data(), bytes.size(), data.get(), &error))
       << error.line << ": " << error.message;
-  ASSERT_EQ(data->point_count, 2);
+  ASSERT_EQ(data->points.size(), 2u);
   for (int p = 0; p < 2; ++p) {
     EXPECT_EQ(data->points[p].time, samples[p].time);
     EXPECT_EQ(data->points[p].rate, samples[p].rate);

@@ -8,8 +8,8 @@
 #include "cache_sizes.h"
 
 // A results file of the most data lines and the longest answers is under 100 KiB at the usual
-// field widths; a larger
-// file is refused before it is read whole, so a huge file never fills the memory.
+// field widths; a larger file is refused before it is read whole, so a huge file never fills
+// the memory.
 constexpr size_t LARGEST_FILE = 1 << 20;
 constexpr const char* DEFAULT_CHART_NAME = "vant-chart.svg";
 

@@ -57,6 +57,7 @@ Value trailer_value(const Trailer& trailer, int32_t t) {
 }
 
 // How a format spells each kind of value.
+// How a format spells each kind of value.
 struct Spelling {
   void (*write_text)(FILE* out, const char* text);
   const char* non_finite;  // for an infinite or NaN number
@@ -66,6 +67,7 @@ struct Spelling {
 constexpr Spelling CSV = {write_csv_field, "", "yes", "no"};
 constexpr Spelling JSON = {write_json_string, "null", "true", "false"};
 
+// Writes value the way spelling has it; whole numbers are the same in every format.
 void write_value(FILE* out, const Spelling& spelling, const Value& value) {
   switch (value.kind) {
     case Value::TEXT:

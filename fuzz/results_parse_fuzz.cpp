@@ -11,19 +11,18 @@
 #include "svg_chart.h"
 
 namespace {
-PlotFile file;  // too large for the stack of every call
 FILE* sink = std::fopen("/dev/null", "w");
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  PlotFile file{};
   ParseError error{};
   file.path = "fuzz.results";
   if (!parse_results(reinterpret_cast<const char*>(bytes), size, &file.data, &error)) {
-    if (error.line < 0 || error.message[0] == '\0')
-      std::abort();  // every refusal says where and why
+    if (error.line < 0 || error.message.empty()) std::abort();  // every refusal says where and why
     return 0;
   }
-  if (file.data.point_count < 1) std::abort();  // an accepted file has a point to plot
+  if (file.data.points.empty()) std::abort();  // an accepted file has a point to plot
   describe_plot_file(&file);
   const CacheList caches{{{"L2", 1 << 20}}, 1};
   write_svg_chart(sink, &file, 1, AXIS_MEMORY, &caches);

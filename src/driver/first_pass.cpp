@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "passes.h"
+#include "results_format.h"
 #include "stop_request.h"
 
 void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,

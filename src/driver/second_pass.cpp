@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "passes.h"
+#include "results_format.h"
 
 namespace {
 constexpr int32_t RETIMING_ATTEMPTS = 999;
@@ -13,7 +14,7 @@ double second_pass(const Harness* harness, const Calibration* calibration, doubl
   Sample* samples = table->samples;
   const int32_t last = table->count - 1;
   write_data_line(results, &samples[last]);  // the largest count is never timed again
-  double net_zelts = samples[last].rate;
+  double net_zelts = samples[last].rate;     // the net figure starts at the largest count
 
   for (int32_t i = last - 1; i >= 0; --i) {
     Sample& sample = samples[i];
@@ -42,7 +43,7 @@ double second_pass(const Harness* harness, const Calibration* calibration, doubl
       sample.rate = reached / sample.time;
     }
     write_data_line(results, &sample);
-    net_zelts = (sample.rate - (sample.rate / next.time) * sample.time) + net_zelts;
+    net_zelts = add_net_term(net_zelts, sample.rate, sample.time, next.time);
   }
 
   std::fprintf(out, "\nFinished with %lf net ZELTs\n", net_zelts);

@@ -1,8 +1,6 @@
 // The label and the summary figures of one parsed results file.
 #include "plot_file.h"
 
-#include <cstdio>
-
 namespace {
 constexpr int32_t NAME_LINE = 0;
 constexpr int32_t MODEL_LINE = 5;
@@ -10,24 +8,24 @@ constexpr int32_t MODEL_LINE = 5;
 // The label as describe_plot_file gives it.
 void make_label(PlotFile* file) {
   const Trailer& trailer = file->data.trailer;
-  const char* name = trailer.present ? trailer.values[NAME_LINE] : "";
-  const char* model = trailer.present ? trailer.values[MODEL_LINE] : "";
-  if (name[0] != '\0' && model[0] != '\0') {
-    std::snprintf(file->label, sizeof file->label, "%s (%s)", name, model);
-  } else if (name[0] != '\0' || model[0] != '\0') {
-    std::snprintf(file->label, sizeof file->label, "%s", name[0] != '\0' ? name : model);
+  const std::string none;
+  const std::string& name = trailer.present ? trailer.values[NAME_LINE] : none;
+  const std::string& model = trailer.present ? trailer.values[MODEL_LINE] : none;
+  if (!name.empty() && !model.empty()) {
+    file->label = name + " (" + model + ")";
+  } else if (!name.empty() || !model.empty()) {
+    file->label = name.empty() ? model : name;
   } else {
-    std::snprintf(file->label, sizeof file->label, "%s", file->path);
+    file->label = file->path;
   }
 }
 }  // namespace
 
 double recomputed_net_zelts(const ResultsData* data) {
-  const PlotPoint* points = data->points;
+  const std::vector<PlotPoint>& points = data->points;
   double net_zelts = points[0].rate;  // the largest count comes first in the file
-  for (int32_t i = 1; i < data->point_count; ++i) {
-    const double rate = points[i].rate;
-    net_zelts = (rate - (rate / points[i - 1].time) * points[i].time) + net_zelts;
+  for (size_t i = 1; i < points.size(); ++i) {
+    net_zelts = add_net_term(net_zelts, points[i].rate, points[i].time, points[i - 1].time);
   }
   return net_zelts;
 }
@@ -40,8 +38,7 @@ void describe_plot_file(PlotFile* file) {
   summary.peak_memory = data.points[0].memory;
   summary.last_rate = data.points[0].rate;
   summary.largest_memory = data.points[0].memory;
-  for (int32_t i = 1; i < data.point_count; ++i) {
-    const PlotPoint& point = data.points[i];
+  for (const PlotPoint& point : data.points) {
     if (point.rate > summary.peak_rate ||
         (point.rate == summary.peak_rate && point.memory < summary.peak_memory)) {
       summary.peak_rate = point.rate;

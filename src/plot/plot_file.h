@@ -3,11 +3,9 @@
 #define VANT_PLOT_PLOT_FILE_H
 
 #include <cstdint>
+#include <string>
 
 #include "results_parse.h"
-
-constexpr int32_t FILE_CAPACITY = 16;
-constexpr int32_t LABEL_CAPACITY = 2 * TRAILER_VALUE_CAPACITY + 4;
 
 // The figures of the summary table for one file.
 struct FileSummary {
@@ -22,7 +20,7 @@ struct FileSummary {
 struct PlotFile {
   const char* path;
   ResultsData data;
-  char label[LABEL_CAPACITY];
+  std::string label;
   FileSummary summary;
 };
 

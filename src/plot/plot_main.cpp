@@ -4,6 +4,5 @@
 #include "plot_run.h"
 
 int main(int argc, char** argv) {
-  static PlotWorkspace workspace;  // some 2 MiB: kept off the stack
-  return run_plot(argc, argv, stdout, stderr, probe_machine_caches, &workspace);
+  return run_plot(argc, argv, stdout, stderr, probe_machine_caches);
 }

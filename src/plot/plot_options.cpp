@@ -76,7 +76,7 @@ bool apply_value(const ValueOption* option, const char* value, PlotOptions* opti
 
 // The checks that need the whole command line.
 bool check_combination(const PlotOptions* options, char* message, size_t capacity) {
-  if (options->file_count == 0) return refuse(message, capacity, "no results file given");
+  if (options->files.empty()) return refuse(message, capacity, "no results file given");
   const bool caches = options->cache_auto || options->caches.count > 0;
   if (caches && options->kind != OUTPUT_CHART) {
     return refuse(message, capacity, "--cache marks the chart; it has no place in --csv or --json");
@@ -95,10 +95,7 @@ bool parse_options(int argc, char** argv, PlotOptions* options, char* message, s
     const char* argument = argv[i];
     const bool is_option = !files_only && argument[0] == '-' && argument[1] != '\0';
     if (!is_option) {
-      if (options->file_count == FILE_CAPACITY) {
-        return refuse(message, capacity, "at most %d results files at once", FILE_CAPACITY);
-      }
-      options->files[options->file_count++] = argument;
+      options->files.push_back(argument);
       continue;
     }
     if (std::strcmp(argument, "--") == 0) {

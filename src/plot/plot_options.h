@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cache_sizes.h"
-#include "plot_file.h"
 #include "svg_chart.h"
 
 enum OutputKind { OUTPUT_CHART, OUTPUT_CSV, OUTPUT_JSON };
@@ -19,8 +19,7 @@ struct PlotOptions {
   const char* output;  // nullptr: the chart's default name, or standard output for CSV and JSON
   bool cache_auto;
   CacheList caches;
-  const char* files[FILE_CAPACITY];
-  int32_t file_count;
+  std::vector<const char*> files;  // as many as given: the legend grows to hold them
 };
 
 // Reads argv[1..argc-1]: -o/--output FILE, --x memory|time, --cache LIST|auto, --csv, --json,

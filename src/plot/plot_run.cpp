@@ -1,8 +1,11 @@
 // One run of vant-plot: read the files, then write the chart and summary, or CSV or JSON.
 #include "plot_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "export.h"
 #include "output_file.h"
@@ -34,43 +37,51 @@ constexpr const char* HELP =
     "Exit status: 0 on success, 1 if the output cannot be written, 2 for a usage error\n"
     "or a results file that cannot be read (reported as FILE:LINE: what is wrong).\n";
 
-// Reads the whole file into bytes; false after reporting why not.
-bool read_whole_file(const char* path, char* bytes, size_t* size, FILE* err) {
+// Reads the whole file into bytes, growing it as the file goes on, but never past one byte
+// beyond LARGEST_FILE; false after reporting why not.
+bool read_whole_file(const char* path, std::string* bytes, FILE* err) {
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
     std::fprintf(err, "%s:0: cannot open: %s\n", path, std::strerror(errno));
     return false;
   }
   errno = 0;
-  *size = std::fread(bytes, 1, FILE_BYTE_CAPACITY + 1, file);
+  bytes->clear();
+  char block[1 << 16];
+  size_t got = 0;
+  do {
+    got = std::fread(block, 1, std::min(sizeof block, LARGEST_FILE + 1 - bytes->size()), file);
+    bytes->append(block, got);
+  } while (got > 0 && bytes->size() <= LARGEST_FILE);
   const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
   std::fclose(file);
   if (error != 0) {
     std::fprintf(err, "%s:0: cannot read: %s\n", path, std::strerror(error));
     return false;
   }
-  if (*size > FILE_BYTE_CAPACITY) {
+  if (bytes->size() > LARGEST_FILE) {
     std::fprintf(err, "%s:0: larger than %zu bytes, too large for a results file\n", path,
-                 FILE_BYTE_CAPACITY);
+                 LARGEST_FILE);
     return false;
   }
   return true;
 }
 
-// Reads and parses every file, reporting each bad one; true when all were good.
-bool load_files(const PlotOptions* options, PlotWorkspace* workspace, FILE* err) {
+// Reads and parses every file into files, reporting each bad one; true when all were good.
+bool load_files(const PlotOptions* options, std::vector<PlotFile>* files, FILE* err) {
   bool all_good = true;
-  for (int32_t i = 0; i < options->file_count; ++i) {
-    PlotFile* file = &workspace->files[i];
+  std::string bytes;  // one file at a time
+  files->resize(options->files.size());
+  for (size_t i = 0; i < files->size(); ++i) {
+    PlotFile* file = &(*files)[i];
     file->path = options->files[i];
-    size_t size = 0;
-    if (!read_whole_file(file->path, workspace->bytes, &size, err)) {
+    if (!read_whole_file(file->path, &bytes, err)) {
       all_good = false;
       continue;
     }
     ParseError error;
-    if (!parse_results(workspace->bytes, size, &file->data, &error)) {
-      std::fprintf(err, "%s:%d: %s\n", file->path, error.line, error.message);
+    if (!parse_results(bytes.data(), bytes.size(), &file->data, &error)) {
+      std::fprintf(err, "%s:%d: %s\n", file->path, error.line, error.message.c_str());
       all_good = false;
       continue;
     }
@@ -81,7 +92,7 @@ bool load_files(const PlotOptions* options, PlotWorkspace* workspace, FILE* err)
 
 void write_output(FILE* stream, const PlotOptions* options, const PlotFile* files,
                   const CacheList* caches) {
-  const int32_t count = options->file_count;
+  const int32_t count = static_cast<int32_t>(options->files.size());
   switch (options->kind) {
     case OUTPUT_CSV:
       write_csv(stream, files, count);
@@ -123,8 +134,7 @@ void report_caches(FILE* out, const char* source, const CacheList* caches) {
 }
 }  // namespace
 
-int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe,
-             PlotWorkspace* workspace) {
+int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe) {
   PlotOptions options;
   char message[256];
   if (!parse_options(argc, argv, &options, message, sizeof message)) {
@@ -139,9 +149,10 @@ int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe,
     std::fprintf(out, "%s %s\n", PROGRAM, VERSION);
     return PLOT_OK;
   }
-  if (!load_files(&options, workspace, err)) return PLOT_BAD_INPUT;
+  std::vector<PlotFile> loaded;
+  if (!load_files(&options, &loaded, err)) return PLOT_BAD_INPUT;
 
-  const PlotFile* files = workspace->files;
+  const PlotFile* files = loaded.data();
   if (options.kind != OUTPUT_CHART && options.output == nullptr) {
     write_output(out, &options, files, &options.caches);
     return PLOT_OK;
@@ -150,7 +161,7 @@ int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe,
   const char* path = options.output != nullptr ? options.output : DEFAULT_CHART_NAME;
   if (!write_output_file(path, &options, files, &options.caches, err)) return PLOT_WRITE_FAILED;
   if (options.kind == OUTPUT_CHART) {
-    print_summary(out, files, options.file_count);
+    print_summary(out, files, static_cast<int32_t>(loaded.size()));
     std::fprintf(out, "chart written to %s\n", path);
   }
   return PLOT_OK;

@@ -2,19 +2,16 @@
 #ifndef VANT_PLOT_PLOT_RUN_H
 #define VANT_PLOT_PLOT_RUN_H
 
+#include <cstddef>
 #include <cstdio>
 
 #include "cache_sizes.h"
-#include "plot_file.h"
 
-constexpr size_t FILE_BYTE_CAPACITY = 1 << 20;  // a results file of 1000 lines is some 64 KiB
+// A results file of the most data lines and the longest answers is under 100 KiB at the usual
+// field widths; a larger file is refused before it is read whole, so a huge file never fills
+// the memory.
+constexpr size_t LARGEST_FILE = 1 << 20;
 constexpr const char* DEFAULT_CHART_NAME = "vant-chart.svg";
-
-// Room for everything a run reads; large, so callers keep it in static storage.
-struct PlotWorkspace {
-  PlotFile files[FILE_CAPACITY];
-  char bytes[FILE_BYTE_CAPACITY + 1];
-};
 
 enum PlotStatus { PLOT_OK = 0, PLOT_WRITE_FAILED = 1, PLOT_BAD_INPUT = 2 };
 
@@ -23,7 +20,6 @@ enum PlotStatus { PLOT_OK = 0, PLOT_WRITE_FAILED = 1, PLOT_BAD_INPUT = 2 };
 // as a whole). probe supplies the machine's caches for --cache auto. Returns the exit status:
 // 0, 1 when the output could not be written, 2 for a usage error or a bad input file. An output
 // file is either written whole or left as it was.
-int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe,
-             PlotWorkspace* workspace);
+int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe);
 
 #endif

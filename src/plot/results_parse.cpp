@@ -6,29 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-const TrailerField TRAILER_FIELDS[TRAILER_LINE_COUNT] = {
-    {"#Name: ", "name"},
-    {"#Address: ", "address"},
-    {"#Email: ", "email"},
-    {"#Date Taken: ", "date_taken"},
-    {"#Vendor: ", "vendor"},
-    {"#Model name/number: ", "model"},
-    {"#Operating System: ", "operating_system"},
-    {"#Processor: ", "processor"},
-    {"#Clock Rate: ", "clock_rate"},
-    {"#Memory Size: ", "memory_size"},
-    {"#Primary Cache: ", "primary_cache"},
-    {"#Secondary Cache: ", "secondary_cache"},
-    {"#Vant version:\t", "vant_version"},
-    {"#Language Used:   ", "language"},
-    {"#Compiler:        ", "compiler"},
-    {"#Vant Data Type for Computation: ", "computation_type"},
-    {"#Vant Data Type for Indexing:    ", "index_type"},
-    {"#Net ZELTS:  ", "net_zelts"},
-};
-
 namespace {
-constexpr int32_t FIELD_COUNT = 5;
+constexpr int32_t FIELD_COUNT = DATA_FIELD_COUNT;
 constexpr const char* FIELD_NAMES[FIELD_COUNT] = {"seconds per call", "ZELTS", "quality",
                                                   "subintervals", "memory in bytes"};
 
@@ -44,10 +23,12 @@ bool fail(ParseError* error, int32_t line, const char* format, ...)
 // Records the fault and returns false, so callers can write `return fail(...)`.
 bool fail(ParseError* error, int32_t line, const char* format, ...) {
   error->line = line;
+  char message[200];  // every message is one short line; a quoted excerpt is cut to 24 bytes
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(error->message, sizeof error->message, format, arguments);
+  std::vsnprintf(message, sizeof message, format, arguments);
   va_end(arguments);
+  error->message = message;
   return false;
 }
 
@@ -101,7 +82,7 @@ bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* er
   }
   double values[FIELD_COUNT];
   for (int32_t f = 0; f < FIELD_COUNT; ++f) {
-    if (!read_decimal(fields[f].text, fields[f].length, f == 4, &values[f])) {
+    if (!read_decimal(fields[f].text, fields[f].length, f == DATA_MEMORY_FIELD, &values[f])) {
       return fail(error, number, "field %d (%s) is not a number: \"%.*s\"", f + 1, FIELD_NAMES[f],
                   fields[f].length > 24 ? 24 : static_cast<int>(fields[f].length), fields[f].text);
     }
@@ -112,11 +93,12 @@ bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* er
     return fail(error, number, "field 4 (%s) is not a whole number above 0", FIELD_NAMES[3]);
   }
   int64_t memory = 0;  // read again as an integer: the double may have lost digits
+  const Line memory_field = fields[DATA_MEMORY_FIELD];
   const std::from_chars_result result =
-      std::from_chars(fields[4].text, fields[4].text + fields[4].length, memory);
+      std::from_chars(memory_field.text, memory_field.text + memory_field.length, memory);
   if (result.ec != std::errc() || memory <= 0) {
     return fail(error, number, "field 5 (%s) is not a whole number from 1 to 2^63-1",
-                FIELD_NAMES[4]);
+                FIELD_NAMES[DATA_MEMORY_FIELD]);
   }
   *point = {values[0], values[1], values[2], values[3], memory};
   return true;
@@ -125,7 +107,7 @@ bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* er
 // Checks that trailer line index starts with its label and keeps the rest as its value.
 bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trailer,
                         ParseError* error) {
-  const char* label = TRAILER_FIELDS[index].label;
+  const char* label = TRAILER_LINES[index].label;
   const size_t label_length = std::strlen(label);
   if (line.length < label_length || std::memcmp(line.text, label, label_length) != 0) {
     size_t shown = label_length;  // the label without its trailing blanks
@@ -134,21 +116,21 @@ bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trail
                 TRAILER_LINE_COUNT, static_cast<int>(shown), label);
   }
   const size_t value_length = line.length - label_length;
-  if (value_length >= static_cast<size_t>(TRAILER_VALUE_CAPACITY)) {
-    return fail(error, number, "trailer line longer than %d bytes", TRAILER_VALUE_CAPACITY);
+  if (value_length >= TRAILER_VALUE_LIMIT) {
+    return fail(error, number, "trailer line longer than %zu bytes", TRAILER_VALUE_LIMIT);
   }
-  char* value = trailer->values[index];
-  std::memcpy(value, line.text + label_length, value_length);
-  value[value_length] = '\0';
-  if (index == TRAILER_NET_LINE && !read_decimal(value, value_length, false, &trailer->net_zelts)) {
-    return fail(error, number, "net ZELTS is not a number: \"%.24s\"", value);
+  std::string& value = trailer->values[index];
+  value.assign(line.text + label_length, value_length);
+  if (TRAILER_LINES[index].value == VALUE_NET &&
+      !read_decimal(value.data(), value_length, false, &trailer->net_zelts)) {
+    return fail(error, number, "net ZELTS is not a number: \"%.24s\"", value.c_str());
   }
   return true;
 }
 }  // namespace
 
 bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError* error) {
-  data->point_count = 0;
+  data->points.clear();
   data->trailer.present = false;
   if (size == 0) return fail(error, 1, "empty file: no data lines");
 
@@ -170,21 +152,21 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (trailer_lines == TRAILER_LINE_COUNT) {
       return fail(error, number, "text after the end of the trailer");
     }
-    if (line.text[0] == '#' || trailer_lines > 0) {
-      if (data->point_count == 0) return fail(error, number, "trailer before any data line");
+    if (line.text[0] == TRAILER_MARK || trailer_lines > 0) {
+      if (data->points.empty()) return fail(error, number, "trailer before any data line");
       if (!parse_trailer_line(line, number, trailer_lines, &data->trailer, error)) return false;
       ++trailer_lines;
       continue;
     }
-    if (data->point_count == POINT_CAPACITY) {
-      return fail(error, number, "more than %d data lines", POINT_CAPACITY);
+    if (data->points.size() == MOST_DATA_LINES) {
+      return fail(error, number, "more than %zu data lines", MOST_DATA_LINES);
     }
-    PlotPoint* point = &data->points[data->point_count];
-    if (!parse_data_line(line, number, point, error)) return false;
-    if (data->point_count > 0 && point->subintervals >= point[-1].subintervals) {
+    PlotPoint point;
+    if (!parse_data_line(line, number, &point, error)) return false;
+    if (!data->points.empty() && point.subintervals >= data->points.back().subintervals) {
       return fail(error, number, "subinterval count does not fall below the line before");
     }
-    ++data->point_count;
+    data->points.push_back(point);
   }
   if (trailer_lines > 0 && trailer_lines < TRAILER_LINE_COUNT) {
     return fail(error, number + 1, "trailer ends after %d of %d lines", trailer_lines,

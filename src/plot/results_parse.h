@@ -4,12 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
-constexpr int32_t POINT_CAPACITY = 1000;
-constexpr int32_t TRAILER_LINE_COUNT = 18;
-constexpr int32_t TRAILER_NET_LINE = 17;          // index of "#Net ZELTS:" in the trailer
-constexpr int32_t TRAILER_VALUE_CAPACITY = 1100;  // the address line holds four answers
-constexpr int32_t MESSAGE_CAPACITY = 200;
+#include "results_format.h"
+
+// A run writes one data line per sample it keeps, at most 200; a thousand leaves room for a
+// build with a larger table, and more is no run's results (a log, a data dump) but a file to
+// refuse before it is charted as thousands of points.
+constexpr size_t MOST_DATA_LINES = 1000;
+// An answer is at most 255 bytes, and the address line holds four answers and three
+// separators (1026 bytes): a value of TRAILER_VALUE_LIMIT bytes or more was not written by the
+// benchmark.
+constexpr size_t TRAILER_VALUE_LIMIT = 1100;
 
 // One data line, as read.
 struct PlotPoint {
@@ -23,29 +30,21 @@ struct PlotPoint {
 // The trailer: the text after each line's label, and the net figure of its last line.
 struct Trailer {
   bool present;
-  char values[TRAILER_LINE_COUNT][TRAILER_VALUE_CAPACITY];
+  std::string values[TRAILER_LINE_COUNT];
   double net_zelts;
 };
 
 // A whole results file: the data lines in file order (decreasing count), then the trailer.
 struct ResultsData {
-  PlotPoint points[POINT_CAPACITY];
-  int32_t point_count;
+  std::vector<PlotPoint> points;
   Trailer trailer;
 };
 
 // Where and why a file was refused. Line 0 stands for the file as a whole.
 struct ParseError {
   int32_t line;
-  char message[MESSAGE_CAPACITY];
+  std::string message;
 };
-
-// A trailer line's label as written, and the key under which other tools see its value.
-struct TrailerField {
-  const char* label;
-  const char* key;
-};
-extern const TrailerField TRAILER_FIELDS[TRAILER_LINE_COUNT];
 
 // Parses size bytes (LF or CR LF line ends, the last line end optional) into data. Returns
 // false and fills error at the first fault; data is then unspecified. Reads nothing but the

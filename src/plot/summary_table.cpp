@@ -14,8 +14,9 @@ void print_summary(FILE* out, const PlotFile* files, int32_t count) {
     format_bytes(summary.peak_memory, peak_at, sizeof peak_at);
     format_bytes(summary.largest_memory, largest, sizeof largest);
     std::fprintf(out, "%4d %6d %14.0f %10s %14.0f %10s %17.6f%c  %s\n", i + 1,
-                 files[i].data.point_count, summary.peak_rate, peak_at, summary.last_rate, largest,
-                 summary.net_zelts, summary.net_recomputed ? '*' : ' ', files[i].label);
+                 static_cast<int>(files[i].data.points.size()), summary.peak_rate, peak_at,
+                 summary.last_rate, largest, summary.net_zelts, summary.net_recomputed ? '*' : ' ',
+                 files[i].label.c_str());
     any_recomputed = any_recomputed || summary.net_recomputed;
   }
   if (any_recomputed) {

@@ -57,8 +57,7 @@ Frame frame_for(const PlotFile* files, int32_t count, ChartAxis across, const Ca
   double low_rate = INFINITY;
   double high_rate = -INFINITY;
   for (int32_t i = 0; i < count; ++i) {
-    for (int32_t p = 0; p < files[i].data.point_count; ++p) {
-      const PlotPoint& point = files[i].data.points[p];
+    for (const PlotPoint& point : files[i].data.points) {
       if (!visible(across, point)) continue;
       shortest = std::fmin(shortest, point.time);
       longest = std::fmax(longest, point.time);
@@ -192,16 +191,14 @@ void write_series(FILE* out, const Frame& frame, const PlotFile& file, int32_t i
   std::fprintf(out, "<g fill=\"%s\" stroke=\"%s\">\n<polyline fill=\"none\" points=\"", colour,
                colour);
   bool first = true;
-  for (int32_t p = 0; p < file.data.point_count; ++p) {
-    const PlotPoint& point = file.data.points[p];
+  for (const PlotPoint& point : file.data.points) {
     if (!visible(frame.across, point)) continue;
     std::fprintf(out, "%s%.2f,%.2f", first ? "" : " ",
                  x_of(frame, point_across(frame.across, point)), y_of(frame, point.rate));
     first = false;
   }
   std::fputs("\"/>\n", out);
-  for (int32_t p = 0; p < file.data.point_count; ++p) {
-    const PlotPoint& point = file.data.points[p];
+  for (const PlotPoint& point : file.data.points) {
     if (!visible(frame.across, point)) continue;
     write_marker(out, index, x_of(frame, point_across(frame.across, point)),
                  y_of(frame, point.rate));
@@ -221,7 +218,7 @@ void write_legend(FILE* out, const PlotFile* files, int32_t count) {
     write_marker(out, i, PLOT_LEFT + 15, y);
     std::fputs("</g>\n", out);
     std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\">", PLOT_LEFT + 40, y + 4);
-    write_xml_text(out, files[i].label);
+    write_xml_text(out, files[i].label.c_str());
     std::fprintf(out, ": net %.6f ZELTS%s</text>\n", files[i].summary.net_zelts,
                  files[i].summary.net_recomputed ? " (recomputed)" : "");
   }

@@ -2,9 +2,10 @@
 #include "results_file.h"
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+
+#include "results_format.h"
 
 namespace {
 // Keeps the first failure; errno 0 after a failed call still counts as an input/output error.
@@ -28,8 +29,7 @@ void results_printf(ResultsFile* results, const char* format, ...) {
 }
 
 void write_data_line(ResultsFile* results, const Sample* sample) {
-  results_printf(results, "%12.10lf %10.0lf %12.0lf %12.0lf %10" PRId64 "\r\n", sample->time,
-                 sample->rate, sample->time * sample->rate,
+  results_printf(results, DATA_LINE_FORMAT, sample->time, sample->rate, sample->time * sample->rate,
                  static_cast<double>(sample->subintervals),
                  REPORTED_BYTES_PER_SUBINTERVAL * sample->subintervals);
 }

@@ -11,8 +11,4 @@ struct Sample {
   int32_t subintervals;  // the count n
 };
 
-// Bytes per subinterval as reported on the console and in the results file (a timed run
-// charges 96).
-constexpr int64_t REPORTED_BYTES_PER_SUBINTERVAL = 84;
-
 #endif

@@ -1,4 +1,4 @@
-// The build's fixed texts: the contact address and the names of the number types.
+// The build's fixed text: the address to which users send their results.
 #include "settings.h"
 
 #ifndef VANT_CONTACT_ADDRESS
@@ -6,5 +6,3 @@
 #endif
 
 const char* const contact_address = VANT_CONTACT_ADDRESS;
-const char* const computation_type_name = "double";
-const char* const index_type_name = "int";

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "plot_run.h"
 #include "plot_test_support.h"
 
 namespace {
@@ -124,4 +125,37 @@ TEST(CommandLine, CacheAutoSaysWhichSourceItUsedAndMarksTheChart) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("cache sizes: none found in sysfs or sysconf\n", 0), 0u);
   EXPECT_EQ(read_file(chart).find("class=\"cache\""), std::string::npos);
+}
+
+TEST(CommandLine, AFileIsReadWholeUpToTheSizeLimitAndRefusedOneByteBeyond) {
+  // One data line padded with spaces, read in many blocks.
+  ScratchFolder folder;
+  const std::string path = folder.file("padded.results");
+  const std::string start = "0.5 42 21 10";
+  const std::string end = " 840\n";
+  for (const size_t size : {LARGEST_FILE, LARGEST_FILE + 1}) {
+    SCOPED_TRACE(size);
+    write_file(path, start + std::string(size - start.size() - end.size(), ' ') + end);
+    const PlotRun run = run_vant_plot({"--csv", path});
+    if (size == LARGEST_FILE) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.out.find(path + "," + path + ",42,yes,0.5,42,21,10,840,"), std::string::npos);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, path + ":0: larger than 1048576 bytes, too large for a results file\n");
+    }
+  }
+}
+
+TEST(CommandLine, TakesAsManyFilesAsGiven) {
+  const PlotRun one = run_vant_plot({"--csv", "bare.results"});
+  const size_t header_end = one.out.find('\n') + 1;
+  const std::vector<std::string> seventeen(17, "bare.results");
+  std::vector<std::string> args = {"--csv"};
+  args.insert(args.end(), seventeen.begin(), seventeen.end());
+  std::string expected = one.out.substr(0, header_end);
+  for (int i = 0; i < 17; ++i) expected += one.out.substr(header_end);
+  const PlotRun run = run_vant_plot(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
 }

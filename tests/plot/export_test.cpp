@@ -55,8 +55,7 @@ TEST(RecomputedNet, FollowsTheFileFromTheLargestCountDown) {
   };
   auto data = std::make_unique<ResultsData>();
   for (const Case& c : cases) {
-    data->point_count = static_cast<int32_t>(c.points.size());
-    std::copy(c.points.begin(), c.points.end(), data->points);
+    data->points = c.points;
     EXPECT_EQ(recomputed_net_zelts(data.get()), c.net) << c.what;
   }
 }

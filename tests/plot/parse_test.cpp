@@ -34,7 +34,7 @@ std::string trailer(const std::string& line_end = "\n", int skip = -1,
                                                   net};
   std::string text;
   for (int i = 0; i < TRAILER_LINE_COUNT; ++i) {
-    if (i != skip) text += std::string(TRAILER_FIELDS[i].label) + values[i] + line_end;
+    if (i != skip) text += std::string(TRAILER_LINES[i].label) + values[i] + line_end;
   }
   return text;
 }
@@ -64,7 +64,7 @@ TEST(ParseResults, ReadsDataLinesAndTrailerAlikeWithEitherLineEnd) {
     const Parsed parsed = parse(bytes);
     ASSERT_TRUE(parsed.ok) << parsed.error.line << ": " << parsed.error.message;
     const ResultsData& data = *parsed.data;
-    ASSERT_EQ(data.point_count, 2);
+    ASSERT_EQ(data.points.size(), 2u);
     EXPECT_EQ(data.points[0].time, 0.0002);
     EXPECT_EQ(data.points[0].rate, 8000000);
     EXPECT_EQ(data.points[0].quality, 1600);
@@ -72,11 +72,11 @@ TEST(ParseResults, ReadsDataLinesAndTrailerAlikeWithEitherLineEnd) {
     EXPECT_EQ(data.points[0].memory, 16800);
     EXPECT_EQ(data.points[1].time, 0.0001);
     ASSERT_TRUE(data.trailer.present);
-    EXPECT_STREQ(data.trailer.values[0], "Ann & <Bob>");
-    EXPECT_STREQ(data.trailer.values[1], "1 Main St, Town, , Land");  // commas kept whole
-    EXPECT_STREQ(data.trailer.values[2], "");                         // an empty answer
-    EXPECT_STREQ(data.trailer.values[12], "1.0");                     // after the tab
-    EXPECT_STREQ(data.trailer.values[14], "Metrowerks Code Warrior 9.0");
+    EXPECT_EQ(data.trailer.values[0], "Ann & <Bob>");
+    EXPECT_EQ(data.trailer.values[1], "1 Main St, Town, , Land");  // commas kept whole
+    EXPECT_EQ(data.trailer.values[2], "");                         // an empty answer
+    EXPECT_EQ(data.trailer.values[12], "1.0");                     // after the tab
+    EXPECT_EQ(data.trailer.values[14], "Metrowerks Code Warrior 9.0");
     EXPECT_EQ(data.trailer.net_zelts, 130.0);
   }
 }
@@ -88,7 +88,7 @@ TEST(ParseResults, TakesFilesWithoutTrailerOrFinalLineEndAndWideFields) {
       "12.5000000000 123456789012 1543209862650 30000000 2520000000\r\n"
       "0.0000000000 5 0 2 168");
   ASSERT_TRUE(parsed.ok) << parsed.error.message;
-  EXPECT_EQ(parsed.data->point_count, 2);
+  EXPECT_EQ(parsed.data->points.size(), 2u);
   EXPECT_FALSE(parsed.data->trailer.present);
   EXPECT_EQ(parsed.data->points[0].memory, 2520000000);
   EXPECT_EQ(parsed.data->points[0].rate, 123456789012.0);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"net figure not a number", LINE_200 + trailer("\n", -1, "lots"), 19,
                  "net ZELTS is not a number: \"lots\""},
         BadInput{"trailer answer too long",
-                 LINE_200 + "#Name: " + std::string(TRAILER_VALUE_CAPACITY, 'x') + "\n", 2,
+                 LINE_200 + "#Name: " + std::string(TRAILER_VALUE_LIMIT, 'x') + "\n", 2,
                  "trailer line longer than 1100 bytes"}),
     [](const testing::TestParamInfo<BadInput>& info) {
       std::string name = info.param.what;

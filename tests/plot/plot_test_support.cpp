@@ -34,7 +34,6 @@ uint8_t paeth(int a, int b, int c) {
 }  // namespace
 
 PlotRun run_vant_plot(const std::vector<std::string>& args, CacheProbeFn probe) {
-  static PlotWorkspace workspace;
   std::vector<std::string> words = {"vant-plot"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -47,7 +46,7 @@ PlotRun run_vant_plot(const std::vector<std::string>& args, CacheProbeFn probe) 
   FILE* out = open_memstream(&out_buffer, &out_size);
   FILE* err = open_memstream(&err_buffer, &err_size);
   PlotRun run;
-  run.status = run_plot(static_cast<int>(words.size()), argv.data(), out, err, probe, &workspace);
+  run.status = run_plot(static_cast<int>(words.size()), argv.data(), out, err, probe);
   run.out = take_stream(out, &out_buffer, &out_size);
   run.err = take_stream(err, &err_buffer, &err_size);
   return run;

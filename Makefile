@@ -35,7 +35,7 @@ test:
 	tools/install-deps test
 	cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=ON
 	cmake --build "$$BUILD" -j "$$JOBS"
-	ctest --test-dir "$$BUILD" --output-on-failure -j "$$JOBS"
+	ctest --test-dir "$$BUILD" --output-on-failure --no-tests=error -j "$$JOBS"
 
 clean:
 	rm -rf "$$BUILD"
@@ -50,7 +50,8 @@ test-sanitize:
 	cmake -S . -B "$$SANITIZE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANT_BUILD_TESTS=ON \
 	  -DVANT_SANITIZE=ON
 	cmake --build "$$SANITIZE_BUILD" -j "$$JOBS"
-	$(SANITIZER_ENV) ctest --test-dir "$$SANITIZE_BUILD" --output-on-failure -j "$$JOBS"
+	$(SANITIZER_ENV) ctest --test-dir "$$SANITIZE_BUILD" --output-on-failure --no-tests=error \
+	  -j "$$JOBS"
 
 # Coverage-guided fuzzing of the whole dialogue, then of vant-plot's results-file reader, for
 # FUZZ_SECONDS each; fails on any finding.

@@ -1,63 +1,90 @@
 # Wraps CMake: `make run` builds and starts the benchmark, `make test` builds and runs every test.
+#
+# `make run` needs only g++, cmake and make; every other target first installs what its own
+# group in tools/install-deps lists. The user's variables reach the recipes through the
+# environment and are quoted there, so no value is ever read as shell syntax.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+BENCH_BUILD ?= build-bench
+BENCH_ARGS ?=
+export BUILD JOBS SANITIZE_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS
 
-.PHONY: all build run test clean
+# Configures $BUILD for the programs the first time only: later runs keep the cache as it is
+# (tests on after `make test`), so `make run` and `make test` share the folder without
+# reconfiguring or rebuilding each other's work.
+CONFIGURE_ONCE = [ -f "$$BUILD/CMakeCache.txt" ] || cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all build run test clean test-sanitize fuzz bench numerics package
 
 all: build
 
+# Both programs, vant and vant-plot, and nothing else.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+	$(CONFIGURE_ONCE)
+	cmake --build "$$BUILD" -j "$$JOBS" --target vant vant-plot
 
-run: build
-	./$(BUILD)/vant
+run:
+	$(CONFIGURE_ONCE)
+	cmake --build "$$BUILD" -j "$$JOBS" --target vant
+	"$$BUILD/vant"
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test:
+	tools/install-deps test
+	cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=ON
+	cmake --build "$$BUILD" -j "$$JOBS"
+	ctest --test-dir "$$BUILD" --output-on-failure --no-tests=error -j "$$JOBS"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf "$$BUILD"
 
 # Sanitized build: every test under AddressSanitizer and UndefinedBehaviorSanitizer. The heap
 # reports a refused block as a null result, as the program expects of it.
-.PHONY: test-sanitize fuzz
-SANITIZE_BUILD ?= build-sanitize
 SANITIZER_ENV = ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:abort_on_error=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANT_SANITIZE=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	tools/install-deps sanitize
+	cmake -S . -B "$$SANITIZE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANT_BUILD_TESTS=ON \
+	  -DVANT_SANITIZE=ON
+	cmake --build "$$SANITIZE_BUILD" -j "$$JOBS"
+	$(SANITIZER_ENV) ctest --test-dir "$$SANITIZE_BUILD" --output-on-failure --no-tests=error \
+	  -j "$$JOBS"
 
 # Coverage-guided fuzzing of the whole dialogue, then of vant-plot's results-file reader, for
 # FUZZ_SECONDS each; fails on any finding.
 # New inputs go to the build folder, the committed seeds stay as they are.
-FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
-
 fuzz:
-	@command -v clang++ >/dev/null || { echo "fuzz: clang++ not found, skipped"; exit 0; }; \
-	set -e; \
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_FUZZ=ON; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS); \
-	mkdir -p $(FUZZ_BUILD)/corpus; \
-	$(SANITIZER_ENV) $(FUZZ_BUILD)/fuzz/vant_fuzz -max_total_time=$(FUZZ_SECONDS) \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus; \
-	mkdir -p $(FUZZ_BUILD)/plot-corpus; \
-	$(SANITIZER_ENV) $(FUZZ_BUILD)/fuzz/vant_plot_fuzz -max_total_time=$(FUZZ_SECONDS) \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/plot- $(FUZZ_BUILD)/plot-corpus \
+	tools/install-deps fuzz
+	cmake -S . -B "$$FUZZ_BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_FUZZ=ON
+	cmake --build "$$FUZZ_BUILD" -j "$$JOBS"
+	mkdir -p "$$FUZZ_BUILD/corpus" "$$FUZZ_BUILD/plot-corpus"
+	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_fuzz" -max_total_time="$$FUZZ_SECONDS" \
+	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/" "$$FUZZ_BUILD/corpus" fuzz/corpus
+	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_plot_fuzz" -max_total_time="$$FUZZ_SECONDS" \
+	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/plot-" "$$FUZZ_BUILD/plot-corpus" \
 	  tests/plot/data
 
-# `make bench` builds the kernel benchmarks in their own folder and runs them;
-# pass options through BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=kernel.
-BENCH_BUILD ?= build-bench
-BENCH_ARGS ?=
-.PHONY: bench
+# `make bench` builds the kernel benchmarks in their own folder and runs them; pass options
+# through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.
+# BENCH_ARGS='--benchmark_filter=^(kernel|plain)/ --benchmark_repetitions=3'.
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=OFF \
+	tools/install-deps bench
+	cmake -S . -B "$$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=OFF \
 	  -DVANT_BUILD_BENCHMARKS=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	./$(BENCH_BUILD)/bench/vant_bench $(BENCH_ARGS)
+	cmake --build "$$BENCH_BUILD" -j "$$JOBS"
+	set -f; "$$BENCH_BUILD/bench/vant_bench" $$BENCH_ARGS
+
+# The numeric tests again under clang++, on aarch64 (emulated) and with x87 arithmetic.
+numerics:
+	bash .ci/numerics
+
+# The Debian package of both programs and their manual pages, in $BUILD.
+package:
+	tools/install-deps package
+	$(CONFIGURE_ONCE)
+	cmake --build "$$BUILD" -j "$$JOBS" --target vant vant-plot
+	cd "$$BUILD" && cpack -G DEB

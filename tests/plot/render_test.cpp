@@ -33,9 +33,6 @@ int count_colour(const Image& image, Colour colour, uint32_t x0, uint32_t y0, ui
 
 // Renders the chart of args to a PNG through the real tools and decodes it.
 void render(const std::vector<std::string>& args, const ScratchFolder& folder, Image* image) {
-  if (std::string(RSVG_CONVERT).empty() || std::string(XMLLINT).empty()) {
-    GTEST_SKIP() << "needs rsvg-convert (librsvg2-bin) and xmllint (libxml2-utils)";
-  }
   const std::string svg = folder.file("chart.svg");
   const std::string png = folder.file("chart.png");
   std::vector<std::string> all = args;

@@ -1,5 +1,6 @@
-# Instrumented builds: the sanitized build of everything, and the fuzzing build (clang only).
+# Instrumented builds: the sanitized builds of everything, and the fuzzing build (clang only).
 option(VANT_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VANT_SANITIZE_THREAD "Build everything with ThreadSanitizer" OFF)
 option(VANT_BUILD_FUZZ "Build the fuzz target (needs clang with libFuzzer)" OFF)
 
 # Any finding ends the process at once; float-cast-overflow is not part of g++'s "undefined".
@@ -14,4 +15,13 @@ if(VANT_BUILD_FUZZ)
     message(FATAL_ERROR "VANT_BUILD_FUZZ needs clang++ (libFuzzer)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)  # coverage feedback for the whole library
+endif()
+
+# ThreadSanitizer watches the threads of the P-copy run; it cannot share a build with the above.
+if(VANT_SANITIZE_THREAD)
+  if(VANT_SANITIZE OR VANT_BUILD_FUZZ)
+    message(FATAL_ERROR "VANT_SANITIZE_THREAD cannot be combined with VANT_SANITIZE or VANT_BUILD_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()

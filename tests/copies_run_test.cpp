@@ -168,8 +168,10 @@ TEST(CopiesRun, BindsEveryCopyOnThisMachine) {
   hwloc_topology_t topology;
   ASSERT_EQ(hwloc_topology_init(&topology), 0);
   ASSERT_EQ(hwloc_topology_load(topology), 0);
-  const int32_t threads = hwloc_get_nbobjs_by_type(topology, HWLOC_OBJ_PU);
-  const Placement placement = plan_placement(topology, threads);
+  const hwloc_bitmap_t usable = usable_cpuset(topology);
+  const int32_t threads = hwloc_bitmap_weight(usable);
+  const Placement placement = plan_placement(topology, threads, usable);
+  hwloc_bitmap_free(usable);
   ASSERT_EQ(placement.status, PLACEMENT_OK) << placement.message;
   const PlacementBinding binding{topology, &placement};
   const Case c{2, 1000, NO_MEMORY_LIMIT, 0.5, 0};

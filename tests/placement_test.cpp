@@ -64,7 +64,7 @@ TEST(Placement, SpreadsOverEveryLevelForEveryCount) {
     const int32_t numa_nodes = hwloc_get_nbobjs_by_type(t, HWLOC_OBJ_NUMANODE);
     for (int32_t copies = 1; copies <= threads; ++copies) {
       SCOPED_TRACE(testing::Message() << machine << ", " << copies << " copies");
-      const Placement p = plan_placement(t, copies);
+      const Placement p = plan_placement(t, copies, nullptr);
       ASSERT_EQ(p.status, PLACEMENT_OK);
       ASSERT_EQ(p.copies.size(), static_cast<size_t>(copies));
       const std::vector<int32_t> used = threads_of(p);
@@ -103,7 +103,7 @@ TEST(Placement, ExactThreadsOnSmallMachines) {
   };
   for (const Expected& e : cases) {
     const Topology topology(e.machine);
-    EXPECT_EQ(threads_of(plan_placement(topology.t, e.copies)), e.threads)
+    EXPECT_EQ(threads_of(plan_placement(topology.t, e.copies, nullptr)), e.threads)
         << e.machine << ", " << e.copies << " copies";
   }
 }
@@ -121,35 +121,60 @@ TEST(Placement, RefusesCountsTheMachineCannotHold) {
        "2147483647 copies were asked for, but this process may use only 16 hardware threads"},
   };
   for (const auto& c : cases) {
-    const Placement p = plan_placement(topology.t, c.copies);
+    const Placement p = plan_placement(topology.t, c.copies, nullptr);
     EXPECT_EQ(p.status, PLACEMENT_REFUSED) << c.copies;
     EXPECT_STREQ(p.message, c.message);
     EXPECT_TRUE(p.copies.empty());
   }
 }
 
-TEST(Placement, UsesOnlyTheAllowedThreads) {
+TEST(Placement, UsesOnlyTheThreadsThisProcessMay) {
   // Package 0 keeps core 0 whole; package 1 keeps one thread of each core, 4 and 6. The idle
-  // cores of package 1 come before the second thread of core 0.
-  const Topology topology("pack:2 core:2 pu:2", HWLOC_TOPOLOGY_FLAG_INCLUDE_DISALLOWED);
-  const hwloc_bitmap_t allowed = hwloc_bitmap_alloc();
-  hwloc_bitmap_sscanf(allowed, "0x00000053");
-  ASSERT_EQ(hwloc_topology_allow(topology.t, allowed, nullptr, HWLOC_ALLOW_FLAG_CUSTOM), 0);
-  hwloc_bitmap_free(allowed);
+  // cores of package 1 come before the second thread of core 0. The same set restricts the
+  // topology (a cgroup) or is handed in (the process's binding).
+  const hwloc_bitmap_t kept = hwloc_bitmap_alloc();
+  hwloc_bitmap_sscanf(kept, "0x00000053");
+  const Topology restricted("pack:2 core:2 pu:2", HWLOC_TOPOLOGY_FLAG_INCLUDE_DISALLOWED);
+  ASSERT_EQ(hwloc_topology_allow(restricted.t, kept, nullptr, HWLOC_ALLOW_FLAG_CUSTOM), 0);
+  const Topology whole("pack:2 core:2 pu:2");
+  const struct {
+    hwloc_topology_t topology;
+    hwloc_const_cpuset_t usable;
+  } cases[] = {{restricted.t, nullptr}, {whole.t, kept}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(threads_of(plan_placement(c.topology, 3, c.usable)), (std::vector<int32_t>{0, 4, 6}));
+    const Placement all = plan_placement(c.topology, 4, c.usable);
+    EXPECT_EQ(threads_of(all), (std::vector<int32_t>{0, 4, 6, 1}));
+    EXPECT_EQ(all.cores_used, 3);
+    EXPECT_EQ(all.packages_used, 2);
+    EXPECT_STREQ(plan_placement(c.topology, 5, c.usable).message,
+                 "5 copies were asked for, but this process may use only 4 hardware threads");
+  }
+  hwloc_bitmap_free(kept);
+}
 
-  EXPECT_EQ(threads_of(plan_placement(topology.t, 3)), (std::vector<int32_t>{0, 4, 6}));
-  const Placement all = plan_placement(topology.t, 4);
-  EXPECT_EQ(threads_of(all), (std::vector<int32_t>{0, 4, 6, 1}));
-  EXPECT_EQ(all.cores_used, 3);
-  EXPECT_EQ(all.packages_used, 2);
-  EXPECT_STREQ(plan_placement(topology.t, 5).message,
-               "5 copies were asked for, but this process may use only 4 hardware threads");
+TEST(Placement, TheProcessBindingNarrowsWhatIsUsable) {
+  const Topology topology(nullptr);
+  const hwloc_bitmap_t before = usable_cpuset(topology.t);
+  ASSERT_NE(before, nullptr);
+  const hwloc_bitmap_t one = hwloc_bitmap_alloc();
+  hwloc_bitmap_only(one, static_cast<unsigned>(hwloc_bitmap_first(before)));
+  ASSERT_EQ(hwloc_set_cpubind(topology.t, one, HWLOC_CPUBIND_PROCESS), 0);  // as taskset would
+  const hwloc_bitmap_t usable = usable_cpuset(topology.t);
+  hwloc_set_cpubind(topology.t, before, HWLOC_CPUBIND_PROCESS);
+  EXPECT_TRUE(hwloc_bitmap_isequal(usable, one));
+  EXPECT_EQ(plan_placement(topology.t, 1, usable).status, PLACEMENT_OK);
+  EXPECT_STREQ(plan_placement(topology.t, 2, usable).message,
+               "2 copies were asked for, but this process may use only 1 hardware thread");
+  for (const hwloc_bitmap_t set : {before, one, usable}) hwloc_bitmap_free(set);
 }
 
 TEST(Placement, BindsEachThreadToItsPlannedThreadOnThisMachine) {
   const Topology topology(nullptr);
-  const int32_t threads = hwloc_get_nbobjs_by_type(topology.t, HWLOC_OBJ_PU);
-  const Placement placement = plan_placement(topology.t, threads);
+  const hwloc_bitmap_t usable = usable_cpuset(topology.t);
+  const int32_t threads = hwloc_bitmap_weight(usable);
+  const Placement placement = plan_placement(topology.t, threads, usable);
+  hwloc_bitmap_free(usable);
   ASSERT_EQ(placement.status, PLACEMENT_OK) << placement.message;
   const PlacementBinding binding{topology.t, &placement};
   for (int32_t copy = 0; copy < threads; ++copy) {
@@ -176,7 +201,7 @@ TEST(Placement, BindsEachThreadToItsPlannedThreadOnThisMachine) {
 
 TEST(Placement, ARefusedBindingIsToldInOneLine) {
   const Topology topology(nullptr);
-  Placement nowhere = plan_placement(topology.t, 1);
+  Placement nowhere = plan_placement(topology.t, 1, nullptr);
   nowhere.copies[0].pu_os_index = 4000;  // no such hardware thread
   const PlacementBinding binding{topology.t, &nowhere};
   int error = 0;

@@ -1,5 +1,4 @@
-// The P-copy timed run: one thread per copy, started together, timed from the first start to the
-// last finish.
+// The P-copy timed run: one thread per copy, started together, timed to the last one's finish.
 #include "copies_run.h"
 
 #include <pthread.h>

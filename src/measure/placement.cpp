@@ -78,32 +78,40 @@ PlacedCopy placed_on(hwloc_topology_t topology, hwloc_obj_t pu) {
                     local_numa_index(topology, pu)};
 }
 
-Placement refused(const char* format, int32_t copies, int32_t usable) {
-  Placement placement{PLACEMENT_REFUSED, {}, {}, 0, 0, 0, 0};
-  std::snprintf(placement.message, sizeof placement.message, format, copies, usable);
-  return placement;
+// A refused plan; its caller writes the message.
+Placement refused() {
+  return Placement{PLACEMENT_REFUSED, {}, {}, 0, 0, 0, 0};
 }
 }  // namespace
 
-Placement plan_placement(hwloc_topology_t topology, int32_t copies) {
-  const hwloc_const_cpuset_t allowed = hwloc_topology_get_allowed_cpuset(topology);
+Placement plan_placement(hwloc_topology_t topology, int32_t copies, hwloc_const_cpuset_t usable) {
+  Placement placement = refused();
+  const hwloc_bitmap_t allowed = hwloc_bitmap_dup(hwloc_topology_get_allowed_cpuset(topology));
+  if (allowed == nullptr) {
+    std::snprintf(placement.message, sizeof placement.message, "No memory to place the copies");
+    return placement;
+  }
+  if (usable != nullptr) hwloc_bitmap_and(allowed, allowed, usable);
   const std::vector<Core> cores = spread_cores(hwloc_get_root_obj(topology), allowed);
+  hwloc_bitmap_free(allowed);
   size_t threads_per_core = 0;
-  int32_t usable = 0;
+  int32_t available = 0;
   for (const Core& core : cores) {
     if (core.size() > threads_per_core) threads_per_core = core.size();
-    usable += static_cast<int32_t>(core.size());
+    available += static_cast<int32_t>(core.size());
   }
-  if (copies < 1) {
-    return refused("The number of copies must be at least 1, not %d", copies, usable);
-  }
-  if (copies > usable) {
-    return refused("%d copies were asked for, but this process may use only %d hardware threads",
-                   copies, usable);
+  if (copies < 1 || copies > available) {
+    std::snprintf(placement.message, sizeof placement.message,
+                  copies < 1 ? "The number of copies must be at least 1, not %d"
+                             : "%d copies were asked for, but this process may use only %d "
+                               "hardware thread%s",
+                  copies, available, available == 1 ? "" : "s");
+    return placement;
   }
 
   // Every core's first thread in spreading order, then every core's second, and so on.
-  Placement placement{PLACEMENT_OK, {}, {}, 0, copies, 0, 0};
+  placement.status = PLACEMENT_OK;
+  placement.threads_used = copies;
   const auto wanted = static_cast<size_t>(copies);
   for (size_t rank = 0; rank < threads_per_core && placement.copies.size() < wanted; ++rank) {
     for (size_t c = 0; c < cores.size() && placement.copies.size() < wanted; ++c) {
@@ -120,6 +128,17 @@ Placement plan_placement(hwloc_topology_t topology, int32_t copies) {
   placement.packages_used = static_cast<int32_t>(packages.size());
   placement.numa_nodes_used = static_cast<int32_t>(numa_nodes.size());
   return placement;
+}
+
+hwloc_bitmap_t usable_cpuset(hwloc_topology_t topology) {
+  const hwloc_bitmap_t usable = hwloc_bitmap_alloc();
+  if (usable == nullptr) return nullptr;
+  if (hwloc_get_cpubind(topology, usable, HWLOC_CPUBIND_PROCESS) != 0) {
+    hwloc_bitmap_free(usable);
+    return nullptr;
+  }
+  hwloc_bitmap_and(usable, usable, hwloc_topology_get_allowed_cpuset(topology));
+  return usable;
 }
 
 int bind_to_placement(const void* context, int32_t copy) {

@@ -32,14 +32,21 @@ struct Placement {
 };
 
 /*
-** Places copies on the hardware threads of topology that the process may use: every core gets
-** one copy before any core gets a second, and at each level of the tree (packages, NUMA
-** groups, shared caches) the copies go round the branches in turn, so copies per package and
-** per NUMA node differ by at most one on a symmetric machine. A count below 1 or above the
-** usable hardware threads gives PLACEMENT_REFUSED with a one-line message and no copies.
-** Only reads topology.
+** Places copies on the hardware threads of topology that are allowed and in usable (null: all
+** allowed ones): every core gets one copy before any core gets a second, and at each level of
+** the tree (packages, NUMA groups, shared caches) the copies go round the branches in turn, so
+** copies per package and per NUMA node differ by at most one on a symmetric machine. A count
+** below 1 or above the usable hardware threads gives PLACEMENT_REFUSED with a one-line message
+** and no copies. Only reads its arguments.
 */
-Placement plan_placement(hwloc_topology_t topology, int32_t copies);
+Placement plan_placement(hwloc_topology_t topology, int32_t copies, hwloc_const_cpuset_t usable);
+
+/*
+** The hardware threads this process may run on: those of topology that are allowed (a cgroup's
+** CPU set) and in the process's CPU binding (taskset, sched_setaffinity). Returns a set that
+** the caller frees with hwloc_bitmap_free, or null when the binding cannot be read.
+*/
+hwloc_bitmap_t usable_cpuset(hwloc_topology_t topology);
 
 // What a binder needs: the topology to bind through and the plan.
 struct PlacementBinding {

@@ -61,9 +61,9 @@ Outcome one_copy_run(const Case& c) {
 }
 
 Outcome copies_run(const Case& c, int32_t copies, BindFn bind = nullptr,
-                   const void* context = nullptr) {
+                   const void* context = nullptr, StartFn start = nullptr) {
   Outcome o = prepared(c);
-  const CopiesSetup setup{copies, scripted_clock, bind, context};
+  const CopiesSetup setup{copies, scripted_clock, bind, context, start};
   o.time = copies_timed_run(&setup, &c.reps, &o.gap, &GRID.grid_width, &GRID.grid_height,
                             &GRID.max_whole, &c.n, &o.status, &o.copies);
   o.in_use_after = memory_in_use;
@@ -143,6 +143,24 @@ TEST(CopiesRun, TheBudgetCoversEveryCopy) {
       EXPECT_EQ(o.gap, -1.0);  // untouched
     }
   }
+  memory_in_use = 0;
+}
+
+TEST(CopiesRun, AThreadTheSystemWillNotStartRefusesTheRun) {
+  // The third start fails: the two threads already waiting give their arrays back and end.
+  static int32_t starts;
+  starts = 0;
+  const StartFn third_fails = [](pthread_t* thread, void* (*body)(void*), void* argument) {
+    return ++starts == 3 ? EAGAIN : pthread_create(thread, nullptr, body, argument);
+  };
+  const Outcome o = copies_run({1, 100, NO_MEMORY_LIMIT, 0.5, 5}, 4, nullptr, nullptr, third_fails);
+  EXPECT_EQ(starts, 3);
+  EXPECT_EQ(o.time, -2.0);
+  EXPECT_EQ(o.status, STATUS_MEMORY);
+  EXPECT_TRUE(o.copies.threads_refused);
+  EXPECT_EQ(o.gap, -1.0);
+  EXPECT_EQ(o.in_use_after, 5u);
+  EXPECT_EQ(readings, 0);  // nothing was timed
   memory_in_use = 0;
 }
 

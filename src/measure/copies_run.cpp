@@ -167,7 +167,10 @@ double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* g
   for (; started < setup->copies; ++started) {
     Copy& copy = run.copies[static_cast<size_t>(started)];
     copy.index = started;
-    if (pthread_create(&copy.thread, nullptr, copy_main, &copy) != 0) break;
+    const int refused = setup->start != nullptr
+                            ? setup->start(&copy.thread, copy_main, &copy)
+                            : pthread_create(&copy.thread, nullptr, copy_main, &copy);
+    if (refused != 0) break;
   }
   if (started < setup->copies) {
     run.start_failed = true;

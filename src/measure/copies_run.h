@@ -2,6 +2,8 @@
 #ifndef VANT_COPIES_RUN_H
 #define VANT_COPIES_RUN_H
 
+#include <pthread.h>
+
 #include <cstdint>
 
 #include "clock.h"
@@ -10,12 +12,16 @@
 // Binds the calling thread for copy; returns 0, or the errno value of the refusal.
 using BindFn = int (*)(const void* context, int32_t copy);
 
+// Starts a thread running body(argument); returns 0, or an error number as pthread_create does.
+using StartFn = int (*)(pthread_t* thread, void* (*body)(void*), void* argument);
+
 // How a P-copy run is made: the copies, the clock it reads and the binding of its threads.
 struct CopiesSetup {
   int32_t copies;            // P, one thread each
   ClockFn clock;             // read only between trials, by one thread at a time
   BindFn bind;               // null: the threads run where the system puts them
   const void* bind_context;  // handed to bind
+  StartFn start;             // null: pthread_create with the system's default attributes
 };
 
 // What a P-copy run reports besides its time, gap and status.

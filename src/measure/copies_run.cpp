@@ -105,9 +105,9 @@ void* copy_main(void* argument) {
 
   if (!run.refused) {
     // First touch by this thread, so the pages sit on its own NUMA node.
-    std::memset(static_cast<void*>(copy.records), 0, run.record_bytes);
-    std::memset(copy.error_queue, 0, run.error_bytes);
-    std::memset(copy.index_queue, 0, run.index_bytes);
+    std::memset(static_cast<void*>(copy.records), 0, static_cast<size_t>(run.record_bytes));
+    std::memset(copy.error_queue, 0, static_cast<size_t>(run.error_bytes));
+    std::memset(copy.index_queue, 0, static_cast<size_t>(run.index_bytes));
     const int32_t calls = *run.reps;
     for (int32_t trial = 0; trial < TRIAL_COUNT; ++trial) {
       run.start.arrive_and_wait();

@@ -13,3 +13,12 @@ if(VANT_BUILD_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)  # coverage feedback for the whole library
 endif()
+
+# ThreadSanitizer watches the threads of the P-copy run; it cannot share a build with the above.
+if(VANT_SANITIZE_THREAD)
+  if(VANT_SANITIZE OR VANT_BUILD_FUZZ)
+    message(FATAL_ERROR "VANT_SANITIZE_THREAD cannot be combined with VANT_SANITIZE or VANT_BUILD_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

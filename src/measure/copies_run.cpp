@@ -1,0 +1,192 @@
+// The P-copy timed run: one thread per copy, started together, timed to the last one's finish.
+#include "copies_run.h"
+
+#include <pthread.h>
+
+#include <barrier>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "budget.h"
+#include "kernel.h"
+#include "timed_run.h"
+
+namespace {
+struct SharedRun;
+
+// One copy: its thread, its work arrays and what it found.
+struct Copy {
+  SharedRun* run;
+  int32_t index;
+  pthread_t thread;
+  Subinterval* records;
+  double* error_queue;
+  int32_t* index_queue;
+  bool refused;      // the budget or the heap refused one of its arrays
+  int bind_error;    // 0, or the errno value of a refused binding
+  double gap;        // its last kernel call's result
+  RunStatus status;  // its kernel calls' status
+};
+
+// The steps taken once all copies have arrived, by the last one to arrive.
+struct ReadyStep {
+  SharedRun* run;
+  void operator()() noexcept;
+};
+struct StartStep {
+  SharedRun* run;
+  void operator()() noexcept;
+};
+struct EndStep {
+  SharedRun* run;
+  void operator()() noexcept;
+};
+
+// What all copies of one run share.
+struct SharedRun {
+  const CopiesSetup* setup;
+  const int32_t* reps;
+  const double* grid_width;
+  const double* grid_height;
+  const double* max_whole;
+  const int32_t* n;
+  uint64_t record_bytes;
+  uint64_t error_bytes;
+  uint64_t index_bytes;
+  std::vector<Copy> copies;
+  std::mutex budget_lock;  // the budget's counters are process-wide and unguarded
+  std::barrier<ReadyStep> ready;
+  std::barrier<StartStep> start;
+  std::barrier<EndStep> end;
+  bool start_failed = false;  // a thread could not be started
+  bool refused = false;       // set by the ready step: no copy may time
+  double trial_start = 0;
+  double fastest = 1e32;
+
+  SharedRun(const CopiesSetup* setup_, std::ptrdiff_t count)
+      : setup(setup_),
+        ready(count, ReadyStep{this}),
+        start(count, StartStep{this}),
+        end(count, EndStep{this}) {}
+};
+
+void ReadyStep::operator()() noexcept {
+  bool refused = run->start_failed;
+  for (const Copy& copy : run->copies) refused = refused || copy.refused;
+  run->refused = refused;
+}
+
+void StartStep::operator()() noexcept {
+  run->trial_start = run->setup->clock();
+}
+
+void EndStep::operator()() noexcept {
+  const double t = (run->setup->clock() - run->trial_start) / static_cast<double>(*run->reps);
+  if (t < run->fastest) run->fastest = t;  // a NaN never compares less
+}
+
+// One copy's life: bind, obtain, wait for all, touch its pages, time the trials, release.
+void* copy_main(void* argument) {
+  Copy& copy = *static_cast<Copy*>(argument);
+  SharedRun& run = *copy.run;
+  if (run.setup->bind != nullptr)
+    copy.bind_error = run.setup->bind(run.setup->bind_context, copy.index);
+  {
+    const std::lock_guard<std::mutex> hold(run.budget_lock);
+    copy.records = static_cast<Subinterval*>(budget_obtain(run.record_bytes));
+    copy.error_queue = static_cast<double*>(budget_obtain(run.error_bytes));
+    copy.index_queue = static_cast<int32_t*>(budget_obtain(run.index_bytes));
+  }
+  copy.refused =
+      copy.records == nullptr || copy.error_queue == nullptr || copy.index_queue == nullptr;
+  run.ready.arrive_and_wait();  // every copy charged and requested before any is tested
+
+  if (!run.refused) {
+    // First touch by this thread, so the pages sit on its own NUMA node.
+    std::memset(static_cast<void*>(copy.records), 0, static_cast<size_t>(run.record_bytes));
+    std::memset(copy.error_queue, 0, static_cast<size_t>(run.error_bytes));
+    std::memset(copy.index_queue, 0, static_cast<size_t>(run.index_bytes));
+    const int32_t calls = *run.reps;
+    for (int32_t trial = 0; trial < TRIAL_COUNT; ++trial) {
+      run.start.arrive_and_wait();
+      for (int32_t call = 0; call < calls; ++call) {
+        copy.gap =
+            hierarchical_integrate(run.grid_width, run.grid_height, run.max_whole, run.n,
+                                   copy.records, copy.error_queue, copy.index_queue, &copy.status);
+      }
+      run.end.arrive_and_wait();
+    }
+  }
+
+  const std::lock_guard<std::mutex> hold(run.budget_lock);
+  budget_release(copy.records, run.record_bytes);
+  budget_release(copy.error_queue, run.error_bytes);
+  budget_release(copy.index_queue, run.index_bytes);
+  return nullptr;
+}
+
+// Fills outcome from the copies' bindings and gaps.
+void report(const SharedRun& run, CopiesOutcome* outcome) {
+  *outcome = CopiesOutcome{0, -1, 0, true, run.start_failed};
+  for (const Copy& copy : run.copies) {
+    if (copy.gap != run.copies[0].gap) outcome->gaps_agree = false;
+    if (copy.bind_error == 0) continue;
+    if (outcome->bind_refusals++ == 0) {
+      outcome->first_refused_copy = copy.index;
+      outcome->first_refusal_error = copy.bind_error;
+    }
+  }
+}
+}  // namespace
+
+double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* gap,
+                        const double* grid_width, const double* grid_height,
+                        const double* max_whole, const int32_t* n, RunStatus* status,
+                        CopiesOutcome* outcome) {
+  *outcome = CopiesOutcome{0, -1, 0, true, false};
+  if (*n < 1 || setup->copies < 1) {  // no count below 1 can hold the kernel's first record
+    *status = STATUS_MEMORY;
+    return TIMED_RUN_REFUSED;
+  }
+  SharedRun run(setup, setup->copies);
+  run.reps = reps;
+  run.grid_width = grid_width;
+  run.grid_height = grid_height;
+  run.max_whole = max_whole;
+  run.n = n;
+  const auto count = static_cast<uint64_t>(*n);  // 64 bits: 96n passes 2^32
+  run.record_bytes = 72 * count;
+  run.error_bytes = 16 * count;
+  run.index_bytes = 8 * count;
+  run.copies.assign(static_cast<size_t>(setup->copies),
+                    Copy{&run, 0, {}, nullptr, nullptr, nullptr, false, 0, 0.0, STATUS_OK});
+
+  int32_t started = 0;
+  for (; started < setup->copies; ++started) {
+    Copy& copy = run.copies[static_cast<size_t>(started)];
+    copy.index = started;
+    const int refused = setup->start != nullptr
+                            ? setup->start(&copy.thread, copy_main, &copy)
+                            : pthread_create(&copy.thread, nullptr, copy_main, &copy);
+    if (refused != 0) break;
+  }
+  if (started < setup->copies) {
+    run.start_failed = true;
+    for (int32_t missing = started; missing < setup->copies; ++missing) run.ready.arrive_and_drop();
+  }
+  for (int32_t k = 0; k < started; ++k)
+    pthread_join(run.copies[static_cast<size_t>(k)].thread, nullptr);
+
+  report(run, outcome);
+  if (run.refused) {
+    *status = STATUS_MEMORY;
+    return TIMED_RUN_REFUSED;
+  }
+  if (*reps > 0) {  // as timed_run: gap and status only change where the kernel was called
+    *gap = run.copies[0].gap;
+    *status = run.copies[0].status;
+  }
+  return run.fastest;
+}

@@ -1,0 +1,54 @@
+// The P-copy timed run: P threads time the kernel at once, each in its own work arrays.
+#ifndef VANT_COPIES_RUN_H
+#define VANT_COPIES_RUN_H
+
+#include <pthread.h>
+
+#include <cstdint>
+
+#include "clock.h"
+#include "run_status.h"
+
+// Binds the calling thread for copy; returns 0, or the errno value of the refusal.
+using BindFn = int (*)(const void* context, int32_t copy);
+
+// Starts a thread running body(argument); returns 0, or an error number as pthread_create does.
+using StartFn = int (*)(pthread_t* thread, void* (*body)(void*), void* argument);
+
+// How a P-copy run is made: the copies, the clock it reads and the binding of its threads.
+struct CopiesSetup {
+  int32_t copies;            // P, one thread each
+  ClockFn clock;             // read only between trials, by one thread at a time
+  BindFn bind;               // null: the threads run where the system puts them
+  const void* bind_context;  // handed to bind
+  StartFn start;             // null: pthread_create with the system's default attributes
+};
+
+// What a P-copy run reports besides its time, gap and status.
+struct CopiesOutcome {
+  int32_t bind_refusals;       // copies whose thread could not be bound and ran unbound
+  int32_t first_refused_copy;  // the first of them, -1 when there is none
+  int first_refusal_error;     // its errno value
+  bool gaps_agree;             // every copy's last gap equals copy 0's
+  bool threads_refused;        // the system would not start every thread: the run was refused
+};
+
+/*
+** Runs setup->copies copies of the kernel at count n at once, one thread each, under the same
+** contract as timed_run: each thread binds itself (when setup->bind is given; a refusal is
+** counted in *outcome and the copy runs unbound), charges and requests its own three arrays
+** (96n bytes); only when every copy got all three does any copy touch them and time. A trial
+** starts every copy together and ends when the last one finishes; the clock is read once at
+** each end, so a trial's time per call is its wall time over reps. Returns the fastest of
+** TRIAL_COUNT trials and leaves copy 0's last gap in *gap. When any copy's array is refused, or
+** a thread cannot be started, every array of every copy is released, *status is set to
+** STATUS_MEMORY and the result is -2.0. memory_in_use is left as it was found. The threads are
+** started once and joined before the return. With one unbound copy the result, *gap and
+** *status are exactly timed_run's.
+*/
+double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* gap,
+                        const double* grid_width, const double* grid_height,
+                        const double* max_whole, const int32_t* n, RunStatus* status,
+                        CopiesOutcome* outcome);
+
+#endif

@@ -1,0 +1,205 @@
+// The P-copy timed run: agreement with the one-copy run, the budget over all copies, the shared
+// clock, and the binding of its threads.
+#include "copies_run.h"
+
+#include <gtest/gtest.h>
+#include <hwloc.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+
+#include "budget.h"
+#include "placement.h"
+#include "probe.h"
+#include "timed_run.h"
+
+namespace {
+const GridFigures GRID{67108864, 134217728, 9007199254740991};  // as the probe sizes it
+
+// A clock read twice a trial: trial k starts at 4k x scale seconds and lasts (1 + k / 4) x
+// scale, but trial 9 lasts only scale / 2 and is the fastest. Counts its readings.
+double clock_scale;
+int32_t readings;
+double scripted_clock() {
+  const int32_t trial = readings / 2;
+  const bool at_end = readings++ % 2 == 1;
+  const double span = trial == 9 ? 0.5 : 1.0 + trial * 0.25;
+  return (4.0 * trial + (at_end ? span : 0.0)) * clock_scale;
+}
+
+// A run's results and the budget it left.
+struct Outcome {
+  CopiesOutcome copies;
+  double time;
+  double gap;
+  RunStatus status;
+  uint64_t in_use_after;
+};
+
+struct Case {
+  int32_t reps;
+  int32_t n;
+  uint32_t limit;
+  double scale;     // of the clock's script; 0 stills it
+  uint64_t in_use;  // before the run
+};
+
+// Sets the budget and the clock for c; the gap starts at -1 and the status at 7.
+Outcome prepared(const Case& c) {
+  memory_limit = c.limit;
+  memory_in_use = c.in_use;
+  clock_scale = c.scale;
+  readings = 0;
+  return Outcome{{}, 0, -1.0, static_cast<RunStatus>(7), 0};
+}
+
+Outcome one_copy_run(const Case& c) {
+  Outcome o = prepared(c);
+  o.time = timed_run_with_clock(scripted_clock, &c.reps, &o.gap, &GRID.width,
+                                &GRID.height, &GRID.max_whole, &c.n, &o.status);
+  o.in_use_after = memory_in_use;
+  return o;
+}
+
+Outcome copies_run(const Case& c, int32_t copies, BindFn bind = nullptr,
+                   const void* context = nullptr, StartFn start = nullptr) {
+  Outcome o = prepared(c);
+  const CopiesSetup setup{copies, scripted_clock, bind, context, start};
+  o.time = copies_timed_run(&setup, &c.reps, &o.gap, &GRID.width, &GRID.height,
+                            &GRID.max_whole, &c.n, &o.status, &o.copies);
+  o.in_use_after = memory_in_use;
+  return o;
+}
+}  // namespace
+
+TEST(CopiesRun, OneUnboundCopyIsExactlyTheTimedRun) {
+  const Case cases[] = {
+      {4, 100, NO_MEMORY_LIMIT, 1.0, 0},
+      {3, 1000, NO_MEMORY_LIMIT, 0.001, 0},  // spans that do not divide evenly
+      {1, 31, 3072, 0.5, 0},                 // 2976 bytes fit
+      {1, 32, 3072, 0.5, 0},                 // 3072 bytes do not
+      {1, 2, 198, 0.5, 5},                   // charges add to what is in use
+      {1, 2, 197, 0.5, 5},
+      {3, 10, NO_MEMORY_LIMIT, 0.0, 0},    // a still clock
+      {0, 10, NO_MEMORY_LIMIT, 0.5, 0},    // no calls: 1e32, gap and status untouched
+      {-2, 10, NO_MEMORY_LIMIT, 0.5, 0},   // negative quotients
+      {1, 0, NO_MEMORY_LIMIT, 0.5, 0},     // no count below 1 runs
+      {1, 44739243, 4294966272u, 0.5, 0},  // 96n beyond 32 bits under a numeric limit
+  };
+  for (const Case& c : cases) {
+    const Outcome expected = one_copy_run(c);
+    const int32_t expected_readings = readings;
+    const Outcome got = copies_run(c, 1);
+    SCOPED_TRACE(testing::Message() << "reps " << c.reps << ", n " << c.n << ", limit " << c.limit);
+    EXPECT_EQ(got.time, expected.time);
+    EXPECT_EQ(got.gap, expected.gap);
+    EXPECT_EQ(got.status, expected.status);
+    EXPECT_EQ(got.in_use_after, expected.in_use_after);
+    EXPECT_EQ(readings, expected_readings);
+  }
+  memory_in_use = 0;
+}
+
+TEST(CopiesRun, AllCopiesShareOneClockReadAtEachEndOfATrial) {
+  // Two readings per trial whatever the copies; the fastest trial is half a second over 4 calls.
+  const Outcome o = copies_run({4, 100, NO_MEMORY_LIMIT, 1.0, 0}, 3);
+  EXPECT_EQ(o.time, 0.125);
+  EXPECT_EQ(readings, 2 * TRIAL_COUNT);
+  EXPECT_EQ(o.status, STATUS_OK);
+  EXPECT_EQ(o.in_use_after, 0u);
+}
+
+TEST(CopiesRun, EveryCopyComputesTheOneCopyGap) {
+  const Case c{2, 1000, NO_MEMORY_LIMIT, 0.5, 0};
+  const double expected = one_copy_run(c).gap;
+  for (int32_t copies : {2, 4, 7}) {
+    const Outcome o = copies_run(c, copies);
+    EXPECT_EQ(o.gap, expected) << copies;
+    EXPECT_TRUE(o.copies.gaps_agree) << copies;
+    EXPECT_EQ(o.copies.bind_refusals, 0) << copies;
+    EXPECT_EQ(o.copies.first_refused_copy, -1) << copies;
+  }
+}
+
+TEST(CopiesRun, TheBudgetCoversEveryCopy) {
+  // 9600 bytes a copy at n = 100, on top of 5 already in use.
+  struct BudgetCase {
+    int32_t copies;
+    uint32_t limit;
+    RunStatus status;
+  };
+  const BudgetCase cases[] = {
+      {3, 3 * 9600 + 5 + 1, STATUS_OK},      // all three fit below the limit
+      {3, 3 * 9600 + 5, STATUS_MEMORY},      // the last copy's last array reaches it
+      {3, 2 * 9600 + 5 + 1, STATUS_MEMORY},  // admits two copies of three
+      {1, 9600 + 5 + 1, STATUS_OK},         {2, 0, STATUS_MEMORY},  // a limit of 0 admits nothing
+  };
+  for (const BudgetCase& b : cases) {
+    const Outcome o = copies_run({1, 100, b.limit, 0.5, 5}, b.copies);
+    SCOPED_TRACE(testing::Message() << b.copies << " copies, limit " << b.limit);
+    EXPECT_EQ(o.status, b.status);
+    EXPECT_EQ(o.in_use_after, 5u);  // every array of every copy released
+    if (b.status == STATUS_MEMORY) {
+      EXPECT_EQ(o.time, -2.0);
+      EXPECT_EQ(o.gap, -1.0);  // untouched
+    }
+  }
+  memory_in_use = 0;
+}
+
+TEST(CopiesRun, AThreadTheSystemWillNotStartRefusesTheRun) {
+  // The third start fails: the two threads already waiting give their arrays back and end.
+  static int32_t starts;
+  starts = 0;
+  const StartFn third_fails = [](pthread_t* thread, void* (*body)(void*), void* argument) {
+    return ++starts == 3 ? EAGAIN : pthread_create(thread, nullptr, body, argument);
+  };
+  const Outcome o = copies_run({1, 100, NO_MEMORY_LIMIT, 0.5, 5}, 4, nullptr, nullptr, third_fails);
+  EXPECT_EQ(starts, 3);
+  EXPECT_EQ(o.time, -2.0);
+  EXPECT_EQ(o.status, STATUS_MEMORY);
+  EXPECT_TRUE(o.copies.threads_refused);
+  EXPECT_EQ(o.gap, -1.0);
+  EXPECT_EQ(o.in_use_after, 5u);
+  EXPECT_EQ(readings, 0);  // nothing was timed
+  memory_in_use = 0;
+}
+
+TEST(CopiesRun, ARefusedBindingIsReportedAndTheCopyRunsUnbound) {
+  static std::atomic<int32_t> binds[3];
+  for (auto& b : binds) b = 0;
+  const BindFn refuse_copy_1 = [](const void*, int32_t copy) {
+    ++binds[copy];
+    return copy == 1 ? EPERM : 0;
+  };
+  const Case c{2, 500, NO_MEMORY_LIMIT, 0.5, 0};
+  const double expected = one_copy_run(c).gap;
+  const Outcome o = copies_run(c, 3, refuse_copy_1);
+  EXPECT_EQ(o.status, STATUS_OK);
+  EXPECT_EQ(o.gap, expected);
+  EXPECT_EQ(o.copies.bind_refusals, 1);
+  EXPECT_EQ(o.copies.first_refused_copy, 1);
+  EXPECT_EQ(o.copies.first_refusal_error, EPERM);
+  for (auto& b : binds) EXPECT_EQ(b, 1);  // each thread binds once, not once a trial
+}
+
+TEST(CopiesRun, BindsEveryCopyOnThisMachine) {
+  hwloc_topology_t topology;
+  ASSERT_EQ(hwloc_topology_init(&topology), 0);
+  ASSERT_EQ(hwloc_topology_load(topology), 0);
+  const hwloc_bitmap_t usable = usable_cpuset(topology);
+  const int32_t threads = hwloc_bitmap_weight(usable);
+  const Placement placement = plan_placement(topology, threads, usable);
+  hwloc_bitmap_free(usable);
+  ASSERT_EQ(placement.status, PLACEMENT_OK) << placement.message;
+  const PlacementBinding binding{topology, &placement};
+  const Case c{2, 1000, NO_MEMORY_LIMIT, 0.5, 0};
+  const double expected = one_copy_run(c).gap;
+  const Outcome o = copies_run(c, threads, bind_to_placement, &binding);
+  EXPECT_EQ(o.status, STATUS_OK);
+  EXPECT_EQ(o.gap, expected);
+  EXPECT_EQ(o.copies.bind_refusals, 0);
+  EXPECT_EQ(o.in_use_after, 0u);
+  hwloc_topology_destroy(topology);
+}

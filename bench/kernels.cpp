@@ -1,18 +1,19 @@
-// The table of kernels under test, with the clang++ build of the program's kernel when there is
-// one.
+// The table of kernels under test, with the program's kernel from each compiler at hand.
 #include "kernels.h"
 
 #include "plain_kernel.h"
 
-#ifdef VANT_BENCH_CLANG_KERNEL
-// src/measure/kernel.cpp again, built by clang++ with its symbol renamed (bench/CMakeLists.txt).
-double clang_integrate(const double* grid_width, const double* grid_height, const double* max_whole,
-                       const int32_t* n, Subinterval* subintervals, double* error_queue,
-                       int32_t* index_queue, RunStatus* status);
-#endif
+// src/measure/kernel.cpp again, built by g++ and by clang++ under other names (CMakeLists.txt).
+double gxx_integrate(const double*, const double*, const double*, const int32_t*, Subinterval*,
+                     double*, int32_t*, RunStatus*);
+double clang_integrate(const double*, const double*, const double*, const int32_t*, Subinterval*,
+                       double*, int32_t*, RunStatus*);
 
 namespace {
 constexpr NamedKernel KERNELS[] = {{"kernel", hierarchical_integrate},
+#ifdef VANT_BENCH_GXX_KERNEL
+                                   {"kernel_gxx", gxx_integrate},
+#endif
 #ifdef VANT_BENCH_CLANG_KERNEL
                                    {"kernel_clang", clang_integrate},
 #endif

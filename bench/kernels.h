@@ -1,4 +1,4 @@
-// The kernels the benchmark compares: the program's, its clang++ build when present, the plain one.
+// The kernels the benchmark compares: the program's, its build by each compiler, the plain one.
 #ifndef VANT_BENCH_KERNELS_H
 #define VANT_BENCH_KERNELS_H
 
@@ -14,9 +14,9 @@ struct NamedKernel {
 };
 
 /*
-** The program's kernel as built by the project's compiler ("kernel"), the same source built by
-** clang++ when the build found it ("kernel_clang"), and the plain rendering ("plain"), in that
-** order. The plain one is last, so every other entry can be checked against it.
+** The program's kernel as the program links it ("kernel"), the same source built by g++
+** ("kernel_gxx") and by clang++ ("kernel_clang") when the build has them, and the plain
+** rendering ("plain"), in that order. Every entry but the plain one is checked against it.
 */
 std::span<const NamedKernel> benchmarked_kernels();
 

@@ -1,4 +1,4 @@
-// Compares the benchmarked kernel with the plain one, bit for bit, before anything is timed.
+// Compares every benchmarked kernel with the plain one, bit for bit, before anything is timed.
 #include "agreement.h"
 
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernels.h"
 #include "plain_kernel.h"
-#include "workspace.h"
 
 namespace {
 struct Grid {
@@ -25,19 +25,20 @@ constexpr Grid GRIDS[] = {{DEFAULT_WIDTH, DEFAULT_HEIGHT, DEFAULT_MAX_WHOLE},
 constexpr int32_t EVERY_COUNT_UP_TO = 4096;  // all counts to here, then near powers of two
 constexpr int32_t LARGEST_CHECKED = 1 << 22;
 
-// Runs both kernels at n on grid g; aborts loudly unless their gaps have the same bits.
-void compare(const Grid& g, int32_t n) {
+// Runs kernel k and the plain one at n on grid g; aborts loudly unless their gaps have the same
+// bits.
+void compare(const NamedKernel& k, const Grid& g, int32_t n) {
   const Workspace& w = shared_workspace();
   RunStatus status = STATUS_MEMORY;
-  const double fast = hierarchical_integrate(&g.width, &g.height, &g.max_whole, &n, w.records,
-                                             w.error_queue, w.index_queue, &status);
+  const double fast = k.kernel(&g.width, &g.height, &g.max_whole, &n, w.records, w.error_queue,
+                               w.index_queue, &status);
   const double plain = plain_integrate(&g.width, &g.height, &g.max_whole, &n, w.records,
                                        w.error_queue, w.index_queue, &status);
   if (std::memcmp(&fast, &plain, sizeof fast) != 0) {
     std::fprintf(stderr,
                  "vant_bench: KERNELS DISAGREE on grid %.17g by %.17g at n = %d: "
-                 "%.17g (benchmarked) against %.17g (plain)\n",
-                 g.width, g.height, n, fast, plain);
+                 "%.17g (%s) against %.17g (plain)\n",
+                 g.width, g.height, n, fast, k.name, plain);
     std::abort();
   }
 }
@@ -45,11 +46,15 @@ void compare(const Grid& g, int32_t n) {
 
 void check_kernels_agree() {
   int32_t cases = 0;
-  for (const Grid& g : GRIDS) {
-    for (int32_t n = 1; n <= EVERY_COUNT_UP_TO; ++n, ++cases) compare(g, n);
-    for (int32_t p = 2 * EVERY_COUNT_UP_TO; p <= LARGEST_CHECKED; p *= 2) {
-      for (int32_t n = p - 1; n <= p + 1; ++n, ++cases) compare(g, n);
+  for (const NamedKernel& k : benchmarked_kernels()) {
+    if (k.kernel == plain_integrate) continue;
+    for (const Grid& g : GRIDS) {
+      for (int32_t n = 1; n <= EVERY_COUNT_UP_TO; ++n, ++cases) compare(k, g, n);
+      for (int32_t p = 2 * EVERY_COUNT_UP_TO; p <= LARGEST_CHECKED; p *= 2) {
+        for (int32_t n = p - 1; n <= p + 1; ++n, ++cases) compare(k, g, n);
+      }
     }
   }
-  std::fprintf(stderr, "vant_bench: both kernels give identical gaps in %d cases\n", cases);
+  std::fprintf(stderr, "vant_bench: every kernel gives the plain kernel's gaps in %d cases\n",
+               cases);
 }

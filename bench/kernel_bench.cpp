@@ -1,12 +1,11 @@
-// Nanoseconds per split of the program's kernel and of the plain one on the default grid.
+// Nanoseconds per split of each benchmarked kernel on the default grid.
 #include "kernel_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
-#include "plain_kernel.h"
-#include "workspace.h"
+#include "kernels.h"
 
 namespace {
 constexpr int32_t COUNTS[] = {1 << 6, 1 << 10, 1 << 14, 1 << 17, 1 << 20, 1 << 22, 1 << 24};
@@ -30,12 +29,19 @@ void bm_kernel(benchmark::State& state, KernelFn kernel) {
 }  // namespace
 
 void register_kernel_benchmarks() {
-  for (int32_t n : COUNTS) {  // both at one count before the next count, for comparison
-    benchmark::RegisterBenchmark("kernel", bm_kernel, hierarchical_integrate)
-        ->Arg(n)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("plain", bm_kernel, plain_integrate)
-        ->Arg(n)
-        ->Unit(benchmark::kMicrosecond);
+  // One call of each at the largest count first: its code, its pages and the branch history are
+  // then as warm for the first timed repetition as for the last.
+  const Workspace& w = shared_workspace();
+  RunStatus status = STATUS_MEMORY;
+  for (const NamedKernel& k : benchmarked_kernels()) {
+    k.kernel(&DEFAULT_WIDTH, &DEFAULT_HEIGHT, &DEFAULT_MAX_WHOLE, &LARGEST_COUNT, w.records,
+             w.error_queue, w.index_queue, &status);
+  }
+  for (int32_t n : COUNTS) {  // every kernel at one count before the next count, for comparison
+    for (const NamedKernel& k : benchmarked_kernels()) {
+      benchmark::RegisterBenchmark(k.name, bm_kernel, k.kernel)
+          ->Arg(n)
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
 }

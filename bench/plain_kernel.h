@@ -1,4 +1,4 @@
-// A plain, unoptimised rendering of the integration kernel, the yardstick for the real one.
+// The kernel written the obvious way, built -O3 -march=native: the yardstick for the real one.
 #ifndef VANT_BENCH_PLAIN_KERNEL_H
 #define VANT_BENCH_PLAIN_KERNEL_H
 

@@ -6,14 +6,16 @@
 #include <cstring>
 
 namespace {
-// Allocates count elements of size bytes and touches them all; aborts on refusal.
+// Allocates count elements of size bytes and writes them all; aborts on refusal.
 void* touched_block(size_t count, size_t size) {
   void* block = std::malloc(count * size);
   if (block == nullptr) {
     std::fprintf(stderr, "vant_bench: cannot allocate the work arrays\n");
     std::abort();
   }
-  std::memset(block, 0, count * size);
+  // Not zero: the compiler turns malloc and a zero fill into calloc, whose fresh pages stay
+  // untouched until the first timed call writes them.
+  std::memset(block, 0xA5, count * size);
   return block;
 }
 }  // namespace

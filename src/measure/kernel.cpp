@@ -1,6 +1,7 @@
 // The hierarchical integration kernel: bounds the area under f by halving subintervals.
 #include "kernel.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -37,8 +38,8 @@ double hierarchical_integrate(const double* grid_width, const double* grid_heigh
   first.right_x = width;
   error_queue[0] = first.upper_area;
   index_queue[0] = 0;
-  int32_t queue_head = 0;
-  int32_t queue_tail = 0;
+  std::ptrdiff_t queue_head = 0;  // full-width positions: no sign extension at every use
+  std::ptrdiff_t queue_tail = 0;
   double upper_sum = first.upper_area;
   double lower_sum = first.lower_area;
 
@@ -55,48 +56,56 @@ double hierarchical_integrate(const double* grid_width, const double* grid_heigh
     ++queue_head;
     Subinterval& p = subintervals[h];  // the parent keeps the left half
     Subinterval& c = subintervals[k];  // the right half
+    // What the split needs of the parent, read before anything is written: h < k, so the two
+    // records never coincide, and locals spare the compiler reloading what it cannot prove intact.
+    const double half = p.width * 0.5;
+    const double left_upper = p.left_upper;
+    const double right_lower = p.right_lower;
+    const double old_upper = p.upper_area;
+    const double old_lower = p.lower_area;
 
-    c.width = p.width * 0.5;
-    p.width = c.width;
+    c.width = half;
+    p.width = half;
     c.right_x = p.right_x;
-    const double m = p.left_x + p.width;
+    const double m = p.left_x + half;
     p.right_x = m;
     c.left_x = m;
     c.right_upper = p.right_upper;
-    c.right_lower = p.right_lower;
+    c.right_lower = right_lower;
 
     // f at m, known only to the enclosing whole numbers.
     const double d = width + m;
     const double u = (width - m) * height;
     const double q = static_cast<double>(static_cast<int32_t>(u / d));
+    const double upper_at_m = d * q == u ? q : q + 1;
     p.right_lower = q;
-    p.right_upper = d * q == u ? q : q + 1;
-    c.left_lower = p.right_lower;
-    c.left_upper = p.right_upper;
+    p.right_upper = upper_at_m;
+    c.left_lower = q;
+    c.left_upper = upper_at_m;
 
-    const double error_p = subinterval_error(p);
-    const double error_c = subinterval_error(c);
-    if (error_c > error_p) {
-      index_queue[queue_tail + 1] = k;
-      error_queue[queue_tail + 1] = error_c;
-      index_queue[queue_tail + 2] = h;
-      error_queue[queue_tail + 2] = error_p;
-    } else {
-      index_queue[queue_tail + 1] = h;
-      error_queue[queue_tail + 1] = error_p;
-      index_queue[queue_tail + 2] = k;
-      error_queue[queue_tail + 2] = error_c;
-    }
-    queue_tail += error_queue[queue_tail + 2] == 0 ? 1 : 2;  // a zero second half is dropped
+    // The order of the two halves is as often one way as the other, and beyond the caches a
+    // mispredicted branch here also throws away the parent loads already under way: pick by
+    // index, which every compiler turns into straight-line code.
+    const double errors[2] = {subinterval_error(p), subinterval_error(c)};
+    const int32_t halves[2] = {h, k};
+    const int right_first = errors[1] > errors[0];
+    const double second_error = errors[1 - right_first];
+    index_queue[queue_tail + 1] = halves[right_first];
+    error_queue[queue_tail + 1] = errors[right_first];
+    index_queue[queue_tail + 2] = halves[1 - right_first];
+    error_queue[queue_tail + 2] = second_error;
+    queue_tail += second_error == 0 ? 1 : 2;  // a zero second half is dropped
 
-    const double old_lower = p.lower_area;
-    p.lower_area = p.right_lower * p.width;
-    c.lower_area = c.right_lower * c.width;
-    lower_sum = (lower_sum - old_lower) + (c.lower_area + p.lower_area);
-    const double old_upper = p.upper_area;
-    p.upper_area = p.left_upper * p.width;
-    c.upper_area = c.left_upper * c.width;
-    upper_sum = (upper_sum - old_upper) + (c.upper_area + p.upper_area);
+    const double p_lower = q * half;
+    const double c_lower = right_lower * half;
+    p.lower_area = p_lower;
+    c.lower_area = c_lower;
+    lower_sum = (lower_sum - old_lower) + (c_lower + p_lower);
+    const double p_upper = left_upper * half;
+    const double c_upper = upper_at_m * half;
+    p.upper_area = p_upper;
+    c.upper_area = c_upper;
+    upper_sum = (upper_sum - old_upper) + (c_upper + p_upper);
   }
 
   *status = STATUS_OK;

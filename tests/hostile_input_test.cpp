@@ -37,7 +37,7 @@ class WholeRun : public ::testing::Test {
     FILE* in = stream_with(input);
     FILE* out = stream_with("");
     clock_readings = 0;
-    status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_timed_run, stepping_clock);
+    status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_plan(), stepping_clock);
     console_ = contents_of(out);
     std::fclose(in);
     std::fclose(out);
@@ -186,7 +186,7 @@ TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
     script.answer = [&c](int32_t n, int32_t call) {
       return n < c.refused ? steady_run(n, call) : ScriptedRun{-2.0, 0.0, STATUS_MEMORY};
     };
-    Harness harness{scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}};
+    Harness harness = scripted_harness({67108864.0, 134217728.0, 9007199254740991.0});
     const Calibration calibration{1048576, 1.0};
     SampleTable table{};
     FILE* out = stream_with("");

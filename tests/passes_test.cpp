@@ -19,7 +19,7 @@ std::string calibration_output(std::function<ScriptedRun(int32_t, int32_t)> answ
                                GridFigures grid = SMALL_GRID) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness{scripted_timed_run, grid};
+  Harness harness = scripted_harness(grid);
   FILE* out = stream_with("");
   *went_on = calibrate(&harness, "./vant", out, calibration);
   std::string text = contents_of(out);
@@ -109,7 +109,7 @@ std::string first_pass_output(std::function<ScriptedRun(int32_t, int32_t)> answe
                               SampleTable* table, GridFigures grid = {67108864, 134217728, 1.0}) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness{scripted_timed_run, grid};
+  Harness harness = scripted_harness(grid);
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   first_pass(&harness, &calibration, 0.01, table, out);
@@ -210,7 +210,7 @@ SecondPassResult second_pass_of(std::vector<Sample> samples,
   script.answer = std::move(answer);
   *table = {};
   for (const Sample& s : samples) table->samples[table->count++] = s;
-  Harness harness{scripted_timed_run, {67108864, 134217728, 1.0}};
+  Harness harness = scripted_harness({67108864, 134217728, 1.0});
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   ResultsFile results{stream_with(""), 0};

@@ -52,6 +52,16 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double*, const
   return run.time;
 }
 
+const RunPlan* scripted_plan() {
+  static TimedRunFn scripted = scripted_timed_run;
+  static const RunPlan plan = classic_plan(&scripted);
+  return &plan;
+}
+
+Harness scripted_harness(GridFigures grid, int32_t kernels) {
+  return Harness{scripted_plan()->timed_run, kernels, grid};
+}
+
 BudgetGuard::BudgetGuard(uint32_t limit, uint64_t in_use)
     : saved_limit_(memory_limit), saved_in_use_(memory_in_use) {
   memory_limit = limit;

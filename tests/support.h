@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "flow.h"
+#include "passes.h"
 #include "run_status.h"
 
 // A temporary stream holding text, positioned at its start.
@@ -40,6 +42,12 @@ double stepping_clock();
 double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_width,
                           const double* grid_height, const double* max_whole, const int32_t* n,
                           RunStatus* status);
+
+// The plan of one kernel per run timed by scripted_timed_run.
+const RunPlan* scripted_plan();
+
+// A harness whose runs are scripted_timed_run's, kernels at a time, on grid.
+Harness scripted_harness(GridFigures grid, int32_t kernels = 1);
 
 /*
 ** Sets the memory budget's counters for the guard's lifetime and puts back what they held

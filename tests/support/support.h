@@ -1,4 +1,4 @@
-// Test fixtures shared by the driver's tests: in-memory-like streams and a scripted timed run.
+// The tests' portable support: streams and captured output, files and folders, the clock, fixtures.
 #ifndef VANT_TESTS_SUPPORT_H
 #define VANT_TESTS_SUPPORT_H
 

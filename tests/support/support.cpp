@@ -63,7 +63,7 @@ BudgetGuard::~BudgetGuard() {
   memory_in_use = saved_in_use_;
 }
 
-std::string printed_by(void (*print)(FILE* out)) {
+std::string printed_by(const std::function<void(FILE* out)>& print) {
   FILE* out = stream_with("");
   print(out);
   std::string text = contents_of(out);
@@ -130,6 +130,10 @@ std::string file_contents(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 namespace {

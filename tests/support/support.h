@@ -57,8 +57,8 @@ class BudgetGuard {
   uint64_t saved_in_use_;
 };
 
-// What print writes to a stream.
-std::string printed_by(void (*print)(FILE* out));
+// What print writes to the stream it is given: the one way the tests capture output.
+std::string printed_by(const std::function<void(FILE* out)>& print);
 
 // The banner as print_banner prints it.
 std::string banner_text();
@@ -79,6 +79,9 @@ std::string submission_console();
 
 // The bytes of the file at path; empty unless it is a regular file (/dev/full never ends).
 std::string file_contents(const std::string& path);
+
+// Writes bytes as the whole of the file at path.
+void write_file(const std::string& path, const std::string& bytes);
 
 // A folder of its own under the system's temporary folder, removed with its contents at exit.
 std::string fresh_folder();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "passes.h"
 #include "settings.h"
 #include "stop_request.h"
@@ -37,8 +38,6 @@ FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, in
   return run;
 }
 
-const std::string PROMPT = "\nMemory limit(KB)? (Return for none)  ";
-const std::string CLOSING = "\nChoose Quit from the File menu to exit VANT\n";
 const double MAX_WHOLE = 9007199254740991.0;
 
 // Counts 2 and 3 measure, 4 and above are refused; count 2 is slow once in the sweep.
@@ -85,14 +84,14 @@ TEST(Flow, AWholeRunDeclined) {
     const double r2 = quality(MAX_WHOLE, 1e6) / 0.5;
     const double r3 = quality(MAX_WHOLE, 5e5) / 1.0;
     const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
-    EXPECT_EQ(run.console, banner_text() + PROMPT + PROBE_REPORT +
+    EXPECT_EQ(run.console, banner_text() + MEMORY_PROMPT + PROBE_REPORT +
                                "Warning: Memory is not sufficient for > 0.8 second runs.\n"
                                "..." +
                                c.sweep_end +
                                "\nDone with first pass. Now computing net ZELTS\n"
                                "#" +
-                               formatted("\nFinished with %lf net ZELTs\n", net) +
-                               "\nWould you like to submit this run? (Y) or (N)" + CLOSING);
+                               formatted("\nFinished with %lf net ZELTs\n", net) + SUBMIT_PROMPT +
+                               CLOSING_LINE);
     char lines[200];
     std::snprintf(lines, sizeof lines,
                   "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
@@ -118,8 +117,7 @@ TEST(Flow, AWholeRunSubmitted) {
   const std::string last = "#Net ZELTS:  " + figure + "\r\n";
   ASSERT_GE(run.file.size(), last.size());
   EXPECT_EQ(run.file.substr(run.file.size() - last.size()), last);
-  const std::string tail = std::string("Now email the file \"VANT.results\" to:\n\t\t") +
-                           contact_address + "\n" + CLOSING;
+  const std::string tail = thanks_text() + CLOSING_LINE;
   EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
 }
 
@@ -145,7 +143,7 @@ TEST(Flow, NothingMeasurableEndsWithTheDataTypeMessageAndAnEmptyFile) {
       path);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console,
-            banner_text() + PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
+            banner_text() + MEMORY_PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
   EXPECT_EQ(run.file, "");
 }
 
@@ -159,7 +157,7 @@ TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
             "\nThis run was memory limited at 2 subintervals -> 0 bytes\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
-                CLOSING);
+                std::string(CLOSING_LINE));
   EXPECT_EQ(run.file, "");
 }
 
@@ -169,8 +167,7 @@ TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
     const char* input;
     const char* last_prompt;
   };
-  const Case cases[] = {{"\nn\n", "\nWould you like to submit this run? (Y) or (N)"},
-                        {"\ny\n", "\nEnter the secondary cache size: "}};
+  const Case cases[] = {{"\nn\n", SUBMIT_PROMPT}, {"\ny\n", QUESTION_PROMPTS[13]}};
   for (const Case& c : cases) {
     const FlowRun run = run_with(c.input, two_counts, "/dev/full");
     EXPECT_EQ(run.status, 1);
@@ -178,7 +175,7 @@ TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
                              std::string(
                                  "\nCould not write data file /dev/full: No space left "
                                  "on device\n") +
-                             CLOSING;
+                             CLOSING_LINE;
     EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail) << c.input;
   }
 }
@@ -196,7 +193,7 @@ TEST(Flow, ASweepStoppedAtItsFirstCountHasNothingToSettle) {
             ".\nThis run was stopped by the user at 2 subintervals\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
-                CLOSING);
+                std::string(CLOSING_LINE));
   EXPECT_EQ(run.file, "");
   EXPECT_FALSE(stop_requested());
 }

@@ -117,11 +117,20 @@ std::string trailer(const std::vector<std::string>& a, const std::string& net) {
          net + "\r\n";
 }
 
-std::string submission_console() {
-  std::string text = SUBMIT_PROMPT;
+std::string question_prompts_text() {
+  std::string text;
   for (const char* prompt : QUESTION_PROMPTS) text += prompt;
-  return text + "\n\nThanks for the information. Now email the file \"VANT.results\" to:\n\t\t" +
-         contact_address + "\n" + CLOSING_LINE;
+  return text;
+}
+
+std::string thanks_text() {
+  return std::string(
+             "\n\nThanks for the information. Now email the file \"VANT.results\" to:\n\t\t") +
+         contact_address + "\n";
+}
+
+std::string submission_console() {
+  return SUBMIT_PROMPT + question_prompts_text() + thanks_text() + CLOSING_LINE;
 }
 
 std::string file_contents(const std::string& path) {

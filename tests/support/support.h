@@ -71,6 +71,10 @@ extern const char* const QUESTION_PROMPTS[14];
 extern const char* const SUBMIT_PROMPT;
 extern const char* const CLOSING_LINE;
 
+// The fourteen prompts as shown one after another, and the thanks after the last answer.
+std::string question_prompts_text();
+std::string thanks_text();
+
 // The 18 trailer lines holding these fourteen answers and the net figure as printed.
 std::string trailer(const std::vector<std::string>& answers, const std::string& net);
 

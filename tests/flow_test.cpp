@@ -30,6 +30,7 @@ FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, in
   FILE* in = stream_with(input);
   FILE* out = stream_with("");
   FlowRun run{};
+  reset_clock();
   run.status = run_vant(in, out, "./vant", path.c_str(), scripted_timed_run, stepping_clock);
   run.console = contents_of(out);
   run.file = file_contents(path);

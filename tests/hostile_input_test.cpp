@@ -36,7 +36,7 @@ class WholeRun : public ::testing::Test {
   void run(const std::string& input) {
     FILE* in = stream_with(input);
     FILE* out = stream_with("");
-    clock_readings = 0;
+    reset_clock();
     status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_timed_run, stepping_clock);
     console_ = contents_of(out);
     std::fclose(in);

@@ -15,14 +15,6 @@ const double WIDTH = 67108864;
 const double HEIGHT = 134217728;
 const double MAX_WHOLE = 9007199254740991;
 
-// A clock that advances by step seconds at every reading.
-double clock_now;
-double clock_step;
-double stepping_clock() {
-  clock_now += clock_step;
-  return clock_now;
-}
-
 struct Outcome {
   double time;
   double gap;
@@ -32,8 +24,7 @@ struct Outcome {
 
 Outcome run(int32_t reps, int32_t n, uint32_t limit, double step = 0.5, uint64_t in_use = 0) {
   const BudgetGuard budget(limit, in_use);
-  clock_now = 0;
-  clock_step = step;
+  reset_clock(step);
   Outcome o{0, -1.0, STATUS_OK, 0};
   o.status = static_cast<RunStatus>(7);
   o.time = timed_run_with_clock(stepping_clock, &reps, &o.gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n,
@@ -118,11 +109,11 @@ TEST(TimedRun, RealClockMeasuresTheKernel) {
 }
 
 namespace {
-// A clock that stops the run at its second reading, the end of the first trial.
-int stopping_readings = 0;
+// The stepping clock, which stops the run at its second reading, the end of the first trial.
 double stopping_clock() {
-  if (++stopping_readings == 2) request_stop();
-  return stopping_readings * 0.5;  // every trial spans half a second
+  const double now = stepping_clock();
+  if (clock_readings == 2) request_stop();
+  return now;
 }
 }  // namespace
 
@@ -131,17 +122,17 @@ TEST(TimedRun, AStopRequestEndsTheRunBetweenTrialsOnly) {
   int32_t n = 10;
   double gap = -1.0;
   RunStatus status = STATUS_OK;
-  memory_limit = NO_MEMORY_LIMIT;
-  memory_in_use = 0;
+  const BudgetGuard budget(NO_MEMORY_LIMIT);
+  reset_clock(0.5);  // every trial spans half a second
   // Asked during the first trial: that trial is finished and timed, no other is begun.
   EXPECT_EQ(
       timed_run_with_clock(stopping_clock, &reps, &gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n, &status),
       0.25);
-  EXPECT_EQ(stopping_readings, 2);
+  EXPECT_EQ(clock_readings, 2);
   EXPECT_GT(gap, 0);
   // Asked before the run: no trial at all, and the arrays are given back.
   EXPECT_EQ(run(2, 10, NO_MEMORY_LIMIT).time, 1e32);
-  EXPECT_EQ(clock_now, 0.0);
+  EXPECT_EQ(clock_readings, 0);
   EXPECT_EQ(memory_in_use, 0u);
   clear_stop_request();
   EXPECT_EQ(run(4, 100, NO_MEMORY_LIMIT).time, 0.125);  // whole again once withdrawn

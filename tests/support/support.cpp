@@ -14,9 +14,15 @@
 
 TimedRunScript script;
 int64_t clock_readings = 0;
+double clock_step = 0.001;
 
 double stepping_clock() {
-  return static_cast<double>(++clock_readings) * 0.001;
+  return static_cast<double>(++clock_readings) * clock_step;  // no sum of rounded steps
+}
+
+void reset_clock(double step) {
+  clock_readings = 0;
+  clock_step = step;
 }
 
 FILE* stream_with(const std::string& text) {

@@ -31,10 +31,13 @@ struct TimedRunScript {
 };
 extern TimedRunScript script;
 
-// A clock that steps by one millisecond at every reading; clock_readings counts them and may
-// be set back to 0 so that a run's readings do not depend on the runs before it.
+// A clock that steps by clock_step seconds (a millisecond unless set) at every reading;
+// clock_readings counts them. reset_clock starts it again from 0 with the given step, so that
+// a run's readings do not depend on the runs before it.
 extern int64_t clock_readings;
+extern double clock_step;
 double stepping_clock();
+void reset_clock(double step = 0.001);
 
 // A TimedRunFn that follows script: sets gap and status like the real one and returns the time.
 double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_width,

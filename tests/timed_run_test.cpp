@@ -137,3 +137,53 @@ TEST(TimedRun, AStopRequestEndsTheRunBetweenTrialsOnly) {
   clear_stop_request();
   EXPECT_EQ(run(4, 100, NO_MEMORY_LIMIT).time, 0.125);  // whole again once withdrawn
 }
+
+namespace {
+// The stepping clock, recording the bytes charged while the arrays are held.
+uint64_t charged_while_timing = 0;
+double charge_recording_clock() {
+  charged_while_timing = memory_in_use;
+  return stepping_clock();
+}
+}  // namespace
+
+TEST(TimedRun, ChargesNinetySixBytesPerSubintervalWithoutWrapping) {
+#ifdef __SANITIZE_ADDRESS__
+  // The blocks are never touched, but the sanitizer poisons every byte of them on release:
+  // close to a minute here, where the plain build takes milliseconds.
+  GTEST_SKIP() << "obtains blocks of gigabytes";
+#endif
+  struct Case {
+    uint32_t limit;
+    int32_t n;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {4294966272u, 44739231, true},      // 96n = 4294966176, just below the limit
+      {4294966272u, 44739232, false},     // 96n equals the limit; 72n and 88n were below it
+      {NO_MEMORY_LIMIT, 44739243, true},  // 96n = 2^32 + 32: charged in full, never as 32
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const BudgetGuard budget(c.limit);
+    reset_clock();
+    charged_while_timing = 0;
+    const int32_t reps = 0;  // no kernel call: the arrays are obtained, never touched
+    double gap = 7.0;
+    RunStatus status = STATUS_OK;
+    const double grid_width = 67108864.0, grid_height = 134217728.0, max_whole = 9007199254740991.0;
+    const double t = timed_run_with_clock(charge_recording_clock, &reps, &gap, &grid_width,
+                                          &grid_height, &max_whole, &c.n, &status);
+    EXPECT_EQ(memory_in_use, 0u);
+    EXPECT_EQ(gap, 7.0);
+    if (c.admitted) {
+      EXPECT_EQ(status, STATUS_OK);
+      EXPECT_EQ(t, 1e32);
+      EXPECT_EQ(charged_while_timing, 96 * static_cast<uint64_t>(c.n)) << "full blocks held";
+    } else {
+      EXPECT_EQ(status, STATUS_MEMORY);
+      EXPECT_EQ(t, -2.0);
+      EXPECT_EQ(clock_readings, 0);
+    }
+  }
+}

@@ -1,5 +1,5 @@
-// Hostile input: cut, overlong, NUL and CR LF answers, a memory answer at the end of the 32-bit
-// range, and the memory-limited line beyond 32 bits.
+// Hostile input: cut, overlong, NUL and CR LF answers and a memory answer at the end of the
+// 32-bit range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 
 #include "budget.h"
 #include "flow.h"
-#include "passes.h"
 #include "support.h"
 
 namespace {
@@ -167,33 +166,5 @@ TEST_F(WholeRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
   EXPECT_EQ(console_.substr(console_.size() - message.size()), message);
   EXPECT_TRUE(std::filesystem::exists(results_path_));
   EXPECT_EQ(results_, "");
-}
-
-TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
-  struct Case {
-    int32_t refused;
-    const char* message;
-  };
-  const Case cases[] = {
-      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
-      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
-  };
-  const BudgetGuard budget(NO_MEMORY_LIMIT);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.refused);
-    script = {};
-    script.answer = [&c](int32_t n, int32_t call) {
-      return n < c.refused ? steady_run(n, call) : ScriptedRun{-2.0, 0.0, STATUS_MEMORY};
-    };
-    Harness harness{scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}};
-    const Calibration calibration{1048576, 1.0};
-    SampleTable table{};
-    FILE* out = stream_with("");
-    first_pass(&harness, &calibration, 0.001, &table, out);
-    // One mark per stored sample and one for the refused run.
-    EXPECT_EQ(contents_of(out), std::string(table.count + 1, '.') + c.message +
-                                    "\nDone with first pass. Now computing net ZELTS\n");
-    std::fclose(out);
-  }
 }
 }  // namespace

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in == nullptr || console == nullptr) std::abort();
   script = {};
   script.answer = answer_by_memory_answer;
-  clock_readings = 0;
+  reset_clock();
   const int status = run_vant(in, console, "vant", results_path, scripted_plan(), stepping_clock);
   std::fclose(in);
   std::fclose(console);

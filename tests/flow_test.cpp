@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "passes.h"
 #include "settings.h"
 #include "stop_request.h"
@@ -29,6 +30,7 @@ FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, in
   FILE* in = stream_with(input);
   FILE* out = stream_with("");
   FlowRun run{};
+  reset_clock();
   run.status = run_vant(in, out, "./vant", path.c_str(), plan, stepping_clock);
   run.console = contents_of(out);
   run.file = file_contents(path);
@@ -37,8 +39,6 @@ FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, in
   return run;
 }
 
-const std::string PROMPT = "\nMemory limit(KB)? (Return for none)  ";
-const std::string CLOSING = "\nChoose Quit from the File menu to exit VANT\n";
 const double MAX_WHOLE = 9007199254740991.0;
 
 // Counts 2 and 3 measure, 4 and above are refused; count 2 is slow once in the sweep.
@@ -96,14 +96,14 @@ TEST(Flow, AWholeRunDeclined) {
     const double r3 = (c.plan->kernels * quality(MAX_WHOLE, 5e5)) / 1.0;
     const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
     const std::string plan_line = c.plan->console_line != nullptr ? c.plan->console_line : "";
-    EXPECT_EQ(run.console, banner_text() + PROMPT + PROBE_REPORT + plan_line +
+    EXPECT_EQ(run.console, banner_text() + MEMORY_PROMPT + PROBE_REPORT + plan_line +
                                "Warning: Memory is not sufficient for > 0.8 second runs.\n"
                                "..." +
                                c.sweep_end +
                                "\nDone with first pass. Now computing net ZELTS\n"
                                "#" +
-                               formatted("\nFinished with %lf net ZELTs\n", net) +
-                               "\nWould you like to submit this run? (Y) or (N)" + CLOSING);
+                               formatted("\nFinished with %lf net ZELTs\n", net) + SUBMIT_PROMPT +
+                               CLOSING_LINE);
     char lines[200];
     std::snprintf(lines, sizeof lines,
                   "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
@@ -131,8 +131,7 @@ TEST(Flow, AWholeRunSubmitted) {
   const std::string last = "#Net ZELTS:  " + figure + "\r\n";
   ASSERT_GE(run.file.size(), last.size());
   EXPECT_EQ(run.file.substr(run.file.size() - last.size()), last);
-  const std::string tail = std::string("Now email the file \"VANT.results\" to:\n\t\t") +
-                           contact_address + "\n" + CLOSING;
+  const std::string tail = thanks_text() + CLOSING_LINE;
   EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
 }
 
@@ -158,7 +157,7 @@ TEST(Flow, NothingMeasurableEndsWithTheDataTypeMessageAndAnEmptyFile) {
       path);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console,
-            banner_text() + PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
+            banner_text() + MEMORY_PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
   EXPECT_EQ(run.file, "");
 }
 
@@ -172,7 +171,7 @@ TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
             "\nThis run was memory limited at 2 subintervals -> 0 bytes\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
-                CLOSING);
+                std::string(CLOSING_LINE));
   EXPECT_EQ(run.file, "");
 }
 
@@ -182,8 +181,7 @@ TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
     const char* input;
     const char* last_prompt;
   };
-  const Case cases[] = {{"\nn\n", "\nWould you like to submit this run? (Y) or (N)"},
-                        {"\ny\n", "\nEnter the secondary cache size: "}};
+  const Case cases[] = {{"\nn\n", SUBMIT_PROMPT}, {"\ny\n", QUESTION_PROMPTS[13]}};
   for (const Case& c : cases) {
     const FlowRun run = run_with(c.input, two_counts, "/dev/full");
     EXPECT_EQ(run.status, 1);
@@ -191,7 +189,7 @@ TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
                              std::string(
                                  "\nCould not write data file /dev/full: No space left "
                                  "on device\n") +
-                             CLOSING;
+                             CLOSING_LINE;
     EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail) << c.input;
   }
 }
@@ -209,7 +207,7 @@ TEST(Flow, ASweepStoppedAtItsFirstCountHasNothingToSettle) {
             ".\nThis run was stopped by the user at 2 subintervals\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
-                CLOSING);
+                std::string(CLOSING_LINE));
   EXPECT_EQ(run.file, "");
   EXPECT_FALSE(stop_requested());
 }

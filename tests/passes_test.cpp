@@ -146,6 +146,34 @@ TEST(FirstPass, AZeroTimeCountsAsOneClockTick) {
   EXPECT_EQ(table.samples[0].rate, 1 / 0.01);
 }
 
+TEST(FirstPass, TheMemoryLimitedLineCountsBytesBeyond32Bits) {
+  struct Case {
+    int32_t refused;
+    const char* message;
+  };
+  const Case cases[] = {
+      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
+      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
+  };
+  const BudgetGuard budget(NO_MEMORY_LIMIT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    script = {};
+    script.answer = [&c](int32_t n, int32_t) {
+      // 1 microsecond per subinterval and a quality of n: a steady rate up to the refusal
+      return n < c.refused ? ScriptedRun{1e-6 * n, 9007199254740992.0 / n, STATUS_OK} : REFUSED;
+    };
+    Harness harness = scripted_harness({67108864.0, 134217728.0, 9007199254740991.0});
+    const Calibration calibration{1048576, 1.0};
+    SampleTable table{};
+    FILE* out = stream_with("");
+    first_pass(&harness, &calibration, 0.001, &table, out);
+    // One mark per stored sample and one for the refused run.
+    EXPECT_EQ(contents_of(out), std::string(table.count + 1, '.') + c.message + DONE);
+    std::fclose(out);
+  }
+}
+
 TEST(FirstPass, StopsWhenTheRateFallsToATenth) {
   SampleTable table{};
   // Rates 10 (the best) then 1: a ratio of exactly 0.1 is stored, then the sweep stops.

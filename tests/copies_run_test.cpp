@@ -56,8 +56,8 @@ Outcome prepared(const Case& c) {
 
 Outcome one_copy_run(const Case& c) {
   Outcome o = prepared(c);
-  o.time = timed_run_with_clock(scripted_clock, &c.reps, &o.gap, &GRID.width,
-                                &GRID.height, &GRID.max_whole, &c.n, &o.status);
+  o.time = timed_run_with_clock(scripted_clock, &c.reps, &o.gap, &GRID.width, &GRID.height,
+                                &GRID.max_whole, &c.n, &o.status);
   o.in_use_after = memory_in_use;
   return o;
 }
@@ -66,8 +66,8 @@ Outcome copies_run(const Case& c, int32_t copies, BindFn bind = nullptr,
                    const void* context = nullptr, StartFn start = nullptr) {
   Outcome o = prepared(c);
   const CopiesSetup setup{copies, scripted_clock, bind, context, start};
-  o.time = copies_timed_run(&setup, &c.reps, &o.gap, &GRID.width, &GRID.height,
-                            &GRID.max_whole, &c.n, &o.status, &o.copies);
+  o.time = copies_timed_run(&setup, &c.reps, &o.gap, &GRID.width, &GRID.height, &GRID.max_whole,
+                            &c.n, &o.status, &o.copies);
   o.in_use_after = memory_in_use;
   return o;
 }

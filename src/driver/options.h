@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "results_format.h"
+
 enum ProgramAction {
   ACTION_RUN,
   ACTION_HELP,
@@ -13,8 +15,7 @@ enum ProgramAction {
   ACTION_BAD_COPIES
 };
 
-constexpr int32_t COPIES_ALL = 0;     // --copies all: one copy per usable core
-constexpr int32_t COPIES_MAX = 4096;  // the most copies --copies accepts
+constexpr int32_t COPIES_ALL = 0;  // --copies all: one copy per usable core
 
 /*
 ** What the command line asks for. bad_argument names the offending word, or for

@@ -32,6 +32,8 @@ constexpr const char* PLACEMENT_LABEL = "#Placement: ";
 constexpr const char* TOPOLOGY_LABEL = "#Topology: ";
 constexpr const char* PLACEMENT_FORMAT = "cores=%d threads=%d packages=%d numa=%d";
 constexpr int32_t TOPOLOGY_VALUE_LIMIT = 400;
+constexpr int32_t HEADER_LINE_COUNT = 3;
+constexpr int32_t COPIES_MAX = 4096;  // the most copies a run may have
 
 // Names of the computation and index types, recorded in the trailer.
 constexpr const char* computation_type_name = "double";

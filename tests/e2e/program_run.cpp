@@ -65,7 +65,11 @@ void add_sanitizer_option(const char* variable, const char* option) {
   unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
   // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
   add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
-  execl(VANT_BINARY, VANT_BINARY, static_cast<char*>(nullptr));  // its name: the path itself
+  if (setup.copies != nullptr) {
+    execl(VANT_BINARY, VANT_BINARY, "--copies", setup.copies, static_cast<char*>(nullptr));
+  } else {
+    execl(VANT_BINARY, VANT_BINARY, static_cast<char*>(nullptr));  // its name: the path itself
+  }
   _exit(127);
 }
 

@@ -10,8 +10,9 @@
 
 // How the program is started; its clock always runs fast, so a whole run takes seconds.
 struct RunSetup {
-  std::string input;         // all of standard input; it ends after this
-  rlim_t address_space = 0;  // bytes the process may map; 0 for no limit
+  std::string input;             // all of standard input; it ends after this
+  rlim_t address_space = 0;      // bytes the process may map; 0 for no limit
+  const char* copies = nullptr;  // the value of --copies, or null to give no options
 };
 
 // What a finished run left behind.

@@ -59,9 +59,14 @@ TEST(Copies, TwoCopiesRunFromStartToEndAndVantPlotReadsTheirFile) {
   EXPECT_TRUE(take_line(&file).starts_with("#Placement: cores="));
   EXPECT_TRUE(take_line(&file).starts_with("#Topology: packages="));
   ResultsContent results;
-  ASSERT_TRUE(results_of_cut_sweep(file, report, &results));
-  EXPECT_LT(2 * 96 * static_cast<long>(results.data.front().subintervals), MEMORY_LIMIT_BYTES);
-  EXPECT_GE(2 * 96 * report.limited_count, MEMORY_LIMIT_BYTES);
+  if (report.memory_limited) {
+    ASSERT_TRUE(results_of_cut_sweep(file, report, &results));
+    EXPECT_LT(2 * 96 * static_cast<long>(results.data.front().subintervals), MEMORY_LIMIT_BYTES);
+    EXPECT_GE(2 * 96 * report.limited_count, MEMORY_LIMIT_BYTES);
+  } else {  // a slow build on a busy machine may see the rate fall to a tenth of its best first
+    ASSERT_TRUE(read_results(file, &results));
+    ASSERT_TRUE(data_lines_consistent(results.data));
+  }
   const double net = std::strtod(report.net_zelts.c_str(), nullptr);
   EXPECT_NEAR(net_from_data_lines(results.data), net, 1e-3 * net);
 

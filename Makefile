@@ -6,18 +6,19 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
-export BUILD JOBS SANITIZE_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS
+export BUILD JOBS SANITIZE_BUILD TSAN_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS
 
 # Configures $BUILD for the programs the first time only: later runs keep the cache as it is
 # (tests on after `make test`), so `make run` and `make test` share the folder without
 # reconfiguring or rebuilding each other's work.
 CONFIGURE_ONCE = [ -f "$$BUILD/CMakeCache.txt" ] || cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all build run test clean test-sanitize fuzz bench numerics package
+.PHONY: all build run test clean test-sanitize test-tsan fuzz bench numerics package
 
 all: build
 
@@ -52,6 +53,16 @@ test-sanitize:
 	cmake --build "$$SANITIZE_BUILD" -j "$$JOBS"
 	$(SANITIZER_ENV) ctest --test-dir "$$SANITIZE_BUILD" --output-on-failure --no-tests=error \
 	  -j "$$JOBS"
+
+# ThreadSanitizer build: the tests that start copies (the P-copy run, its placement and plan,
+# a whole run of two copies); any data race fails them.
+test-tsan:
+	tools/install-deps sanitize
+	cmake -S . -B "$$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANT_BUILD_TESTS=ON \
+	  -DVANT_SANITIZE_THREAD=ON
+	cmake --build "$$TSAN_BUILD" -j "$$JOBS" --target vant_tests vant_e2e_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir "$$TSAN_BUILD" \
+	  --output-on-failure --no-tests=error -j "$$JOBS" -R '^(CopiesRun|CopiesPlan|Placement|Copies)\.'
 
 # Coverage-guided fuzzing of the whole dialogue, then of vant-plot's results-file reader, for
 # FUZZ_SECONDS each; fails on any finding.

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   check_kernels_agree();
   register_kernel_benchmarks();
   register_timed_run_benchmarks();
+  register_copies_benchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -12,6 +12,7 @@
 #include "budget.h"
 #include "placement.h"
 #include "probe.h"
+#include "stop_request.h"
 #include "timed_run.h"
 
 namespace {
@@ -120,6 +121,35 @@ TEST(CopiesRun, EveryCopyComputesTheOneCopyGap) {
     EXPECT_EQ(o.copies.bind_refusals, 0) << copies;
     EXPECT_EQ(o.copies.first_refused_copy, -1) << copies;
   }
+}
+
+TEST(CopiesRun, AStopRequestEndsEveryCopyBetweenTrials) {
+  // Asked during the first trial (at its closing reading): that trial stands, no other begins.
+  const ClockFn stopping = [] {
+    if (readings == 1) request_stop();
+    return scripted_clock();
+  };
+  const Case c{4, 100, NO_MEMORY_LIMIT, 1.0, 5};
+  Outcome o = prepared(c);
+  const CopiesSetup setup{3, stopping, nullptr, nullptr, nullptr};
+  o.time = copies_timed_run(&setup, &c.reps, &o.gap, &GRID.width, &GRID.height, &GRID.max_whole,
+                            &c.n, &o.status, &o.copies);
+  EXPECT_EQ(o.time, 0.25);  // trial 0: one second over 4 calls
+  EXPECT_EQ(readings, 2);
+  EXPECT_EQ(o.status, STATUS_OK);
+  EXPECT_GT(o.gap, 0.0);
+  EXPECT_EQ(memory_in_use, 5u);
+
+  // Asked before the run: no trial, gap and status untouched, every array given back.
+  const Outcome none = copies_run(c, 3);
+  clear_stop_request();
+  EXPECT_EQ(none.time, 1e32);
+  EXPECT_EQ(readings, 0);
+  EXPECT_EQ(none.gap, -1.0);
+  EXPECT_EQ(none.status, static_cast<RunStatus>(7));
+  EXPECT_EQ(none.in_use_after, 5u);
+  EXPECT_EQ(copies_run(c, 3).time, 0.125);  // whole again once withdrawn
+  memory_in_use = 0;
 }
 
 TEST(CopiesRun, TheBudgetCoversEveryCopy) {

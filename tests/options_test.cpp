@@ -13,7 +13,8 @@ namespace {
 struct OptionsCase {
   std::vector<const char*> words;  // after the program's name
   ProgramAction action;
-  const char* bad_argument;
+  const char* bad_argument;  // or the refused --copies value
+  int32_t copies = 1;
 };
 
 ProgramOptions parse(std::vector<const char*> words) {
@@ -48,11 +49,34 @@ TEST(Options, ReadTheCommandLine) {
       {{""}, ACTION_BAD_ARGUMENT, ""},
       {{"-v"}, ACTION_BAD_ARGUMENT, "-v"},
       {{"--bad", "--worse"}, ACTION_BAD_ARGUMENT, "--bad"},  // the first is named
+      {{"--copies", "4"}, ACTION_RUN, nullptr, 4},
+      {{"--copies=4"}, ACTION_RUN, nullptr, 4},
+      {{"--copies", "1"}, ACTION_RUN, nullptr, 1},
+      {{"--copies", "all"}, ACTION_RUN, nullptr, COPIES_ALL},
+      {{"--copies", "4096"}, ACTION_RUN, nullptr, 4096},
+      {{"--copies", "007"}, ACTION_RUN, nullptr, 7},
+      {{"--copies", "2", "--copies", "3"}, ACTION_RUN, nullptr, 3},  // the last counts
+      {{"--copies", "2", "--help"}, ACTION_HELP, nullptr, 2},
+      {{"--copies", "0"}, ACTION_BAD_COPIES, "0", 1},
+      {{"--copies", "-1"}, ACTION_BAD_COPIES, "-1", 1},  // a value, never an option
+      {{"--copies", "abc"}, ACTION_BAD_COPIES, "abc", 1},
+      {{"--copies", "2x"}, ACTION_BAD_COPIES, "2x", 1},
+      {{"--copies", " 2"}, ACTION_BAD_COPIES, " 2", 1},
+      {{"--copies", "+2"}, ACTION_BAD_COPIES, "+2", 1},
+      {{"--copies", "4097"}, ACTION_BAD_COPIES, "4097", 1},
+      {{"--copies", "1099511627776"}, ACTION_BAD_COPIES, "1099511627776", 1},  // 2^40
+      {{"--copies", "99999999999999999999"}, ACTION_BAD_COPIES, "99999999999999999999", 1},
+      {{"--copies", ""}, ACTION_BAD_COPIES, "", 1},
+      {{"--copies="}, ACTION_BAD_COPIES, "", 1},
+      {{"--copies", "ALL"}, ACTION_BAD_COPIES, "ALL", 1},
+      {{"--copies"}, ACTION_BAD_COPIES, nullptr, 1},  // missing
+      {{"--help", "--copies"}, ACTION_BAD_COPIES, nullptr, 1},
   };
   for (const OptionsCase& c : cases) {
-    const std::string shown = c.words.empty() ? "(none)" : c.words.front();
+    const std::string shown = c.words.empty() ? "(none)" : c.words.back();
     const ProgramOptions options = parse(c.words);
     EXPECT_EQ(options.action, c.action) << shown;
+    EXPECT_EQ(options.copies, c.copies) << shown;
     if (c.bad_argument == nullptr) {
       EXPECT_EQ(options.bad_argument, nullptr) << shown;
     } else {
@@ -69,6 +93,20 @@ TEST(Options, ABadArgumentIsNamedOnOneLine) {
   // A line end or a terminal escape in the word is shown, not obeyed.
   EXPECT_EQ(bad_argument_line("a\nb\x1b[2J\x7f"),
             "vant: unexpected argument 'a\\x0ab\\x1b[2J\\x7f'; see 'vant --help'\n");
+}
+
+TEST(Options, ABadCopiesValueIsNamedOnOneLine) {
+  const auto line = [](const char* value) {
+    FILE* err = stream_with("");
+    print_bad_copies(err, value);
+    std::string text = contents_of(err);
+    std::fclose(err);
+    return text;
+  };
+  const std::string rule = ": a whole number from 1 to 4096, or 'all'; see 'vant --help'\n";
+  EXPECT_EQ(line("2x"), "vant: bad --copies value '2x'" + rule);
+  EXPECT_EQ(line("\x1b[2J"), "vant: bad --copies value '\\x1b[2J'" + rule);
+  EXPECT_EQ(line(nullptr), "vant: --copies needs a value" + rule);
 }
 
 TEST(Interrupt, WhatEachPhaseDoes) {

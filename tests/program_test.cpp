@@ -78,3 +78,38 @@ TEST(Program, ABadArgumentLeavesAnEarlierResultsFileAlone) {
   EXPECT_EQ(run.errors, "vant: unknown option '--bogus'; see 'vant --help'\n");
   EXPECT_EQ(file_contents(folder + "/VANT.results"), "an earlier run\r\n");
 }
+
+TEST(Program, ABadCopiesValueEndsBeforeTheResultsFile) {
+  const std::string rule = ": a whole number from 1 to 4096, or 'all'; see 'vant --help'\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--copies", "0"}, "vant: bad --copies value '0'" + rule},
+      {{"--copies", "-1"}, "vant: bad --copies value '-1'" + rule},
+      {{"--copies", "abc"}, "vant: bad --copies value 'abc'" + rule},
+      {{"--copies", "2x"}, "vant: bad --copies value '2x'" + rule},
+      {{"--copies", "1099511627776"}, "vant: bad --copies value '1099511627776'" + rule},
+      {{"--copies", ""}, "vant: bad --copies value ''" + rule},
+      {{"--copies"}, "vant: --copies needs a value" + rule},
+  };
+  for (const auto& [arguments, error] : cases) {
+    SCOPED_TRACE(arguments.back());
+    const std::string folder = fresh_folder();
+    std::ofstream(folder + "/VANT.results") << "an earlier run\r\n";
+    const RunOutcome run = run_with_arguments(folder, "64\n", arguments);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.errors, error);
+    EXPECT_EQ(file_contents(folder + "/VANT.results"), "an earlier run\r\n");
+  }
+}
+
+TEST(Program, MoreCopiesThanHardwareThreadsAreRefusedBeforeTheResultsFile) {
+  const std::string folder = fresh_folder();
+  const RunOutcome run = run_with_arguments(folder, "64\n", {"--copies", "4096"});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.console, "");
+  EXPECT_TRUE(
+      run.errors.starts_with("vant: 4096 copies were asked for, but this process may use only "))
+      << run.errors;
+  EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1);  // one line
+  EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.results"));
+}

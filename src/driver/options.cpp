@@ -9,8 +9,38 @@ bool is_one_of(const char* word, const char* short_name, const char* long_name) 
   return std::strcmp(word, short_name) == 0 || std::strcmp(word, long_name) == 0;
 }
 
+/*
+** The copies value names: 1 to COPIES_MAX in decimal digits only (no sign, blank or suffix),
+** or COPIES_ALL for "all"; -1 for anything else.
+*/
+int32_t copies_value(const char* value) {
+  if (std::strcmp(value, "all") == 0) return COPIES_ALL;
+  int32_t copies = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    copies = copies * 10 + (*c - '0');
+    if (copies > COPIES_MAX) return -1;  // stops before the count could overflow
+  }
+  return copies >= 1 ? copies : -1;  // also refuses the empty value
+}
+
+// Prints text with control characters as \xHH escapes.
+void print_escaped(FILE* err, const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7f) {
+      std::fprintf(err, "\\x%02x", byte);
+    } else {
+      std::fputc(byte, err);
+    }
+  }
+}
+
+constexpr const char* COPIES_OPTION = "--copies";
+constexpr const char* COPIES_PREFIX = "--copies=";
+
 constexpr const char* USAGE =
-    "Usage: vant [-h | --help] [-V | --version]\n"
+    "Usage: vant [-h | --help] [-V | --version] [--copies P | --copies all]\n"
     "\n"
     "VANT measures how quickly this computer tightens the bounds of one fixed numerical\n"
     "integration. It times the work at a rising number of subintervals, printing one dot\n"
@@ -29,6 +59,11 @@ constexpr const char* USAGE =
     "Options:\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
+    "  --copies P     time P copies of the work at once, one thread each, placed on the\n"
+    "                 machine's cores before their second hardware threads and spread over\n"
+    "                 its packages and NUMA nodes; P is 1 to 4096, or 'all' for one per core.\n"
+    "                 Rates are those of all copies together. More copies than hardware\n"
+    "                 threads are refused. 1, the default, is the classic single run.\n"
     "\n"
     "Ctrl-C: while the dots are printed, the first Ctrl-C ends the measurements after the\n"
     "current one; VANT goes on with the points it has and VANT.results is complete.\n"
@@ -43,15 +78,22 @@ constexpr const char* USAGE =
 }  // namespace
 
 ProgramOptions parse_program_options(int argc, char* const* argv) {
-  ProgramOptions options{ACTION_RUN, nullptr};
+  ProgramOptions options{ACTION_RUN, nullptr, 1};
   for (int i = 1; i < argc; ++i) {
     const char* word = argv[i];
-    if (is_one_of(word, "-h", "--help")) {
+    const bool joined = std::strncmp(word, COPIES_PREFIX, std::strlen(COPIES_PREFIX)) == 0;
+    if (joined || std::strcmp(word, COPIES_OPTION) == 0) {
+      const char* value =
+          joined ? word + std::strlen(COPIES_PREFIX) : (i + 1 < argc ? argv[++i] : nullptr);
+      const int32_t copies = value != nullptr ? copies_value(value) : -1;
+      if (copies < 0) return ProgramOptions{ACTION_BAD_COPIES, value, 1};
+      options.copies = copies;
+    } else if (is_one_of(word, "-h", "--help")) {
       options.action = ACTION_HELP;
     } else if (is_one_of(word, "-V", "--version")) {
       if (options.action != ACTION_HELP) options.action = ACTION_VERSION;
     } else {
-      return ProgramOptions{ACTION_BAD_ARGUMENT, word};
+      return ProgramOptions{ACTION_BAD_ARGUMENT, word, 1};
     }
   }
   return options;
@@ -68,13 +110,17 @@ void print_version(FILE* out) {
 void print_bad_argument(FILE* err, const char* argument) {
   const bool option = argument[0] == '-' && argument[1] != '\0';
   std::fputs(option ? "vant: unknown option '" : "vant: unexpected argument '", err);
-  for (const char* c = argument; *c != '\0'; ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f) {
-      std::fprintf(err, "\\x%02x", byte);
-    } else {
-      std::fputc(byte, err);
-    }
-  }
+  print_escaped(err, argument);
   std::fputs("'; see 'vant --help'\n", err);
+}
+
+void print_bad_copies(FILE* err, const char* value) {
+  if (value == nullptr) {
+    std::fputs("vant: --copies needs a value", err);
+  } else {
+    std::fputs("vant: bad --copies value '", err);
+    print_escaped(err, value);
+    std::fputc('\'', err);
+  }
+  std::fprintf(err, ": a whole number from 1 to %d, or 'all'; see 'vant --help'\n", COPIES_MAX);
 }

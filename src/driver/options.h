@@ -1,23 +1,42 @@
-// The command line of vant: the two options, and what is printed for them.
+// The command line of vant: its options, and what is printed for them.
 #ifndef VANT_OPTIONS_H
 #define VANT_OPTIONS_H
 
+#include <cstdint>
 #include <cstdio>
 
-enum ProgramAction { ACTION_RUN, ACTION_HELP, ACTION_VERSION, ACTION_BAD_ARGUMENT };
+#include "results_format.h"
 
-// What the command line asks for; bad_argument names the offending word (else null).
+enum ProgramAction {
+  ACTION_RUN,
+  ACTION_HELP,
+  ACTION_VERSION,
+  ACTION_BAD_ARGUMENT,
+  ACTION_BAD_COPIES
+};
+
+constexpr int32_t COPIES_ALL = 0;  // --copies all: one copy per usable core
+
+/*
+** What the command line asks for. bad_argument names the offending word, or for
+** ACTION_BAD_COPIES the refused value (null when the value is missing); else it is null.
+** copies is 1 unless --copies was given, COPIES_ALL for "all".
+*/
 struct ProgramOptions {
   ProgramAction action;
   const char* bad_argument;
+  int32_t copies;
 };
 
 constexpr int EXIT_BAD_ARGUMENT = 2;
 
 /*
 ** Reads argv[1..argc-1]. No words: run the benchmark. -h/--help and -V/--version ask for the
-** usage text or the version (help wins when both are given). Any other word, an option or not,
-** is a bad argument: the first such word is named, whatever else is given.
+** usage text or the version (help wins when both are given). --copies P or --copies=P sets the
+** copies: a whole number from 1 to COPIES_MAX in plain decimal digits, or "all"; the last one
+** given counts. A refused or missing value ends the reading with ACTION_BAD_COPIES. Any other
+** word, an option or not, is a bad argument: the first such word is named, whatever else is
+** given.
 */
 ProgramOptions parse_program_options(int argc, char* const* argv);
 
@@ -32,5 +51,8 @@ void print_version(FILE* out);
 ** shown as \xHH escapes, so the message stays one line and cannot drive the terminal.
 */
 void print_bad_argument(FILE* err, const char* argument);
+
+// Prints one line saying what --copies takes, naming value (escaped likewise; null: missing).
+void print_bad_copies(FILE* err, const char* value);
 
 #endif

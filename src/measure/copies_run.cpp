@@ -11,6 +11,7 @@
 
 #include "budget.h"
 #include "kernel.h"
+#include "stop_request.h"
 #include "timed_run.h"
 
 namespace {
@@ -62,6 +63,8 @@ struct SharedRun {
   std::barrier<EndStep> end;
   bool start_failed = false;  // a thread could not be started
   bool refused = false;       // set by the ready step: no copy may time
+  bool stopped = false;       // set by the start step: a stop was requested, no more trials
+  int32_t trials_made = 0;
   double trial_start = 0;
   double fastest = 1e32;
 
@@ -79,12 +82,14 @@ void ReadyStep::operator()() noexcept {
 }
 
 void StartStep::operator()() noexcept {
-  run->trial_start = run->setup->clock();
+  run->stopped = stop_requested();  // between trials only, so no trial's timing is disturbed
+  if (!run->stopped) run->trial_start = run->setup->clock();
 }
 
 void EndStep::operator()() noexcept {
   const double t = (run->setup->clock() - run->trial_start) / static_cast<double>(*run->reps);
   if (t < run->fastest) run->fastest = t;  // a NaN never compares less
+  ++run->trials_made;
 }
 
 // One copy's life: bind, obtain, wait for all, touch its pages, time the trials, release.
@@ -111,6 +116,7 @@ void* copy_main(void* argument) {
     const int32_t calls = *run.reps;
     for (int32_t trial = 0; trial < TRIAL_COUNT; ++trial) {
       run.start.arrive_and_wait();
+      if (run.stopped) break;  // every copy sees the same flag, so none waits at the end
       for (int32_t call = 0; call < calls; ++call) {
         copy.gap =
             hierarchical_integrate(run.grid_width, run.grid_height, run.max_whole, run.n,
@@ -184,7 +190,7 @@ double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* g
     *status = STATUS_MEMORY;
     return TIMED_RUN_REFUSED;
   }
-  if (*reps > 0) {  // as timed_run: gap and status only change where the kernel was called
+  if (*reps > 0 && run.trials_made > 0) {  // as timed_run: only where the kernel was called
     *gap = run.copies[0].gap;
     *status = run.copies[0].status;
   }

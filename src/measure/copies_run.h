@@ -42,7 +42,9 @@ struct CopiesOutcome {
 ** each end, so a trial's time per call is its wall time over reps. Returns the fastest of
 ** TRIAL_COUNT trials and leaves copy 0's last gap in *gap. When any copy's array is refused, or
 ** a thread cannot be started, every array of every copy is released, *status is set to
-** STATUS_MEMORY and the result is -2.0. memory_in_use is left as it was found. The threads are
+** STATUS_MEMORY and the result is -2.0. memory_in_use is left as it was found. A stop request
+** (stop_request.h) ends the run before its next trial, for all copies alike; the result is then
+** the fastest of the trials made, 1e32 when there were none. The threads are
 ** started once and joined before the return. With one unbound copy the result, *gap and
 ** *status are exactly timed_run's.
 */

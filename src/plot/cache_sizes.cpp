@@ -1,4 +1,4 @@
-// Cache sizes to mark on the chart: from the command line, or read from sysfs or sysconf.
+// Cache sizes to mark on the chart: from the command line, or read from hwloc, sysfs or sysconf.
 #include "cache_sizes.h"
 
 #include <unistd.h>
@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include "units.h"
+
+#ifdef VANT_HAVE_HWLOC
+#include <hwloc.h>
+#endif
 
 namespace {
 constexpr const char* SYSFS_CACHE_DIRECTORY = "/sys/devices/system/cpu/cpu0/cache";
@@ -99,7 +103,35 @@ bool read_sysfs_caches(const char* directory, CacheList* caches) {
   return caches->count > 0;
 }
 
+#ifdef VANT_HAVE_HWLOC
+namespace {
+// The first data or unified cache of each level L1 to L5 that hwloc finds on this machine.
+bool read_hwloc_caches(CacheList* caches) {
+  constexpr hwloc_obj_type_t LEVELS[] = {HWLOC_OBJ_L1CACHE, HWLOC_OBJ_L2CACHE, HWLOC_OBJ_L3CACHE,
+                                         HWLOC_OBJ_L4CACHE, HWLOC_OBJ_L5CACHE};
+  hwloc_topology_t topology;
+  if (hwloc_topology_init(&topology) != 0) return false;
+  if (hwloc_topology_load(topology) == 0) {
+    for (int32_t level = 0; level < 5; ++level) {
+      const hwloc_obj_t cache = hwloc_get_obj_by_type(topology, LEVELS[level], 0);
+      if (cache == nullptr || cache->attr->cache.size == 0) continue;
+      char name[4];
+      std::snprintf(name, sizeof name, "L%d", level + 1);
+      add_marker(caches, name, std::strlen(name), static_cast<int64_t>(cache->attr->cache.size));
+    }
+  }
+  hwloc_topology_destroy(topology);
+  return caches->count > 0;
+}
+}  // namespace
+#endif
+
 const char* probe_machine_caches(CacheList* caches) {
+#ifdef VANT_HAVE_HWLOC
+  caches->count = 0;
+  if (read_hwloc_caches(caches)) return "hwloc";
+  caches->count = 0;
+#endif
   if (read_sysfs_caches(SYSFS_CACHE_DIRECTORY, caches)) return "sysfs";
   caches->count = 0;
   if (read_sysconf_caches(caches)) return "sysconf";

@@ -26,9 +26,10 @@ bool parse_cache_list(const char* text, CacheList* caches);
 // found any.
 bool read_sysfs_caches(const char* directory, CacheList* caches);
 
-// This machine's cache sizes: from sysfs for the first processor where present, else from
-// sysconf. Returns the name of the source used ("sysfs" or "sysconf"), or nullptr when
-// neither told anything.
+// This machine's cache sizes: from hwloc in a build with it (the data or unified cache of each
+// level, L1 being the data cache), else from sysfs for the first processor where present, else
+// from sysconf. Returns the name of the source used ("hwloc", "sysfs" or "sysconf"), or
+// nullptr when none told anything.
 using CacheProbeFn = const char* (*)(CacheList* caches);
 const char* probe_machine_caches(CacheList* caches);
 

@@ -1,6 +1,8 @@
 // The label and the summary figures of one parsed results file.
 #include "plot_file.h"
 
+#include <string>
+
 namespace {
 constexpr int32_t NAME_LINE = 0;
 constexpr int32_t MODEL_LINE = 5;
@@ -18,6 +20,8 @@ void make_label(PlotFile* file) {
   } else {
     file->label = file->path;
   }
+  const int32_t copies = file->data.header.copies;
+  if (copies > 1) file->label += " [" + std::to_string(copies) + " copies]";
 }
 }  // namespace
 

@@ -30,7 +30,8 @@ struct PlotFile {
 double recomputed_net_zelts(const ResultsData* data);
 
 // Fills label ("name (model)" from the trailer, either alone if the other is empty, else the
-// path) and summary from file->path and file->data, which holds at least one point.
+// path; then " [P copies]" for a file of several copies) and summary from file->path and
+// file->data, which holds at least one point.
 void describe_plot_file(PlotFile* file);
 
 #endif

@@ -28,7 +28,7 @@ constexpr const char* HELP =
     "      --x memory      plot against memory in bytes (the default)\n"
     "      --x time        plot against seconds per kernel call\n"
     "      --cache LIST    mark cache sizes on the memory axis, e.g. L1=48K,L2=1M,L3=32M\n"
-    "      --cache auto    mark this machine's cache sizes (from sysfs, else sysconf)\n"
+    "      --cache auto    mark this machine's cache sizes (hwloc, else sysfs or sysconf)\n"
     "      --csv           write the points and trailer fields as CSV instead of the chart\n"
     "      --json          write the points and trailer fields as JSON instead of the chart\n"
     "  -h, --help          print this help and exit\n"

@@ -127,15 +127,53 @@ bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trail
   }
   return true;
 }
+// Whether line begins with label.
+bool begins_with(Line line, const char* label) {
+  const size_t length = std::strlen(label);
+  return line.length >= length && std::memcmp(line.text, label, length) == 0;
+}
+
+// Reads header line index (copies, placement, topology in that order) into header.
+bool parse_header_line(Line line, int32_t number, int32_t index, CopiesHeader* header,
+                       ParseError* error) {
+  const char* const labels[HEADER_LINE_COUNT] = {COPIES_LABEL, PLACEMENT_LABEL, TOPOLOGY_LABEL};
+  const char* label = labels[index];
+  if (!begins_with(line, label)) {
+    return fail(error, number, "header line %d of %d should begin with \"%.*s\"", index + 1,
+                HEADER_LINE_COUNT, static_cast<int>(std::strlen(label) - 1), label);
+  }
+  const size_t length = std::strlen(label);
+  const char* value = line.text + length;
+  const size_t value_length = line.length - length;
+  if (value_length >= static_cast<size_t>(TOPOLOGY_VALUE_LIMIT)) {
+    return fail(error, number, "header line longer than %d bytes", TOPOLOGY_VALUE_LIMIT - 1);
+  }
+  for (size_t i = 0; i < value_length; ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    if (c < 0x20 || c > 0x7E) return fail(error, number, "header text is not printable ASCII");
+  }
+  if (index == 0) {
+    double copies = 0;
+    if (!read_decimal(value, value_length, true, &copies) || copies < 1 || copies > COPIES_MAX) {
+      return fail(error, number, "copies is not a whole number from 1 to %d", COPIES_MAX);
+    }
+    header->copies = static_cast<int32_t>(copies);
+  } else {
+    (index == 1 ? header->placement : header->topology).assign(value, value_length);
+  }
+  return true;
+}
 }  // namespace
 
 bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError* error) {
   data->points.clear();
   data->trailer.present = false;
+  data->header = CopiesHeader{false, 1, "", ""};
   if (size == 0) return fail(error, 1, "empty file: no data lines");
 
   int32_t number = 0;
   int32_t trailer_lines = 0;
+  int32_t header_lines = 0;
   size_t position = 0;
   while (position < size) {
     const char* start = bytes + position;
@@ -151,6 +189,22 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (line.length == 0) return fail(error, number, "empty line");
     if (trailer_lines == TRAILER_LINE_COUNT) {
       return fail(error, number, "text after the end of the trailer");
+    }
+    if (begins_with(line, COPIES_LABEL) && !(data->points.empty() && header_lines == 0)) {
+      return fail(error, number, "copies header after the file's first line");
+    }
+    if (data->points.empty() && trailer_lines == 0 &&
+        (begins_with(line, COPIES_LABEL) || (header_lines > 0 && line.text[0] == TRAILER_MARK))) {
+      if (header_lines == HEADER_LINE_COUNT) {
+        return fail(error, number, "header longer than %d lines", HEADER_LINE_COUNT);
+      }
+      if (!parse_header_line(line, number, header_lines, &data->header, error)) return false;
+      ++header_lines;
+      continue;
+    }
+    if (header_lines > 0 && header_lines < HEADER_LINE_COUNT) {
+      return fail(error, number, "header ends after %d of %d lines", header_lines,
+                  HEADER_LINE_COUNT);
     }
     if (line.text[0] == TRAILER_MARK || trailer_lines > 0) {
       if (data->points.empty()) return fail(error, number, "trailer before any data line");
@@ -168,10 +222,12 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     }
     data->points.push_back(point);
   }
+  if (data->points.empty()) return fail(error, number + 1, "no data lines after the header");
   if (trailer_lines > 0 && trailer_lines < TRAILER_LINE_COUNT) {
     return fail(error, number + 1, "trailer ends after %d of %d lines", trailer_lines,
                 TRAILER_LINE_COUNT);
   }
   data->trailer.present = trailer_lines == TRAILER_LINE_COUNT;
+  data->header.present = header_lines == HEADER_LINE_COUNT;
   return true;
 }

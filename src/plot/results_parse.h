@@ -34,8 +34,18 @@ struct Trailer {
   double net_zelts;
 };
 
-// A whole results file: the data lines in file order (decreasing count), then the trailer.
+// The header of a run of several copies; a one-copy file has none and reads as 1 copy.
+struct CopiesHeader {
+  bool present;
+  int32_t copies;  // 1 to COPIES_MAX
+  std::string placement;
+  std::string topology;  // printable ASCII, shorter than TOPOLOGY_VALUE_LIMIT
+};
+
+// A whole results file: the header, the data lines in file order (decreasing count), then the
+// trailer.
 struct ResultsData {
+  CopiesHeader header;
   std::vector<PlotPoint> points;
   Trailer trailer;
 };

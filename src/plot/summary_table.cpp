@@ -3,6 +3,28 @@
 
 #include "units.h"
 
+namespace {
+// The scaling line of every file of several copies against the first one-copy file.
+void print_scaling(FILE* out, const PlotFile* files, int32_t count) {
+  int32_t single = -1;  // one-copy files carry no topology: the first one given is the baseline
+  for (int32_t i = 0; i < count && single < 0; ++i) {
+    if (files[i].data.header.copies == 1) single = i;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t copies = files[i].data.header.copies;
+    if (copies == 1) continue;
+    if (single < 0) {
+      std::fprintf(out, "scaling of file %d (%d copies): no one-copy file to compare with\n", i + 1,
+                   copies);
+      continue;
+    }
+    std::fprintf(out, "scaling of file %d (%d copies): peak %.2f x file %d's (ideal %d)\n", i + 1,
+                 copies, files[i].summary.peak_rate / files[single].summary.peak_rate, single + 1,
+                 copies);
+  }
+}
+}  // namespace
+
 void print_summary(FILE* out, const PlotFile* files, int32_t count) {
   std::fprintf(out, "%4s %6s %14s %10s %14s %10s %18s  %s\n", "file", "points", "peak ZELTS",
                "peak at", "ZELTS at max", "max memory", "net ZELTS", "label");
@@ -22,4 +44,5 @@ void print_summary(FILE* out, const PlotFile* files, int32_t count) {
   if (any_recomputed) {
     std::fputs("* recomputed from the data lines: the file has no trailer\n", out);
   }
+  print_scaling(out, files, count);
 }

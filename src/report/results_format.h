@@ -21,6 +21,20 @@ constexpr int32_t DATA_MEMORY_FIELD = 4;  // the only whole-number field
 // charges 96).
 constexpr int64_t REPORTED_BYTES_PER_SUBINTERVAL = 84;
 
+/*
+** The header of a run of several copies at once, written before its first data line (a
+** one-copy run writes none): one line per label, the label then its value. The copies line
+** holds P; the placement line what the copies occupy, as PLACEMENT_FORMAT; the topology line
+** the machine's description, printable ASCII of at most TOPOLOGY_VALUE_LIMIT - 1 bytes.
+*/
+constexpr const char* COPIES_LABEL = "#Copies: ";
+constexpr const char* PLACEMENT_LABEL = "#Placement: ";
+constexpr const char* TOPOLOGY_LABEL = "#Topology: ";
+constexpr const char* PLACEMENT_FORMAT = "cores=%d threads=%d packages=%d numa=%d";
+constexpr int32_t TOPOLOGY_VALUE_LIMIT = 400;
+constexpr int32_t HEADER_LINE_COUNT = 3;
+constexpr int32_t COPIES_MAX = 4096;  // the most copies a run may have
+
 // Names of the computation and index types, recorded in the trailer.
 constexpr const char* computation_type_name = "double";
 constexpr const char* index_type_name = "int";

@@ -19,6 +19,33 @@ TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
   EXPECT_EQ(run.out, file_contents(GOLDEN + "summary.txt") + "chart written to " + chart + "\n");
 }
 
+TEST(Summary, ShowsTheCopiesAndScalesEachPeakAgainstTheFirstOneCopyFile) {
+  const std::string folder = fresh_folder();
+  const std::string four = folder + "/four.results";
+  write_file(four,
+             "#Copies: 4\r\n#Placement: cores=4 threads=4 packages=1 numa=1\r\n"
+             "#Topology: packages=1 numa=1 cores=4 threads=4 model=X\r\n"
+             "2.0000000000        320          640          200      16800\r\n"
+             "1.0000000000        380          380          100       8400\r\n");
+  const PlotRun run = run_vant_plot({"--csv", four, "bare.results"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(four + "," + four + " [4 copies],"), std::string::npos) << run.out;
+
+  const std::string chart = folder + "/chart.svg";
+  const PlotRun alone = run_vant_plot({four, "-o", chart});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_NE(alone.out.find(four + " [4 copies]\n"), std::string::npos);
+  EXPECT_NE(alone.out.find("scaling of file 1 (4 copies): no one-copy file to compare with\n"),
+            std::string::npos);
+  EXPECT_NE(file_contents(chart).find("[4 copies]"), std::string::npos);  // the legend
+
+  const PlotRun both = run_vant_plot({"bare.results", four, "submitted.results", "-o", chart});
+  ASSERT_EQ(both.status, 0) << both.err;
+  const std::string scaling = "scaling of file 2 (4 copies): peak 3.80 x file 1's (ideal 4)\n";
+  ASSERT_GE(both.out.size(), scaling.size());
+  EXPECT_NE(both.out.find(scaling), std::string::npos) << both.out;
+}
+
 TEST(Export, CsvAndJsonMatchGoldenFilesOnStandardOutputAndInAFile) {
   for (const char* format : {"csv", "json"}) {
     SCOPED_TRACE(format);

@@ -51,6 +51,15 @@ Parsed parse(const std::string& bytes) {
   return parsed;
 }
 
+const std::string HEADER =
+    "#Copies: 4\n#Placement: cores=4 threads=4 packages=1 numa=1\n"
+    "#Topology: packages=1 numa=1 cores=4 threads=8 L1d=49152/2 model=Some CPU\n";
+
+// The header with copies as its first line's value and topology as its last's.
+std::string header(const std::string& copies, const std::string& topology = "t") {
+  return "#Copies: " + copies + "\n#Placement: p\n#Topology: " + topology + "\n";
+}
+
 std::string crlf(const std::string& text) {
   std::string converted;
   for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -79,6 +88,23 @@ TEST(ParseResults, ReadsDataLinesAndTrailerAlikeWithEitherLineEnd) {
     EXPECT_EQ(data.trailer.values[14], "Metrowerks Code Warrior 9.0");
     EXPECT_EQ(data.trailer.net_zelts, 130.0);
   }
+}
+
+TEST(ParseResults, ReadsTheCopiesHeaderAndTakesFilesWithout) {
+  const Parsed copies = parse(crlf(HEADER + LINE_200 + LINE_100 + trailer()));
+  ASSERT_TRUE(copies.ok) << copies.error.message;
+  EXPECT_TRUE(copies.data->header.present);
+  EXPECT_EQ(copies.data->header.copies, 4);
+  EXPECT_EQ(copies.data->header.placement, "cores=4 threads=4 packages=1 numa=1");
+  EXPECT_EQ(copies.data->header.topology,
+            "packages=1 numa=1 cores=4 threads=8 L1d=49152/2 model=Some CPU");
+  EXPECT_EQ(copies.data->points.size(), 2u);
+  EXPECT_TRUE(copies.data->trailer.present);
+
+  const Parsed one = parse(LINE_200);
+  ASSERT_TRUE(one.ok);
+  EXPECT_FALSE(one.data->header.present);
+  EXPECT_EQ(one.data->header.copies, 1);
 }
 
 TEST(ParseResults, TakesFilesWithoutTrailerOrFinalLineEndAndWideFields) {
@@ -168,6 +194,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "text after the end of the trailer"},
         BadInput{"net figure not a number", LINE_200 + trailer("\n", -1, "lots"), 19,
                  "net ZELTS is not a number: \"lots\""},
+        BadInput{"copies 0", header("0") + LINE_200, 1,
+                 "copies is not a whole number from 1 to 4096"},
+        BadInput{"copies huge", header("1099511627776") + LINE_200, 1,
+                 "copies is not a whole number from 1 to 4096"},
+        BadInput{"copies missing", header("") + LINE_200, 1,
+                 "copies is not a whole number from 1 to 4096"},
+        BadInput{"copies not a number", header("2x") + LINE_200, 1,
+                 "copies is not a whole number from 1 to 4096"},
+        BadInput{"copies negative", header("-2") + LINE_200, 1,
+                 "copies is not a whole number from 1 to 4096"},
+        BadInput{"topology too long", header("2", std::string(400, 'x')) + LINE_200, 3,
+                 "header line longer than 399 bytes"},
+        BadInput{"topology not ASCII", header("2", "model=\xc3\x28") + LINE_200, 3,
+                 "header text is not printable ASCII"},
+        BadInput{"header lines out of order", "#Copies: 2\n#Topology: t\n" + LINE_200, 2,
+                 "header line 2 of 3 should begin with \"#Placement:\""},
+        BadInput{"header cut short", "#Copies: 2\n#Placement: p\n" + LINE_200, 3,
+                 "header ends after 2 of 3 lines"},
+        BadInput{"header after data", LINE_200 + HEADER, 2,
+                 "copies header after the file's first line"},
+        BadInput{"header twice", HEADER + HEADER + LINE_200, 4,
+                 "copies header after the file's first line"},
+        BadInput{"header without data", HEADER, 4, "no data lines after the header"},
         BadInput{"trailer answer too long",
                  LINE_200 + "#Name: " + std::string(TRAILER_VALUE_LIMIT, 'x') + "\n", 2,
                  "trailer line longer than 1100 bytes"}),

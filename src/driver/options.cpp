@@ -45,16 +45,21 @@ constexpr const char* USAGE =
 ProgramOptions parse_program_options(int argc, char* const* argv) {
   ProgramOptions options{ACTION_RUN, nullptr};
   for (int i = 1; i < argc; ++i) {
-    const char* word = argv[i];
-    if (is_one_of(word, "-h", "--help")) {
-      options.action = ACTION_HELP;
-    } else if (is_one_of(word, "-V", "--version")) {
-      if (options.action != ACTION_HELP) options.action = ACTION_VERSION;
-    } else {
-      return ProgramOptions{ACTION_BAD_ARGUMENT, word};
-    }
+    if (!read_help_or_version(argv[i], &options.action))
+      return ProgramOptions{ACTION_BAD_ARGUMENT, argv[i]};
   }
   return options;
+}
+
+bool read_help_or_version(const char* word, ProgramAction* action) {
+  if (is_one_of(word, "-h", "--help")) {
+    *action = ACTION_HELP;
+  } else if (is_one_of(word, "-V", "--version")) {
+    if (*action != ACTION_HELP) *action = ACTION_VERSION;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void print_usage(FILE* out) {
@@ -68,7 +73,12 @@ void print_version(FILE* out) {
 void print_bad_argument(FILE* err, const char* argument) {
   const bool option = argument[0] == '-' && argument[1] != '\0';
   std::fputs(option ? "vant: unknown option '" : "vant: unexpected argument '", err);
-  for (const char* c = argument; *c != '\0'; ++c) {
+  print_escaped(err, argument);
+  std::fputs("'; see 'vant --help'\n", err);
+}
+
+void print_escaped(FILE* err, const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
     const auto byte = static_cast<unsigned char>(*c);
     if (byte < 0x20 || byte == 0x7f) {
       std::fprintf(err, "\\x%02x", byte);
@@ -76,5 +86,4 @@ void print_bad_argument(FILE* err, const char* argument) {
       std::fputc(byte, err);
     }
   }
-  std::fputs("'; see 'vant --help'\n", err);
 }

@@ -21,6 +21,10 @@ constexpr int EXIT_BAD_ARGUMENT = 2;
 */
 ProgramOptions parse_program_options(int argc, char* const* argv);
 
+// If word is -h/--help or -V/--version, records it in *action (help wins over version) and
+// returns true; otherwise returns false and leaves *action alone.
+bool read_help_or_version(const char* word, ProgramAction* action);
+
 // Prints the usage text.
 void print_usage(FILE* out);
 
@@ -32,5 +36,8 @@ void print_version(FILE* out);
 ** shown as \xHH escapes, so the message stays one line and cannot drive the terminal.
 */
 void print_bad_argument(FILE* err, const char* argument);
+
+// Prints text with its control characters as \xHH escapes, so it stays on one line.
+void print_escaped(FILE* err, const char* text);
 
 #endif

@@ -75,14 +75,18 @@ struct SharedRun {
 void ReadyStep::operator()() noexcept {
   bool refused = run->start_failed;
   for (const Copy& copy : run->copies) refused = refused || copy.refused;
+  const CopiesSetup* setup = run->setup;
+  if (setup->agree_refusal != nullptr) refused = setup->agree_refusal(setup->join_context, refused);
   run->refused = refused;
 }
 
 void StartStep::operator()() noexcept {
+  if (run->setup->trial_start != nullptr) run->setup->trial_start(run->setup->join_context);
   run->trial_start = run->setup->clock();
 }
 
 void EndStep::operator()() noexcept {
+  if (run->setup->trial_end != nullptr) run->setup->trial_end(run->setup->join_context);
   const double t = (run->setup->clock() - run->trial_start) / static_cast<double>(*run->reps);
   if (t < run->fastest) run->fastest = t;  // a NaN never compares less
 }
@@ -175,6 +179,8 @@ double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* g
   if (started < setup->copies) {
     run.start_failed = true;
     for (int32_t missing = started; missing < setup->copies; ++missing) run.ready.arrive_and_drop();
+    if (started == 0 && setup->agree_refusal != nullptr)  // no ready step: the others still wait
+      setup->agree_refusal(setup->join_context, true);
   }
   for (int32_t k = 0; k < started; ++k)
     pthread_join(run.copies[static_cast<size_t>(k)].thread, nullptr);

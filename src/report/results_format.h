@@ -21,6 +21,15 @@ constexpr int32_t DATA_MEMORY_FIELD = 4;  // the only whole-number field
 // charges 96).
 constexpr int64_t REPORTED_BYTES_PER_SUBINTERVAL = 84;
 
+// The lines that open the file of a cluster run, before its data lines: "#Ranks: R", the
+// copies each rank runs, "#Hosts: H", then per host "#Host: RANKS NAME" (its rank count and
+// its name, which runs to the line end) and that host's "#Topology: " line.
+constexpr const char* RANKS_LABEL = "#Ranks: ";
+constexpr const char* COPIES_PER_RANK_LABEL = "#Copies: ";
+constexpr const char* HOSTS_LABEL = "#Hosts: ";
+constexpr const char* HOST_LABEL = "#Host: ";
+constexpr const char* HOST_TOPOLOGY_LABEL = "#Topology: ";
+
 // Names of the computation and index types, recorded in the trailer.
 constexpr const char* computation_type_name = "double";
 constexpr const char* index_type_name = "int";

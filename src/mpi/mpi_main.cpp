@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   } else {
     serve_timed_runs(&job, &mine.grid.width, &mine.grid.height, &mine.grid.max_whole);
   }
+  check_mpi(&job, MPI_Barrier(job.comm), "the end");  // every rank reaches the end together
   MPI_Finalize();
   return status;
 }

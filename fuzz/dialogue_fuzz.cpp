@@ -82,9 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in == nullptr || console == nullptr) std::abort();
   script = {};
   script.answer = answer_by_memory_answer;
-  clock_readings = 0;
-  const int status =
-      run_vant(in, console, "vant", results_path, scripted_timed_run, stepping_clock);
+  reset_clock();
+  const int status = run_vant(in, console, "vant", results_path, scripted_plan(), stepping_clock);
   std::fclose(in);
   std::fclose(console);
   if ((status != 0 && status != 1) || memory_in_use != 0) std::abort();

@@ -30,7 +30,7 @@ namespace {
 std::vector<int32_t> swept_counts(double grid_width) {
   script = {};
   script.answer = [](int32_t, int32_t) { return ScriptedRun{0.001, 1.0, STATUS_OK}; };
-  Harness harness{scripted_timed_run, {grid_width, 2 * grid_width, 1.0}};
+  Harness harness = scripted_harness({grid_width, 2 * grid_width, 1.0});
   const Calibration calibration{2, 1.0};
   SampleTable table{};
   FILE* out = stream_with("");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_text.h"
 #include "passes.h"
 #include "settings.h"
 #include "stop_request.h"
@@ -22,14 +23,15 @@ struct FlowRun {
 };
 
 FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, int32_t)> answer,
-                 std::string path = "") {
+                 std::string path = "", const RunPlan* plan = scripted_plan()) {
   if (path.empty()) path = fresh_folder() + "/VANT.results";
   script = {};
   script.answer = std::move(answer);
   FILE* in = stream_with(input);
   FILE* out = stream_with("");
   FlowRun run{};
-  run.status = run_vant(in, out, "./vant", path.c_str(), scripted_timed_run, stepping_clock);
+  reset_clock();
+  run.status = run_vant(in, out, "./vant", path.c_str(), plan, stepping_clock);
   run.console = contents_of(out);
   run.file = file_contents(path);
   std::fclose(in);
@@ -37,8 +39,6 @@ FlowRun run_with(const std::string& input, std::function<ScriptedRun(int32_t, in
   return run;
 }
 
-const std::string PROMPT = "\nMemory limit(KB)? (Return for none)  ";
-const std::string CLOSING = "\nChoose Quit from the File menu to exit VANT\n";
 const double MAX_WHOLE = 9007199254740991.0;
 
 // Counts 2 and 3 measure, 4 and above are refused; count 2 is slow once in the sweep.
@@ -69,40 +69,53 @@ std::string formatted(const char* format, double value) {
 }  // namespace
 
 // The sweep ends on a refused run, or on the user's stop, which replaces the memory-limited line
-// and does not store the count it stopped; the run goes on with the samples it has.
+// and does not store the count it stopped; the run goes on with the samples it has. A plan of
+// three kernels at once makes every rate, re-timed ones too, 3 x quality / time; its line
+// follows the probe report and its header comes before the first data line.
 TEST(Flow, AWholeRunDeclined) {
+  RunPlan three = *scripted_plan();
+  three.kernels = 3;
+  three.console_line = "Copies: 3 at once\n";
+  three.results_header = "#Copies: 3\r\n#Topology: t\r\n";
   struct Case {
     ScriptedRun (*answer)(int32_t n, int32_t call);
     const char* sweep_end;
+    const RunPlan* plan;
   };
+  const char* const memory_limited =
+      "\nThis run was memory limited at 4 subintervals -> 252 bytes\n";
   const Case cases[] = {
-      {two_counts, "\nThis run was memory limited at 4 subintervals -> 252 bytes\n"},
-      {stopped_at_four, "\nThis run was stopped by the user at 4 subintervals\n"}};
+      {two_counts, memory_limited, scripted_plan()},
+      {two_counts, memory_limited, &three},
+      {stopped_at_four, "\nThis run was stopped by the user at 4 subintervals\n", scripted_plan()}};
   for (const Case& c : cases) {
     stop_seen.clear();
-    const FlowRun run = run_with("64\nn\n", c.answer);
+    const FlowRun run = run_with("64\nn\n", c.answer, "", c.plan);
     EXPECT_EQ(run.status, 0);
-    const double r2 = quality(MAX_WHOLE, 1e6) / 0.5;
-    const double r3 = quality(MAX_WHOLE, 5e5) / 1.0;
+    const double r2 = (c.plan->kernels * quality(MAX_WHOLE, 1e6)) / 0.5;
+    const double r3 = (c.plan->kernels * quality(MAX_WHOLE, 5e5)) / 1.0;
     const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
-    EXPECT_EQ(run.console, banner_text() + PROMPT + PROBE_REPORT +
+    const std::string plan_line = c.plan->console_line != nullptr ? c.plan->console_line : "";
+    EXPECT_EQ(run.console, banner_text() + MEMORY_PROMPT + PROBE_REPORT + plan_line +
                                "Warning: Memory is not sufficient for > 0.8 second runs.\n"
                                "..." +
                                c.sweep_end +
                                "\nDone with first pass. Now computing net ZELTS\n"
                                "#" +
-                               formatted("\nFinished with %lf net ZELTs\n", net) +
-                               "\nWould you like to submit this run? (Y) or (N)" + CLOSING);
+                               formatted("\nFinished with %lf net ZELTs\n", net) + SUBMIT_PROMPT +
+                               CLOSING_LINE);
     char lines[200];
     std::snprintf(lines, sizeof lines,
                   "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
                   "0.5000000000 %10.0lf %12.0lf            2        168\r\n",
                   r3, r3 * 1.0, r2, r2 * 0.5);
-    EXPECT_EQ(run.file, lines);
+    const std::string header = c.plan->results_header != nullptr ? c.plan->results_header : "";
+    EXPECT_EQ(run.file, header + lines);
     EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 2, 3, 4, 2}));
     EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 1, 1, 1, 1}));
   }
-  // The second pass's re-timing (the last run) found the stop request withdrawn: it was whole.
+  // The second pass's re-timing (the last run) of the stopped case found the stop request
+  // withdrawn: it was whole.
   EXPECT_EQ(stop_seen, (std::vector<bool>{false, false, false, false, false, false}));
   EXPECT_FALSE(stop_requested());
 }
@@ -118,8 +131,7 @@ TEST(Flow, AWholeRunSubmitted) {
   const std::string last = "#Net ZELTS:  " + figure + "\r\n";
   ASSERT_GE(run.file.size(), last.size());
   EXPECT_EQ(run.file.substr(run.file.size() - last.size()), last);
-  const std::string tail = std::string("Now email the file \"VANT.results\" to:\n\t\t") +
-                           contact_address + "\n" + CLOSING;
+  const std::string tail = thanks_text() + CLOSING_LINE;
   EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail);
 }
 
@@ -145,7 +157,7 @@ TEST(Flow, NothingMeasurableEndsWithTheDataTypeMessageAndAnEmptyFile) {
       path);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console,
-            banner_text() + PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
+            banner_text() + MEMORY_PROMPT + PROBE_REPORT + "\nData type for ./vant is too small\n");
   EXPECT_EQ(run.file, "");
 }
 
@@ -159,7 +171,7 @@ TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
             "\nThis run was memory limited at 2 subintervals -> 0 bytes\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
-                CLOSING);
+                std::string(CLOSING_LINE));
   EXPECT_EQ(run.file, "");
 }
 
@@ -169,8 +181,7 @@ TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
     const char* input;
     const char* last_prompt;
   };
-  const Case cases[] = {{"\nn\n", "\nWould you like to submit this run? (Y) or (N)"},
-                        {"\ny\n", "\nEnter the secondary cache size: "}};
+  const Case cases[] = {{"\nn\n", SUBMIT_PROMPT}, {"\ny\n", QUESTION_PROMPTS[13]}};
   for (const Case& c : cases) {
     const FlowRun run = run_with(c.input, two_counts, "/dev/full");
     EXPECT_EQ(run.status, 1);
@@ -178,7 +189,7 @@ TEST(Flow, AFailedWriteIsReportedBeforeTheClosingLine) {
                              std::string(
                                  "\nCould not write data file /dev/full: No space left "
                                  "on device\n") +
-                             CLOSING;
+                             CLOSING_LINE;
     EXPECT_EQ(run.console.substr(run.console.size() - tail.size()), tail) << c.input;
   }
 }
@@ -196,7 +207,7 @@ TEST(Flow, ASweepStoppedAtItsFirstCountHasNothingToSettle) {
             ".\nThis run was stopped by the user at 2 subintervals\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
-                CLOSING);
+                std::string(CLOSING_LINE));
   EXPECT_EQ(run.file, "");
   EXPECT_FALSE(stop_requested());
 }

@@ -1,5 +1,5 @@
-// Hostile input: cut, overlong, NUL and CR LF answers, a memory answer at the end of the 32-bit
-// range, and the byte arithmetic at the limits of 32 bits.
+// Hostile input: cut, overlong, NUL and CR LF answers and a memory answer at the end of the
+// 32-bit range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,9 +10,7 @@
 
 #include "budget.h"
 #include "flow.h"
-#include "passes.h"
 #include "support.h"
-#include "timed_run.h"
 
 namespace {
 
@@ -36,8 +34,8 @@ class WholeRun : public ::testing::Test {
   void run(const std::string& input) {
     FILE* in = stream_with(input);
     FILE* out = stream_with("");
-    clock_readings = 0;
-    status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_timed_run, stepping_clock);
+    reset_clock();
+    status_ = run_vant(in, out, "vant", results_path_.c_str(), scripted_plan(), stepping_clock);
     console_ = contents_of(out);
     std::fclose(in);
     std::fclose(out);
@@ -169,82 +167,4 @@ TEST_F(WholeRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
   EXPECT_TRUE(std::filesystem::exists(results_path_));
   EXPECT_EQ(results_, "");
 }
-
-TEST(ByteArithmetic, MemoryLimitedLineBeyond32Bits) {
-  struct Case {
-    int32_t refused;
-    const char* message;
-  };
-  const Case cases[] = {
-      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
-      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
-  };
-  const BudgetGuard budget(NO_MEMORY_LIMIT);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.refused);
-    script = {};
-    script.answer = [&c](int32_t n, int32_t call) {
-      return n < c.refused ? steady_run(n, call) : ScriptedRun{-2.0, 0.0, STATUS_MEMORY};
-    };
-    Harness harness{scripted_timed_run, {67108864.0, 134217728.0, 9007199254740991.0}};
-    const Calibration calibration{1048576, 1.0};
-    SampleTable table{};
-    FILE* out = stream_with("");
-    first_pass(&harness, &calibration, 0.001, &table, out);
-    // One mark per stored sample and one for the refused run.
-    EXPECT_EQ(contents_of(out), std::string(table.count + 1, '.') + c.message +
-                                    "\nDone with first pass. Now computing net ZELTS\n");
-    std::fclose(out);
-  }
-}
-
-// A clock for timed_run_with_clock that records the bytes charged while the arrays are held.
-uint64_t charged_while_timing = 0;
-int32_t clock_reads = 0;
-double charge_recording_clock() {
-  charged_while_timing = memory_in_use;
-  return ++clock_reads * 0.001;
-}
-
-TEST(ByteArithmetic, TimedRunChargesNinetySixBytesPerSubintervalWithoutWrapping) {
-#ifdef __SANITIZE_ADDRESS__
-  // The blocks are never touched, but the sanitizer poisons every byte of them on release:
-  // close to a minute here, where the plain build takes milliseconds.
-  GTEST_SKIP() << "obtains blocks of gigabytes";
-#endif
-  struct Case {
-    uint32_t limit;
-    int32_t n;
-    bool admitted;
-  };
-  const Case cases[] = {
-      {4294966272u, 44739231, true},      // 96n = 4294966176, just below the limit
-      {4294966272u, 44739232, false},     // 96n equals the limit; 72n and 88n were below it
-      {NO_MEMORY_LIMIT, 44739243, true},  // 96n = 2^32 + 32: charged in full, never as 32
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.n);
-    const BudgetGuard budget(c.limit);
-    clock_reads = 0;
-    charged_while_timing = 0;
-    const int32_t reps = 0;  // no kernel call: the arrays are obtained, never touched
-    double gap = 7.0;
-    RunStatus status = STATUS_OK;
-    const double grid_width = 67108864.0, grid_height = 134217728.0, max_whole = 9007199254740991.0;
-    const double t = timed_run_with_clock(charge_recording_clock, &reps, &gap, &grid_width,
-                                          &grid_height, &max_whole, &c.n, &status);
-    EXPECT_EQ(memory_in_use, 0u);
-    EXPECT_EQ(gap, 7.0);
-    if (c.admitted) {
-      EXPECT_EQ(status, STATUS_OK);
-      EXPECT_EQ(t, 1e32);
-      EXPECT_EQ(charged_while_timing, 96 * static_cast<uint64_t>(c.n)) << "full blocks held";
-    } else {
-      EXPECT_EQ(status, STATUS_MEMORY);
-      EXPECT_EQ(t, -2.0);
-      EXPECT_EQ(clock_reads, 0);
-    }
-  }
-}
-
 }  // namespace

@@ -19,7 +19,7 @@ std::string calibration_output(std::function<ScriptedRun(int32_t, int32_t)> answ
                                GridFigures grid = SMALL_GRID) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness{scripted_timed_run, grid};
+  Harness harness = scripted_harness(grid);
   FILE* out = stream_with("");
   *went_on = calibrate(&harness, "./vant", out, calibration);
   std::string text = contents_of(out);
@@ -109,7 +109,7 @@ std::string first_pass_output(std::function<ScriptedRun(int32_t, int32_t)> answe
                               SampleTable* table, GridFigures grid = {67108864, 134217728, 1.0}) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness{scripted_timed_run, grid};
+  Harness harness = scripted_harness(grid);
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   first_pass(&harness, &calibration, 0.01, table, out);
@@ -144,6 +144,34 @@ TEST(FirstPass, AZeroTimeCountsAsOneClockTick) {
   first_pass_output([](int32_t n, int32_t) { return n < 3 ? ok(0.0) : ok(100.0); }, &table);
   EXPECT_EQ(table.samples[0].time, 0.01);
   EXPECT_EQ(table.samples[0].rate, 1 / 0.01);
+}
+
+TEST(FirstPass, TheMemoryLimitedLineCountsBytesBeyond32Bits) {
+  struct Case {
+    int32_t refused;
+    const char* message;
+  };
+  const Case cases[] = {
+      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
+      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
+  };
+  const BudgetGuard budget(NO_MEMORY_LIMIT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    script = {};
+    script.answer = [&c](int32_t n, int32_t) {
+      // 1 microsecond per subinterval and a quality of n: a steady rate up to the refusal
+      return n < c.refused ? ScriptedRun{1e-6 * n, 9007199254740992.0 / n, STATUS_OK} : REFUSED;
+    };
+    Harness harness = scripted_harness({67108864.0, 134217728.0, 9007199254740991.0});
+    const Calibration calibration{1048576, 1.0};
+    SampleTable table{};
+    FILE* out = stream_with("");
+    first_pass(&harness, &calibration, 0.001, &table, out);
+    // One mark per stored sample and one for the refused run.
+    EXPECT_EQ(contents_of(out), std::string(table.count + 1, '.') + c.message + DONE);
+    std::fclose(out);
+  }
 }
 
 TEST(FirstPass, StopsWhenTheRateFallsToATenth) {
@@ -210,7 +238,7 @@ SecondPassResult second_pass_of(std::vector<Sample> samples,
   script.answer = std::move(answer);
   *table = {};
   for (const Sample& s : samples) table->samples[table->count++] = s;
-  Harness harness{scripted_timed_run, {67108864, 134217728, 1.0}};
+  Harness harness = scripted_harness({67108864, 134217728, 1.0});
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   ResultsFile results{stream_with(""), 0};

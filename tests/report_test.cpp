@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "questionnaire.h"
@@ -73,33 +74,7 @@ Questionnaire questionnaire_of(const std::string& input, double net_zelts = 130)
   return q;
 }
 
-const std::string QUESTION = "\nWould you like to submit this run? (Y) or (N)";
-
-const std::string PROMPTS =
-    "\nEnter your name: \nEnter your address: \nEnter your City: \nEnter your State: "
-    "\nEnter your Country: \nEnter your email Address: \nEnter the Date: "
-    "\nEnter the machine model name and number: \nEnter the Operating System Version: "
-    "\nEnter the processor type and name: \nEnter your clock rate in MHz: "
-    "\nEnter the amount of RAM: \nEnter the primary/on-chip cache size: "
-    "\nEnter the secondary cache size: ";
-
-const std::string THANKS = std::string(
-                               "\n\nThanks for the information. Now email the file "
-                               "\"VANT.results\" to:\n\t\t") +
-                           contact_address + "\n";
-
-const std::string FIXED_LINES =
-    "#Vant version:\t1.0\r\n"
-    "#Language Used:   C\r\n"
-    "#Compiler:        Metrowerks Code Warrior 9.0\r\n"
-    "#Vant Data Type for Computation: double\r\n"
-    "#Vant Data Type for Indexing:    int\r\n";
-
-const std::string EMPTY_TRAILER =
-    "#Name: \r\n#Address: , , , \r\n#Email: \r\n#Date Taken: \r\n#Vendor: Apple\r\n"
-    "#Model name/number: \r\n#Operating System: \r\n#Processor: \r\n#Clock Rate: \r\n"
-    "#Memory Size: \r\n#Primary Cache: \r\n#Secondary Cache: \r\n" +
-    FIXED_LINES + "#Net ZELTS:  130.000000\r\n";
+const std::string EMPTY_TRAILER = trailer(std::vector<std::string>(14), "130.000000");
 }  // namespace
 
 TEST(Questionnaire, AFullSubmission) {
@@ -107,28 +82,18 @@ TEST(Questionnaire, AFullSubmission) {
       "y\nAda Lovelace\n12 St James's Square\nLondon\n-\nUK\nada@example.org\n10 Dec 1843\n"
       "Engine No. 1\nOS 1.0, patched\nAnalytical\n0.001\n1000 numbers\nnone\nnone\n",
       2345.5);
-  EXPECT_EQ(q.console, QUESTION + PROMPTS + THANKS);
-  EXPECT_EQ(q.file,
-            "#Name: Ada Lovelace\r\n"
-            "#Address: 12 St James's Square, London, -, UK\r\n"
-            "#Email: ada@example.org\r\n"
-            "#Date Taken: 10 Dec 1843\r\n"
-            "#Vendor: Apple\r\n"
-            "#Model name/number: Engine No. 1\r\n"
-            "#Operating System: OS 1.0, patched\r\n"
-            "#Processor: Analytical\r\n"
-            "#Clock Rate: 0.001\r\n"
-            "#Memory Size: 1000 numbers\r\n"
-            "#Primary Cache: none\r\n"
-            "#Secondary Cache: none\r\n" +
-                FIXED_LINES + "#Net ZELTS:  2345.500000\r\n");
+  EXPECT_EQ(q.console, SUBMIT_PROMPT + question_prompts_text() + thanks_text());
+  EXPECT_EQ(q.file, trailer({"Ada Lovelace", "12 St James's Square", "London", "-", "UK",
+                             "ada@example.org", "10 Dec 1843", "Engine No. 1", "OS 1.0, patched",
+                             "Analytical", "0.001", "1000 numbers", "none", "none"},
+                            "2345.500000"));
   EXPECT_EQ(q.unread, "");
 }
 
 TEST(Questionnaire, EmptyAnswersLeaveBareLabels) {
   const Questionnaire q = questionnaire_of("Y\n" + std::string(14, '\n'));
   EXPECT_EQ(q.file, EMPTY_TRAILER);
-  EXPECT_EQ(q.console, QUESTION + PROMPTS + THANKS);
+  EXPECT_EQ(q.console, SUBMIT_PROMPT + question_prompts_text() + thanks_text());
 }
 
 TEST(Questionnaire, YesMakesTheRestOfItsLineTheName) {
@@ -148,7 +113,7 @@ TEST(Questionnaire, DeclinesWriteNothing) {
   };
   for (const Case& c : cases) {
     const Questionnaire q = questionnaire_of(c.input);
-    EXPECT_EQ(q.console, QUESTION) << c.input;
+    EXPECT_EQ(q.console, SUBMIT_PROMPT) << c.input;
     EXPECT_EQ(q.file, "") << c.input;
     EXPECT_EQ(q.unread, c.unread) << c.input;
   }
@@ -158,6 +123,6 @@ TEST(Questionnaire, EndOfInputAnswersTheRemainingQuestionsWithEmptyText) {
   // The stale buffer must never be written as if typed again.
   const Questionnaire q = questionnaire_of("y\nBob\n");
   EXPECT_EQ(q.file, "#Name: Bob\r\n" + EMPTY_TRAILER.substr(9));
-  EXPECT_EQ(q.console, QUESTION + PROMPTS + THANKS);
+  EXPECT_EQ(q.console, SUBMIT_PROMPT + question_prompts_text() + thanks_text());
   EXPECT_EQ(questionnaire_of("Y").file, EMPTY_TRAILER);  // input ends after the answer itself
 }

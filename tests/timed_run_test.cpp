@@ -15,14 +15,6 @@ const double WIDTH = 67108864;
 const double HEIGHT = 134217728;
 const double MAX_WHOLE = 9007199254740991;
 
-// A clock that advances by step seconds at every reading.
-double clock_now;
-double clock_step;
-double stepping_clock() {
-  clock_now += clock_step;
-  return clock_now;
-}
-
 struct Outcome {
   double time;
   double gap;
@@ -32,8 +24,7 @@ struct Outcome {
 
 Outcome run(int32_t reps, int32_t n, uint32_t limit, double step = 0.5, uint64_t in_use = 0) {
   const BudgetGuard budget(limit, in_use);
-  clock_now = 0;
-  clock_step = step;
+  reset_clock(step);
   Outcome o{0, -1.0, STATUS_OK, 0};
   o.status = static_cast<RunStatus>(7);
   o.time = timed_run_with_clock(stepping_clock, &reps, &o.gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n,
@@ -118,11 +109,11 @@ TEST(TimedRun, RealClockMeasuresTheKernel) {
 }
 
 namespace {
-// A clock that stops the run at its second reading, the end of the first trial.
-int stopping_readings = 0;
+// The stepping clock, which stops the run at its second reading, the end of the first trial.
 double stopping_clock() {
-  if (++stopping_readings == 2) request_stop();
-  return stopping_readings * 0.5;  // every trial spans half a second
+  const double now = stepping_clock();
+  if (clock_readings == 2) request_stop();
+  return now;
 }
 }  // namespace
 
@@ -131,18 +122,68 @@ TEST(TimedRun, AStopRequestEndsTheRunBetweenTrialsOnly) {
   int32_t n = 10;
   double gap = -1.0;
   RunStatus status = STATUS_OK;
-  memory_limit = NO_MEMORY_LIMIT;
-  memory_in_use = 0;
+  const BudgetGuard budget(NO_MEMORY_LIMIT);
+  reset_clock(0.5);  // every trial spans half a second
   // Asked during the first trial: that trial is finished and timed, no other is begun.
   EXPECT_EQ(
       timed_run_with_clock(stopping_clock, &reps, &gap, &WIDTH, &HEIGHT, &MAX_WHOLE, &n, &status),
       0.25);
-  EXPECT_EQ(stopping_readings, 2);
+  EXPECT_EQ(clock_readings, 2);
   EXPECT_GT(gap, 0);
   // Asked before the run: no trial at all, and the arrays are given back.
   EXPECT_EQ(run(2, 10, NO_MEMORY_LIMIT).time, 1e32);
-  EXPECT_EQ(clock_now, 0.0);
+  EXPECT_EQ(clock_readings, 0);
   EXPECT_EQ(memory_in_use, 0u);
   clear_stop_request();
   EXPECT_EQ(run(4, 100, NO_MEMORY_LIMIT).time, 0.125);  // whole again once withdrawn
+}
+
+namespace {
+// The stepping clock, recording the bytes charged while the arrays are held.
+uint64_t charged_while_timing = 0;
+double charge_recording_clock() {
+  charged_while_timing = memory_in_use;
+  return stepping_clock();
+}
+}  // namespace
+
+TEST(TimedRun, ChargesNinetySixBytesPerSubintervalWithoutWrapping) {
+#ifdef __SANITIZE_ADDRESS__
+  // The blocks are never touched, but the sanitizer poisons every byte of them on release:
+  // close to a minute here, where the plain build takes milliseconds.
+  GTEST_SKIP() << "obtains blocks of gigabytes";
+#endif
+  struct Case {
+    uint32_t limit;
+    int32_t n;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {4294966272u, 44739231, true},      // 96n = 4294966176, just below the limit
+      {4294966272u, 44739232, false},     // 96n equals the limit; 72n and 88n were below it
+      {NO_MEMORY_LIMIT, 44739243, true},  // 96n = 2^32 + 32: charged in full, never as 32
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const BudgetGuard budget(c.limit);
+    reset_clock();
+    charged_while_timing = 0;
+    const int32_t reps = 0;  // no kernel call: the arrays are obtained, never touched
+    double gap = 7.0;
+    RunStatus status = STATUS_OK;
+    const double grid_width = 67108864.0, grid_height = 134217728.0, max_whole = 9007199254740991.0;
+    const double t = timed_run_with_clock(charge_recording_clock, &reps, &gap, &grid_width,
+                                          &grid_height, &max_whole, &c.n, &status);
+    EXPECT_EQ(memory_in_use, 0u);
+    EXPECT_EQ(gap, 7.0);
+    if (c.admitted) {
+      EXPECT_EQ(status, STATUS_OK);
+      EXPECT_EQ(t, 1e32);
+      EXPECT_EQ(charged_while_timing, 96 * static_cast<uint64_t>(c.n)) << "full blocks held";
+    } else {
+      EXPECT_EQ(status, STATUS_MEMORY);
+      EXPECT_EQ(t, -2.0);
+      EXPECT_EQ(clock_readings, 0);
+    }
+  }
 }

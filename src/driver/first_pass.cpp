@@ -26,7 +26,7 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
     if (status != STATUS_OK) break;  // refused: nothing stored for n
     time = run.time == 0 ? clock_tick : run.time;
 
-    const double rate = quality(harness->grid.max_whole, run.gap) / time;
+    const double rate = run_quality(harness, run.gap) / time;
     table->samples[table->count++] = Sample{time, rate, n};
     if (!(rate < best_rate)) best_rate = rate;
     rate_ratio = rate / best_rate;

@@ -13,8 +13,22 @@
 #include "questionnaire.h"
 #include "results_file.h"
 
+namespace {
+// Runs the plain timed run that context points at.
+double run_classic(void* context, const int32_t* reps, double* gap, const double* grid_width,
+                   const double* grid_height, const double* max_whole, const int32_t* n,
+                   RunStatus* status) {
+  const TimedRunFn timed_run = *static_cast<TimedRunFn*>(context);
+  return timed_run(reps, gap, grid_width, grid_height, max_whole, n, status);
+}
+}  // namespace
+
+RunPlan classic_plan(TimedRunFn* timed_run) {
+  return RunPlan{TimedRun{run_classic, timed_run}, 1, nullptr, nullptr};
+}
+
 int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_path,
-             TimedRunFn timed_run, ClockFn clock) {
+             const RunPlan* plan, ClockFn clock) {
   print_banner(out);
   ResultsFile results{};
   if (!open_results_file(&results, results_path)) {
@@ -26,7 +40,8 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   memory_limit = ask_memory_limit(in, out, answer_buffer);  // the one place the limit is set
 
   const double clock_tick = wait_for_clock_tick(clock);
-  const Harness harness{timed_run, probe_arithmetic(out)};
+  const Harness harness{plan->timed_run, plan->kernels, probe_arithmetic(out)};
+  if (plan->console_line != nullptr) std::fputs(plan->console_line, out);
 
   Calibration calibration{};
   if (!calibrate(&harness, program_name != nullptr ? program_name : "vant", out, &calibration)) {
@@ -41,6 +56,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
 
   int status = 0;
   if (table.count > 0) {
+    if (plan->results_header != nullptr) results_printf(&results, "%s", plan->results_header);
     const double net_zelts = second_pass(&harness, &calibration, clock_tick, &table, &results, out);
     run_questionnaire(in, out, answer_buffer, &results, net_zelts);
   } else {

@@ -1,19 +1,43 @@
-// One whole run of the benchmark, from the banner to the closing line.
+// One whole run of the benchmark, from the banner to the closing line, and what it is handed.
 #ifndef VANT_FLOW_H
 #define VANT_FLOW_H
 
+#include <cstdint>
 #include <cstdio>
 
 #include "clock.h"
+#include "run_status.h"
 #include "timed_run.h"
+
+// A timed run that carries its own state: run(context, ...) under timed_run's contract.
+struct TimedRun {
+  double (*run)(void* context, const int32_t* reps, double* gap, const double* grid_width,
+                const double* grid_height, const double* max_whole, const int32_t* n,
+                RunStatus* status);
+  void* context;
+};
+
+// Everything the flow needs to know about how the kernel is timed.
+struct RunPlan {
+  TimedRun timed_run;
+  int32_t kernels;             // kernels timed at once per run (1 classic)
+  const char* console_line;    // printed once right after the probe report, or null
+  const char* results_header;  // written before the first data line (lines end CR LF), or null
+};
+
+/*
+** The plan of one kernel per run timed by *timed_run, with no extra texts. timed_run must
+** outlive the plan: the plan's context points at it.
+*/
+RunPlan classic_plan(TimedRunFn* timed_run);
 
 /*
 ** Runs the benchmark once: reads answers from in, prints to out, writes the results file at
-** results_path. program_name (may be null) names the program in the data-type message.
-** Returns the exit status: 1 when the results file cannot be opened or writing it failed or
-** nothing could be measured, 0 otherwise.
+** results_path, timing the kernel as plan says. program_name (may be null) names the program in
+** the data-type message. Returns the exit status: 1 when the results file cannot be opened or
+** writing it failed or nothing could be measured, 0 otherwise.
 */
 int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_path,
-             TimedRunFn timed_run, ClockFn clock);
+             const RunPlan* plan, ClockFn clock);
 
 #endif

@@ -5,8 +5,9 @@
 
 RunResult harness_run(const Harness* harness, int32_t reps, int32_t n) {
   RunResult result{0.0, 0.0, STATUS_OK};  // the gap stays 0 when the run is refused
-  result.time = harness->timed_run(&reps, &result.gap, &harness->grid.width, &harness->grid.height,
-                                   &harness->grid.max_whole, &n, &result.status);
+  const TimedRun& run = harness->timed_run;
+  result.time = run.run(run.context, &reps, &result.gap, &harness->grid.width,
+                        &harness->grid.height, &harness->grid.max_whole, &n, &result.status);
   return result;
 }
 
@@ -19,4 +20,8 @@ int32_t repetition_count(const Calibration* calibration, int32_t n) {
 
 double quality(double max_whole, double gap) {
   return max_whole / gap - 1 + 1 / gap;
+}
+
+double run_quality(const Harness* harness, double gap) {
+  return harness->kernels * quality(harness->grid.max_whole, gap);  // 1 * q is q to the bit
 }

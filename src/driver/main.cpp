@@ -26,5 +26,7 @@ int main(int argc, char** argv) {
   use_double_precision();
   install_interrupt_handler(RESULTS_FILE_NAME);
   const char* program_name = argc > 0 ? argv[0] : nullptr;
-  return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, timed_run, seconds_now);
+  TimedRunFn real_timed_run = timed_run;
+  const RunPlan plan = classic_plan(&real_timed_run);
+  return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, &plan, seconds_now);
 }

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "flow.h"
 #include "probe.h"
 #include "results_file.h"
 #include "run_status.h"
 #include "sample.h"
-#include "timed_run.h"
 
 constexpr int32_t SAMPLE_CAPACITY = 200;
 
@@ -19,9 +19,10 @@ struct SampleTable {
   int32_t count;
 };
 
-// What every timed run of the driver is handed: the run itself and the grid.
+// What every timed run of the driver is handed: the run itself, its kernel count and the grid.
 struct Harness {
-  TimedRunFn timed_run;
+  TimedRun timed_run;
+  int32_t kernels;  // kernels timed at once per run: a run's quality is that many kernels'
   GridFigures grid;
 };
 
@@ -46,6 +47,9 @@ int32_t repetition_count(const Calibration* calibration, int32_t n);
 
 // max_whole / gap - 1 + 1 / gap, in that order.
 double quality(double max_whole, double gap);
+
+// The quality of one run of the harness's kernels: kernels * quality(max_whole, gap).
+double run_quality(const Harness* harness, double gap);
 
 /*
 ** Doubles the count from 2 until a call takes more than 0.75 seconds, the grid's width is

@@ -32,13 +32,12 @@ double second_pass(const Harness* harness, const Calibration* calibration, doubl
       }
       gap = run.gap;
       sample.time = run.time == 0 ? clock_tick : run.time;
-      sample.rate = quality(harness->grid.max_whole, gap) / sample.time;
+      sample.rate = run_quality(harness, gap) / sample.time;
     }
     if (next.time < sample.time) {
       std::fprintf(out, " Forcing a time for %d subintervals\n", sample.subintervals);
       // A refused run left no gap of this count; the sample's own quality stands in for it.
-      const double reached =
-          refused ? sample.time * sample.rate : quality(harness->grid.max_whole, gap);
+      const double reached = refused ? sample.time * sample.rate : run_quality(harness, gap);
       sample.time = next.time;
       sample.rate = reached / sample.time;
     }

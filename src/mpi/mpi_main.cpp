@@ -48,23 +48,17 @@ RankCensus own_census(int32_t rank) {
   return census;
 }
 
-// The single job of rank 0's timed runs.
-const ClusterJob* the_job = nullptr;
-double timed_run_of_the_job(const int32_t* reps, double* gap, const double* grid_width,
-                            const double* grid_height, const double* max_whole, const int32_t* n,
-                            RunStatus* status) {
-  return coordinated_timed_run(const_cast<ClusterJob*>(the_job), reps, gap, grid_width, grid_height,
-                               max_whole, n, status);
-}
-
-// Rank 0's whole run; returns its exit status.
-int lead(const ClusterJob* job, const char* program_name) {
+// Rank 0's whole run, the job described by census; returns its exit status.
+int lead(const ClusterJob* job, const std::vector<RankCensus>& census, const char* program_name) {
+  const auto ranks = static_cast<int32_t>(census.size());
+  const std::string console_line = cluster_console_line(census.data(), ranks, job->copies);
+  const std::string header = cluster_results_header(census.data(), ranks, job->copies);
+  const RunPlan plan{TimedRun{coordinated_timed_run, const_cast<ClusterJob*>(job)},
+                     ranks * job->copies, console_line.c_str(), header.c_str()};
   use_double_precision();
   install_interrupt_handler(RESULTS_FILE_NAME);
   install_termination_handler();
-  the_job = job;
-  const int status =
-      run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, timed_run_of_the_job, seconds_now);
+  const int status = run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, &plan, seconds_now);
   end_timed_runs(job);
   return status;
 }
@@ -125,7 +119,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (rank == 0) {
-    status = lead(&job, argc > 0 ? argv[0] : nullptr);
+    status = lead(&job, census, argc > 0 ? argv[0] : nullptr);
   } else {
     serve_timed_runs(&job, &mine.grid.width, &mine.grid.height, &mine.grid.max_whole);
   }

@@ -69,10 +69,10 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 }
 
 TEST(CommandLine, EveryBadFileIsReportedAndNothingIsWritten) {
-  ScratchFolder folder;
-  const std::string bad = folder.file("bad.results");
+  const std::string folder = fresh_folder();
+  const std::string bad = folder + "/bad.results";
   write_file(bad, "0.1 2 3 4 5\n0.1 2 x 3 4\n");
-  const std::string chart = folder.file("chart.svg");
+  const std::string chart = folder + "/chart.svg";
   write_file(chart, "an older chart");
 
   const PlotRun run = run_vant_plot({"-o", chart, "missing.results", "bare.results", bad, "."});
@@ -81,56 +81,56 @@ TEST(CommandLine, EveryBadFileIsReportedAndNothingIsWritten) {
                          ":2: field 3 (quality) is not a number: \"x\"\n"
                          ".:0: cannot read: Is a directory\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(read_file(chart), "an older chart");
-  EXPECT_EQ(folder_entries(folder.path).size(), 2u);  // no temporary file left behind
+  EXPECT_EQ(file_contents(chart), "an older chart");
+  EXPECT_EQ(folder_entries(folder).size(), 2u);  // no temporary file left behind
 }
 
 TEST(CommandLine, UnwritableOutputExitsWithOneAndLeavesNoFile) {
-  ScratchFolder folder;
-  const std::string chart = folder.file("no-such-folder/chart.svg");
+  const std::string folder = fresh_folder();
+  const std::string chart = folder + "/no-such-folder/chart.svg";
   const PlotRun run = run_vant_plot({"-o", chart, "bare.results"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "vant-plot: cannot write " + chart + ": No such file or directory\n");
   EXPECT_EQ(run.out, "");  // no table for a chart that was not written
-  EXPECT_TRUE(folder_entries(folder.path).empty());
+  EXPECT_TRUE(folder_entries(folder).empty());
 }
 
 TEST(CommandLine, ChartReplacesAnOldOneWholeUnderTheDefaultName) {
-  ScratchFolder folder;
+  const std::string folder = fresh_folder();
   const std::string input = std::filesystem::absolute("bare.results").string();
   const std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
+  std::filesystem::current_path(folder);
   write_file("vant-chart.svg", "an older chart");
   const PlotRun run = run_vant_plot({input});
   std::filesystem::current_path(here);
 
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(folder_entries(folder.path), std::vector<std::string>{"vant-chart.svg"});
-  const std::string svg = read_file(folder.file("vant-chart.svg"));
+  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"vant-chart.svg"});
+  const std::string svg = file_contents(folder + "/vant-chart.svg");
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
 
 TEST(CommandLine, CacheAutoSaysWhichSourceItUsedAndMarksTheChart) {
-  ScratchFolder folder;
-  const std::string chart = folder.file("chart.svg");
+  const std::string folder = fresh_folder();
+  const std::string chart = folder + "/chart.svg";
   PlotRun run = run_vant_plot({"--cache", "auto", "-o", chart, "bare.results"}, fake_sysfs_probe);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("cache sizes from sysfs: L1 48 KiB, L2 1 MiB\n", 0), 0u);
-  const std::string svg = read_file(chart);
+  const std::string svg = file_contents(chart);
   EXPECT_NE(svg.find(">L1 48 KiB</text>"), std::string::npos);
   EXPECT_NE(svg.find(">L2 1 MiB</text>"), std::string::npos);
 
   run = run_vant_plot({"--cache", "auto", "-o", chart, "bare.results"}, empty_probe);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("cache sizes: none found in sysfs or sysconf\n", 0), 0u);
-  EXPECT_EQ(read_file(chart).find("class=\"cache\""), std::string::npos);
+  EXPECT_EQ(file_contents(chart).find("class=\"cache\""), std::string::npos);
 }
 
 TEST(CommandLine, AFileIsReadWholeUpToTheSizeLimitAndRefusedOneByteBeyond) {
   // One data line padded with spaces, read in many blocks.
-  ScratchFolder folder;
-  const std::string path = folder.file("padded.results");
+  const std::string folder = fresh_folder();
+  const std::string path = folder + "/padded.results";
   const std::string start = "0.5 42 21 10";
   const std::string end = " 840\n";
   for (const size_t size : {LARGEST_FILE, LARGEST_FILE + 1}) {

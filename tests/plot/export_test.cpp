@@ -11,30 +11,30 @@ const std::string GOLDEN = std::string(PLOT_DATA_DIR) + "/golden/";
 }
 
 TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
-  ScratchFolder folder;
-  const std::string chart = folder.file("chart.svg");
+  const std::string folder = fresh_folder();
+  const std::string chart = folder + "/chart.svg";
   const PlotRun run = run_vant_plot({"bare.results", "submitted.results", "-o", chart});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, read_file(GOLDEN + "summary.txt") + "chart written to " + chart + "\n");
+  EXPECT_EQ(run.out, file_contents(GOLDEN + "summary.txt") + "chart written to " + chart + "\n");
 }
 
 TEST(Export, CsvAndJsonMatchGoldenFilesOnStandardOutputAndInAFile) {
   for (const char* format : {"csv", "json"}) {
     SCOPED_TRACE(format);
-    const std::string golden = read_file(GOLDEN + "export." + format);
+    const std::string golden = file_contents(GOLDEN + "export." + format);
     const std::string option = std::string("--") + format;
     const PlotRun to_stdout = run_vant_plot({option, "bare.results", "submitted.results"});
     ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
     EXPECT_EQ(to_stdout.out, golden);
 
-    ScratchFolder folder;
-    const std::string path = folder.file(std::string("points.") + format);
+    const std::string folder = fresh_folder();
+    const std::string path = folder + "/points." + format;
     const PlotRun to_file =
         run_vant_plot({option, "-o", path, "bare.results", "submitted.results"});
     ASSERT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(to_file.out, "");  // the file replaces standard output; no table either
-    EXPECT_EQ(read_file(path), golden);
+    EXPECT_EQ(file_contents(path), golden);
   }
 }
 

@@ -18,19 +18,6 @@ std::string bytes_text(int64_t bytes) {
   format_bytes(bytes, text, sizeof text);
   return text;
 }
-
-// Captures what write(stream) writes.
-template <typename Write>
-std::string written(Write write) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* stream = open_memstream(&buffer, &size);
-  write(stream);
-  std::fclose(stream);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
 }  // namespace
 
 TEST(Units, BytesAreNamedInTheLargestWholeUnit) {
@@ -75,27 +62,27 @@ TEST(CacheList, ReadsNamedSizesAndRefusesAnythingElse) {
 }
 
 TEST(CacheList, SysfsGivesDataAndUnifiedCachesButNotInstructionCaches) {
-  ScratchFolder folder;
+  const std::string folder = fresh_folder();
   const char* entries[][3] = {{"1", "Data", "48K"},
                               {"1", "Instruction", "32K"},
                               {"2", "Unified", "1024K"},
                               {"3", "Unified", "32768K"}};
   for (int i = 0; i < 4; ++i) {
-    const std::string index = folder.file("index" + std::to_string(i));
+    const std::string index = folder + "/index" + std::to_string(i);
     std::filesystem::create_directory(index);
     write_file(index + "/level", std::string(entries[i][0]) + "\n");
     write_file(index + "/type", std::string(entries[i][1]) + "\n");
     write_file(index + "/size", std::string(entries[i][2]) + "\n");
   }
   CacheList caches;
-  ASSERT_TRUE(read_sysfs_caches(folder.path.c_str(), &caches));
+  ASSERT_TRUE(read_sysfs_caches(folder.c_str(), &caches));
   ASSERT_EQ(caches.count, 3);
   EXPECT_STREQ(caches.markers[0].name, "L1");
   EXPECT_EQ(caches.markers[0].bytes, 48 << 10);
   EXPECT_STREQ(caches.markers[1].name, "L2");
   EXPECT_EQ(caches.markers[1].bytes, 1 << 20);
   EXPECT_EQ(caches.markers[2].bytes, 32 << 20);
-  EXPECT_FALSE(read_sysfs_caches(folder.file("absent").c_str(), &caches));
+  EXPECT_FALSE(read_sysfs_caches((folder + "/absent").c_str(), &caches));
 }
 
 TEST(TextOut, EscapesMarkupAndReplacesWhatNoXmlOrJsonMayHold) {
@@ -115,15 +102,15 @@ TEST(TextOut, EscapesMarkupAndReplacesWhatNoXmlOrJsonMayHold) {
        "\"M\\ufffdller \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd \\ufffd\\ufffd\\ufffd\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(written([&](FILE* out) { write_xml_text(out, c.text.c_str()); }), c.xml);
-    EXPECT_EQ(written([&](FILE* out) { write_json_string(out, c.text.c_str()); }), c.json);
+    EXPECT_EQ(printed_by([&](FILE* out) { write_xml_text(out, c.text.c_str()); }), c.xml);
+    EXPECT_EQ(printed_by([&](FILE* out) { write_json_string(out, c.text.c_str()); }), c.json);
   }
-  EXPECT_EQ(written([](FILE* out) { write_csv_field(out, "plain text"); }), "plain text");
-  EXPECT_EQ(written([](FILE* out) { write_csv_field(out, "a, \"b\""); }), "\"a, \"\"b\"\"\"");
-  EXPECT_EQ(written([](FILE* out) { write_csv_field(out, " padded"); }), "\" padded\"");
-  EXPECT_EQ(written([](FILE* out) { write_number(out, 0.0001234567, ""); }), "0.0001234567");
-  EXPECT_EQ(written([](FILE* out) { write_number(out, 1e20, ""); }), "100000000000000000000");
-  EXPECT_EQ(written([](FILE* out) { write_number(out, NAN, "null"); }), "null");
+  EXPECT_EQ(printed_by([](FILE* out) { write_csv_field(out, "plain text"); }), "plain text");
+  EXPECT_EQ(printed_by([](FILE* out) { write_csv_field(out, "a, \"b\""); }), "\"a, \"\"b\"\"\"");
+  EXPECT_EQ(printed_by([](FILE* out) { write_csv_field(out, " padded"); }), "\" padded\"");
+  EXPECT_EQ(printed_by([](FILE* out) { write_number(out, 0.0001234567, ""); }), "0.0001234567");
+  EXPECT_EQ(printed_by([](FILE* out) { write_number(out, 1e20, ""); }), "100000000000000000000");
+  EXPECT_EQ(printed_by([](FILE* out) { write_number(out, NAN, "null"); }), "null");
 }
 
 TEST(ChartAxes, RangesCoverTheDataAtWholePowersAndRoundSteps) {

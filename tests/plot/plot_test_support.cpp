@@ -1,25 +1,14 @@
-// Shared helpers of the vant-plot tests: running the tool in-process, files and folders, PNGs.
+// Shared helpers of the vant-plot tests: running the tool in-process and reading PNGs.
 #include "plot_test_support.h"
 
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "plot_run.h"
 
 namespace {
-// The text of a memory stream and its buffer, which only fclose settles.
-std::string take_stream(FILE* stream, char** buffer, size_t* size) {
-  std::fclose(stream);
-  std::string text(*buffer, *size);
-  std::free(*buffer);
-  return text;
-}
-
 uint32_t big_endian(const std::string& bytes, size_t at) {
   return (uint32_t{static_cast<uint8_t>(bytes[at])} << 24) |
          (uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16) |
@@ -39,41 +28,19 @@ PlotRun run_vant_plot(const std::vector<std::string>& args, CacheProbeFn probe) 
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  char* out_buffer = nullptr;
-  char* err_buffer = nullptr;
-  size_t out_size = 0;
-  size_t err_size = 0;
-  FILE* out = open_memstream(&out_buffer, &out_size);
-  FILE* err = open_memstream(&err_buffer, &err_size);
+  FILE* out = stream_with("");
+  FILE* err = stream_with("");
   PlotRun run;
   run.status = run_plot(static_cast<int>(words.size()), argv.data(), out, err, probe);
-  run.out = take_stream(out, &out_buffer, &out_size);
-  run.err = take_stream(err, &err_buffer, &err_size);
+  run.out = contents_of(out);
+  run.err = contents_of(err);
+  std::fclose(out);
+  std::fclose(err);
   return run;
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vant-plot-XXXXXX").string();
-  path = mkdtemp(pattern.data());
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::filesystem::remove_all(path);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 bool read_png(const std::string& path, Image* image, std::string* why) {
-  const std::string bytes = read_file(path);
+  const std::string bytes = file_contents(path);
   if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return *why = "no PNG signature", false;
   std::string compressed;
   uint32_t channels = 0;

@@ -1,4 +1,4 @@
-// Shared helpers of the vant-plot tests: running the tool in-process, files and folders, PNGs.
+// Shared helpers of the vant-plot tests: running the tool in-process and reading PNGs.
 #ifndef VANT_PLOT_TEST_SUPPORT_H
 #define VANT_PLOT_TEST_SUPPORT_H
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cache_sizes.h"
+#include "support.h"  // files, folders and captured output
 
 // What one in-process run of vant-plot printed and returned.
 struct PlotRun {
@@ -18,17 +19,6 @@ struct PlotRun {
 // Runs vant-plot with args (without the program name), the given cache probe standing in for
 // this machine's.
 PlotRun run_vant_plot(const std::vector<std::string>& args, CacheProbeFn probe = nullptr);
-
-// A fresh empty folder under the system's temporary folder, removed by the destructor.
-struct ScratchFolder {
-  ScratchFolder();
-  ~ScratchFolder();
-  std::string path;
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& bytes);
 
 // An 8-bit RGB or RGBA PNG decoded to RGBA pixels, row by row.
 struct Image {

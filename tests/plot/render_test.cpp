@@ -32,9 +32,9 @@ int count_colour(const Image& image, Colour colour, uint32_t x0, uint32_t y0, ui
 }
 
 // Renders the chart of args to a PNG through the real tools and decodes it.
-void render(const std::vector<std::string>& args, const ScratchFolder& folder, Image* image) {
-  const std::string svg = folder.file("chart.svg");
-  const std::string png = folder.file("chart.png");
+void render(const std::vector<std::string>& args, const std::string& folder, Image* image) {
+  const std::string svg = folder + "/chart.svg";
+  const std::string png = folder + "/chart.png";
   std::vector<std::string> all = args;
   all.insert(all.end(), {"-o", svg});
   const PlotRun run = run_vant_plot(all);
@@ -48,7 +48,7 @@ void render(const std::vector<std::string>& args, const ScratchFolder& folder, I
 }  // namespace
 
 TEST(RenderedChart, RealRunAndHandMadeFileDrawTheirLinesInsideThePlotArea) {
-  ScratchFolder folder;
+  const std::string folder = fresh_folder();
   Image image;
   render({"machine.results", "submitted.results", "--cache", "L1=48K,L2=1M"}, folder, &image);
   if (HasFatalFailure() || IsSkipped()) return;
@@ -75,8 +75,8 @@ TEST(RenderedChart, RealRunAndHandMadeFileDrawTheirLinesInsideThePlotArea) {
 }
 
 TEST(RenderedChart, TimeAxisAndAwkwardLabelsStillRender) {
-  ScratchFolder folder;
-  const std::string awkward = folder.file("awkward & <odd>.results");
+  const std::string folder = fresh_folder();
+  const std::string awkward = folder + "/awkward & <odd>.results";
   write_file(awkward, std::string("0.0002000000 8000000 1600 200 16800\n") +
                           "0.0000000000 9000000 0 2 168\n");  // a time of 0: no place on a log axis
   Image image;

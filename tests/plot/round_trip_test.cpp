@@ -10,25 +10,7 @@
 #include "questionnaire.h"
 #include "results_file.h"
 #include "results_parse.h"
-
-namespace {
-// What the stream holds from its start.
-std::string contents_of(FILE* stream) {
-  std::fflush(stream);
-  std::rewind(stream);
-  std::string text;
-  for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
-  return text;
-}
-
-// A stream that reads text.
-FILE* stream_with(const std::string& text) {
-  FILE* stream = std::tmpfile();
-  std::fputs(text.c_str(), stream);
-  std::rewind(stream);
-  return stream;
-}
-}  // namespace
+#include "support.h"
 
 TEST(RoundTrip, TheQuestionnairesTrailerAndTheDataLinesReadBackWithEveryField) {
   // Every answer differs, so an answer written under another line's label shows.

@@ -14,9 +14,15 @@
 
 TimedRunScript script;
 int64_t clock_readings = 0;
+double clock_step = 0.001;
 
 double stepping_clock() {
-  return static_cast<double>(++clock_readings) * 0.001;
+  return static_cast<double>(++clock_readings) * clock_step;  // no sum of rounded steps
+}
+
+void reset_clock(double step) {
+  clock_readings = 0;
+  clock_step = step;
 }
 
 FILE* stream_with(const std::string& text) {
@@ -52,6 +58,16 @@ double scripted_timed_run(const int32_t* reps, double* gap, const double*, const
   return run.time;
 }
 
+const RunPlan* scripted_plan() {
+  static TimedRunFn scripted = scripted_timed_run;
+  static const RunPlan plan = classic_plan(&scripted);
+  return &plan;
+}
+
+Harness scripted_harness(GridFigures grid, int32_t kernels) {
+  return Harness{scripted_plan()->timed_run, kernels, grid};
+}
+
 BudgetGuard::BudgetGuard(uint32_t limit, uint64_t in_use)
     : saved_limit_(memory_limit), saved_in_use_(memory_in_use) {
   memory_limit = limit;
@@ -63,7 +79,7 @@ BudgetGuard::~BudgetGuard() {
   memory_in_use = saved_in_use_;
 }
 
-std::string printed_by(void (*print)(FILE* out)) {
+std::string printed_by(const std::function<void(FILE* out)>& print) {
   FILE* out = stream_with("");
   print(out);
   std::string text = contents_of(out);
@@ -117,11 +133,20 @@ std::string trailer(const std::vector<std::string>& a, const std::string& net) {
          net + "\r\n";
 }
 
-std::string submission_console() {
-  std::string text = SUBMIT_PROMPT;
+std::string question_prompts_text() {
+  std::string text;
   for (const char* prompt : QUESTION_PROMPTS) text += prompt;
-  return text + "\n\nThanks for the information. Now email the file \"VANT.results\" to:\n\t\t" +
-         contact_address + "\n" + CLOSING_LINE;
+  return text;
+}
+
+std::string thanks_text() {
+  return std::string(
+             "\n\nThanks for the information. Now email the file \"VANT.results\" to:\n\t\t") +
+         contact_address + "\n";
+}
+
+std::string submission_console() {
+  return SUBMIT_PROMPT + question_prompts_text() + thanks_text() + CLOSING_LINE;
 }
 
 std::string file_contents(const std::string& path) {
@@ -130,6 +155,10 @@ std::string file_contents(const std::string& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 namespace {

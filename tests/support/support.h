@@ -1,4 +1,4 @@
-// Test fixtures shared by the driver's tests: in-memory-like streams and a scripted timed run.
+// The tests' portable support: streams and captured output, files and folders, the clock, fixtures.
 #ifndef VANT_TESTS_SUPPORT_H
 #define VANT_TESTS_SUPPORT_H
 
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "flow.h"
+#include "passes.h"
 #include "run_status.h"
 
 // A temporary stream holding text, positioned at its start.
@@ -31,15 +33,24 @@ struct TimedRunScript {
 };
 extern TimedRunScript script;
 
-// A clock that steps by one millisecond at every reading; clock_readings counts them and may
-// be set back to 0 so that a run's readings do not depend on the runs before it.
+// A clock that steps by clock_step seconds (a millisecond unless set) at every reading;
+// clock_readings counts them. reset_clock starts it again from 0 with the given step, so that
+// a run's readings do not depend on the runs before it.
 extern int64_t clock_readings;
+extern double clock_step;
 double stepping_clock();
+void reset_clock(double step = 0.001);
 
 // A TimedRunFn that follows script: sets gap and status like the real one and returns the time.
 double scripted_timed_run(const int32_t* reps, double* gap, const double* grid_width,
                           const double* grid_height, const double* max_whole, const int32_t* n,
                           RunStatus* status);
+
+// The plan of one kernel per run timed by scripted_timed_run.
+const RunPlan* scripted_plan();
+
+// A harness whose runs are scripted_timed_run's, kernels at a time, on grid.
+Harness scripted_harness(GridFigures grid, int32_t kernels = 1);
 
 /*
 ** Sets the memory budget's counters for the guard's lifetime and puts back what they held
@@ -57,8 +68,8 @@ class BudgetGuard {
   uint64_t saved_in_use_;
 };
 
-// What print writes to a stream.
-std::string printed_by(void (*print)(FILE* out));
+// What print writes to the stream it is given: the one way the tests capture output.
+std::string printed_by(const std::function<void(FILE* out)>& print);
 
 // The banner as print_banner prints it.
 std::string banner_text();
@@ -71,6 +82,10 @@ extern const char* const QUESTION_PROMPTS[14];
 extern const char* const SUBMIT_PROMPT;
 extern const char* const CLOSING_LINE;
 
+// The fourteen prompts as shown one after another, and the thanks after the last answer.
+std::string question_prompts_text();
+std::string thanks_text();
+
 // The 18 trailer lines holding these fourteen answers and the net figure as printed.
 std::string trailer(const std::vector<std::string>& answers, const std::string& net);
 
@@ -79,6 +94,9 @@ std::string submission_console();
 
 // The bytes of the file at path; empty unless it is a regular file (/dev/full never ends).
 std::string file_contents(const std::string& path);
+
+// Writes bytes as the whole of the file at path.
+void write_file(const std::string& path, const std::string& bytes);
 
 // A folder of its own under the system's temporary folder, removed with its contents at exit.
 std::string fresh_folder();

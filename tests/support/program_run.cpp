@@ -65,7 +65,11 @@ void add_sanitizer_option(const char* variable, const char* option) {
   unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
   // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
   add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
-  execl(VANT_BINARY, VANT_BINARY, static_cast<char*>(nullptr));  // its name: the path itself
+  std::vector<char*> argv{const_cast<char*>(VANT_BINARY)};  // its name: the path itself
+  for (const std::string& argument : setup.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(VANT_BINARY, argv.data());
   _exit(127);
 }
 

@@ -7,11 +7,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How the program is started; its clock always runs fast, so a whole run takes seconds.
 struct RunSetup {
-  std::string input;         // all of standard input; it ends after this
-  rlim_t address_space = 0;  // bytes the process may map; 0 for no limit
+  std::string input;                        // all of standard input; it ends after this
+  rlim_t address_space = 0;                 // bytes the process may map; 0 for no limit
+  std::vector<std::string> arguments = {};  // after the program's name, each one word
 };
 
 // What a finished run left behind.

@@ -127,6 +127,15 @@ bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trail
   }
   return true;
 }
+// Whether line is one of the lines that describe a cluster run before its data lines.
+bool is_cluster_header_line(const Line& line) {
+  for (const char* label :
+       {RANKS_LABEL, COPIES_PER_RANK_LABEL, HOSTS_LABEL, HOST_LABEL, HOST_TOPOLOGY_LABEL}) {
+    const size_t length = std::strlen(label);
+    if (line.length > length && std::memcmp(line.text, label, length) == 0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError* error) {
@@ -152,6 +161,11 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (trailer_lines == TRAILER_LINE_COUNT) {
       return fail(error, number, "text after the end of the trailer");
     }
+    if (data->points.empty() && is_cluster_header_line(line)) {
+      if (line.length >= TRAILER_VALUE_LIMIT)
+        return fail(error, number, "header line longer than %zu bytes", TRAILER_VALUE_LIMIT);
+      continue;  // the cluster's description: read past it to the data lines
+    }
     if (line.text[0] == TRAILER_MARK || trailer_lines > 0) {
       if (data->points.empty()) return fail(error, number, "trailer before any data line");
       if (!parse_trailer_line(line, number, trailer_lines, &data->trailer, error)) return false;
@@ -168,6 +182,7 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     }
     data->points.push_back(point);
   }
+  if (data->points.empty()) return fail(error, number + 1, "no data lines");  // a header alone
   if (trailer_lines > 0 && trailer_lines < TRAILER_LINE_COUNT) {
     return fail(error, number + 1, "trailer ends after %d of %d lines", trailer_lines,
                 TRAILER_LINE_COUNT);

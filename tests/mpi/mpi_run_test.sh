@@ -43,7 +43,8 @@ case $case_name in
     head -4 VANT.results | cmp - expected || fail "not the cluster's header"
     sed -n 5p VANT.results | grep -q '^#Topology: packages=[0-9]* .* model=.*'$'\r''$' ||
       fail "no topology line"
-    [ "$(grep -c '^[ 0-9.]*\s[0-9 ]*'$'\r''$' VANT.results)" -gt 2 ] || fail "no data lines"
+    "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
+    [ "$(wc -l <plot.csv)" -gt 2 ] || fail "vant-plot read no points"
     ;;
   rank_killed)
     # No memory limit: the sweep runs long enough for rank 1 to be killed in the middle of it.

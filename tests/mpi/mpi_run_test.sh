@@ -10,7 +10,9 @@ cd "$folder" || exit 1
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1  # CI runs as root
 export OMPI_MCA_rmaps_base_oversubscribe=1  # two ranks whatever the cores
 # Only the ranks run fast: mpirun's own timers keep real time.
-FAST=(-x LD_PRELOAD="$faketime" -x "FAKETIME=+0 x1000")
+# A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
+FAST=(-x LD_PRELOAD="$faketime" -x "FAKETIME=+0 x1000"
+      -x "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 
 fail() {
   echo "FAIL: $*"

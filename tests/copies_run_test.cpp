@@ -63,14 +63,18 @@ Outcome one_copy_run(const Case& c) {
   return o;
 }
 
-Outcome copies_run(const Case& c, int32_t copies, BindFn bind = nullptr,
-                   const void* context = nullptr, StartFn start = nullptr) {
+// The run setup makes, after prepared(c), and the budget it left.
+Outcome run_with(const Case& c, const CopiesSetup& setup) {
   Outcome o = prepared(c);
-  const CopiesSetup setup{copies, scripted_clock, bind, context, start};
   o.time = copies_timed_run(&setup, &c.reps, &o.gap, &GRID.width, &GRID.height, &GRID.max_whole,
                             &c.n, &o.status, &o.copies);
   o.in_use_after = memory_in_use;
   return o;
+}
+
+Outcome copies_run(const Case& c, int32_t copies, BindFn bind = nullptr,
+                   const void* context = nullptr, StartFn start = nullptr) {
+  return run_with(c, CopiesSetup{copies, scripted_clock, bind, context, start});
 }
 }  // namespace
 
@@ -232,4 +236,80 @@ TEST(CopiesRun, BindsEveryCopyOnThisMachine) {
   EXPECT_EQ(o.copies.bind_refusals, 0);
   EXPECT_EQ(o.in_use_after, 0u);
   hwloc_topology_destroy(topology);
+}
+
+namespace {
+// Stands in for the other processes of a run: counts each joining step and, when told to, has
+// another process refuse its arrays.
+struct JoinRecord {
+  int32_t agreements;
+  bool refused_here;  // as this process reported it
+  int32_t starts;
+  int32_t ends;
+  int32_t clock_readings_at_ends;  // readings seen by the end step: always the trial's first
+  bool other_refuses;
+};
+JoinRecord join;
+
+Outcome joined_run(const Case& c, int32_t copies, bool other_refuses = false,
+                   StartFn start = nullptr) {
+  join = JoinRecord{0, false, 0, 0, 0, other_refuses};
+  CopiesSetup setup{copies, scripted_clock, nullptr, nullptr, start};
+  setup.agree_refusal = [](void* context, bool refused_here) {
+    auto* j = static_cast<JoinRecord*>(context);
+    ++j->agreements;
+    j->refused_here = refused_here;
+    return refused_here || j->other_refuses;
+  };
+  setup.trial_start = [](void* context) { ++static_cast<JoinRecord*>(context)->starts; };
+  setup.trial_end = [](void* context) {
+    auto* j = static_cast<JoinRecord*>(context);
+    ++j->ends;
+    j->clock_readings_at_ends += readings % 2;  // 1: the end step precedes the second reading
+  };
+  setup.join_context = &join;
+  return run_with(c, setup);
+}
+}  // namespace
+
+TEST(CopiesRun, JoinStepsFrameEveryTrialAndAgreeOnceOnRefusal) {
+  const Outcome o = joined_run({4, 100, NO_MEMORY_LIMIT, 1.0, 0}, 3);
+  EXPECT_EQ(o.time, 0.125);  // the steps change nothing that is timed
+  EXPECT_EQ(join.agreements, 1);
+  EXPECT_FALSE(join.refused_here);
+  EXPECT_EQ(join.starts, TRIAL_COUNT);
+  EXPECT_EQ(join.ends, TRIAL_COUNT);
+  EXPECT_EQ(join.clock_readings_at_ends, TRIAL_COUNT);
+}
+
+TEST(CopiesRun, ARefusalAnywhereRefusesTheRunEverywhere) {
+  struct RefusalCase {
+    const char* what;
+    uint32_t limit;
+    bool other_refuses;
+    bool refused_here;
+  };
+  const RefusalCase cases[] = {
+      {"another process refused", NO_MEMORY_LIMIT, true, false},
+      {"this process refused", 2 * 9600, false, true},
+  };
+  for (const RefusalCase& r : cases) {
+    SCOPED_TRACE(r.what);
+    const Outcome o = joined_run({1, 100, r.limit, 0.5, 5}, 3, r.other_refuses);
+    EXPECT_EQ(o.status, STATUS_MEMORY);
+    EXPECT_EQ(o.time, -2.0);
+    EXPECT_EQ(o.in_use_after, 5u);  // every array of every copy released
+    EXPECT_EQ(join.refused_here, r.refused_here);
+    EXPECT_EQ(join.starts, 0);
+    EXPECT_EQ(readings, 0);
+  }
+  memory_in_use = 0;
+}
+
+TEST(CopiesRun, NoThreadAtAllStillTakesPartInTheAgreement) {
+  const StartFn never = [](pthread_t*, void* (*)(void*), void*) { return EAGAIN; };
+  const Outcome o = joined_run({1, 100, NO_MEMORY_LIMIT, 0.5, 0}, 2, false, never);
+  EXPECT_EQ(o.status, STATUS_MEMORY);
+  EXPECT_EQ(join.agreements, 1);
+  EXPECT_TRUE(join.refused_here);
 }

@@ -18,13 +18,30 @@ extern "C" void on_interrupt(int) {
       request_stop();
       return;
     case INTERRUPT_EXIT_REMOVING_RESULTS:
-      unlink(results_to_remove);  // an incomplete file must not pass for a finished run
+      remove_unfinished_results();
       _exit(EXIT_INTERRUPTED);
     case INTERRUPT_EXIT:
       _exit(EXIT_INTERRUPTED);
   }
 }
+extern "C" void on_termination(int) {
+  remove_unfinished_results();
+  _exit(128 + SIGTERM);
+}
 }  // namespace
+
+void remove_unfinished_results() {
+  const auto phase = static_cast<RunPhase>(run_phase);
+  if (results_to_remove != nullptr && interrupt_action(phase, true) != INTERRUPT_EXIT)
+    unlink(results_to_remove);  // an incomplete file must not pass for a finished run
+}
+
+void install_termination_handler() {
+  struct sigaction action {};
+  action.sa_handler = on_termination;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested) {
   switch (phase) {
@@ -46,8 +63,8 @@ void enter_run_phase(RunPhase phase) {
 
 void install_interrupt_handler(const char* results_path) {
   struct sigaction action {};
-  if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
   results_to_remove = results_path;
+  if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
   action = {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);

@@ -35,4 +35,17 @@ void enter_run_phase(RunPhase phase);
 */
 void install_interrupt_handler(const char* results_path);
 
+/*
+** Removes the results file named to install_interrupt_handler when the phase says it is
+** incomplete, so that a run ended from outside never leaves one that looks finished.
+** Async-signal-safe.
+*/
+void remove_unfinished_results();
+
+/*
+** Installs a SIGTERM handler (a job launcher's way of ending a process) that removes the
+** unfinished results file and ends with 128 + SIGTERM. Call after install_interrupt_handler.
+*/
+void install_termination_handler();
+
 #endif

@@ -24,18 +24,6 @@ int32_t copies_value(const char* value) {
   return copies >= 1 ? copies : -1;  // also refuses the empty value
 }
 
-// Prints text with control characters as \xHH escapes.
-void print_escaped(FILE* err, const char* text) {
-  for (const char* c = text; *c != '\0'; ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f) {
-      std::fprintf(err, "\\x%02x", byte);
-    } else {
-      std::fputc(byte, err);
-    }
-  }
-}
-
 constexpr const char* COPIES_OPTION = "--copies";
 constexpr const char* COPIES_PREFIX = "--copies=";
 
@@ -88,15 +76,22 @@ ProgramOptions parse_program_options(int argc, char* const* argv) {
       const int32_t copies = value != nullptr ? copies_value(value) : -1;
       if (copies < 0) return ProgramOptions{ACTION_BAD_COPIES, value, 1};
       options.copies = copies;
-    } else if (is_one_of(word, "-h", "--help")) {
-      options.action = ACTION_HELP;
-    } else if (is_one_of(word, "-V", "--version")) {
-      if (options.action != ACTION_HELP) options.action = ACTION_VERSION;
-    } else {
+    } else if (!read_help_or_version(word, &options.action)) {
       return ProgramOptions{ACTION_BAD_ARGUMENT, word, 1};
     }
   }
   return options;
+}
+
+bool read_help_or_version(const char* word, ProgramAction* action) {
+  if (is_one_of(word, "-h", "--help")) {
+    *action = ACTION_HELP;
+  } else if (is_one_of(word, "-V", "--version")) {
+    if (*action != ACTION_HELP) *action = ACTION_VERSION;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void print_usage(FILE* out) {
@@ -112,6 +107,17 @@ void print_bad_argument(FILE* err, const char* argument) {
   std::fputs(option ? "vant: unknown option '" : "vant: unexpected argument '", err);
   print_escaped(err, argument);
   std::fputs("'; see 'vant --help'\n", err);
+}
+
+void print_escaped(FILE* err, const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7f) {
+      std::fprintf(err, "\\x%02x", byte);
+    } else {
+      std::fputc(byte, err);
+    }
+  }
 }
 
 void print_bad_copies(FILE* err, const char* value) {

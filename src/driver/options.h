@@ -40,6 +40,10 @@ constexpr int EXIT_BAD_ARGUMENT = 2;
 */
 ProgramOptions parse_program_options(int argc, char* const* argv);
 
+// If word is -h/--help or -V/--version, records it in *action (help wins over version) and
+// returns true; otherwise returns false and leaves *action alone.
+bool read_help_or_version(const char* word, ProgramAction* action);
+
 // Prints the usage text.
 void print_usage(FILE* out);
 
@@ -54,5 +58,8 @@ void print_bad_argument(FILE* err, const char* argument);
 
 // Prints one line saying what --copies takes, naming value (escaped likewise; null: missing).
 void print_bad_copies(FILE* err, const char* value);
+
+// Prints text with its control characters as \xHH escapes, so it stays on one line.
+void print_escaped(FILE* err, const char* text);
 
 #endif

@@ -62,6 +62,7 @@ struct SharedRun {
   std::barrier<StartStep> start;
   std::barrier<EndStep> end;
   bool start_failed = false;  // a thread could not be started
+  bool agreed = false;        // the ready step has asked the other processes
   bool refused = false;       // set by the ready step: no copy may time
   bool stopped = false;       // set by the start step: a stop was requested, no more trials
   int32_t trials_made = 0;
@@ -78,15 +79,21 @@ struct SharedRun {
 void ReadyStep::operator()() noexcept {
   bool refused = run->start_failed;
   for (const Copy& copy : run->copies) refused = refused || copy.refused;
+  const CopiesSetup* setup = run->setup;
+  if (setup->agree_refusal != nullptr) refused = setup->agree_refusal(setup->join_context, refused);
   run->refused = refused;
+  run->agreed = true;
 }
 
 void StartStep::operator()() noexcept {
   run->stopped = stop_requested();  // between trials only, so no trial's timing is disturbed
-  if (!run->stopped) run->trial_start = run->setup->clock();
+  if (run->stopped) return;
+  if (run->setup->trial_start != nullptr) run->setup->trial_start(run->setup->join_context);
+  run->trial_start = run->setup->clock();
 }
 
 void EndStep::operator()() noexcept {
+  if (run->setup->trial_end != nullptr) run->setup->trial_end(run->setup->join_context);
   const double t = (run->setup->clock() - run->trial_start) / static_cast<double>(*run->reps);
   if (t < run->fastest) run->fastest = t;  // a NaN never compares less
   ++run->trials_made;
@@ -181,6 +188,9 @@ double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* g
   if (started < setup->copies) {
     run.start_failed = true;
     for (int32_t missing = started; missing < setup->copies; ++missing) run.ready.arrive_and_drop();
+    // Without a thread the ready step may not run, yet the other processes wait to agree.
+    if (started == 0 && !run.agreed && setup->agree_refusal != nullptr)
+      setup->agree_refusal(setup->join_context, true);
   }
   for (int32_t k = 0; k < started; ++k)
     pthread_join(run.copies[static_cast<size_t>(k)].thread, nullptr);

@@ -15,6 +15,14 @@ using BindFn = int (*)(const void* context, int32_t copy);
 // Starts a thread running body(argument); returns 0, or an error number as pthread_create does.
 using StartFn = int (*)(pthread_t* thread, void* (*body)(void*), void* argument);
 
+// A step that joins this run to the copies of other processes: called by one copy's thread
+// while every other copy waits, so at most one thread makes it at a time.
+using JoinStepFn = void (*)(void* context);
+
+// Given whether this process's copies were refused an array, returns whether any process's
+// were, so that all refuse together. Called like a JoinStepFn.
+using AgreeRefusalFn = bool (*)(void* context, bool refused_here);
+
 // How a P-copy run is made: the copies, the clock it reads and the binding of its threads.
 struct CopiesSetup {
   int32_t copies;            // P, one thread each
@@ -22,6 +30,13 @@ struct CopiesSetup {
   BindFn bind;               // null: the threads run where the system puts them
   const void* bind_context;  // handed to bind
   StartFn start;             // null: pthread_create with the system's default attributes
+  // Optional (null: none), for copies in other processes: agree_refusal once every copy here
+  // has its arrays, trial_start before each trial's first clock reading, trial_end before its
+  // second, each handed join_context.
+  AgreeRefusalFn agree_refusal = nullptr;
+  JoinStepFn trial_start = nullptr;
+  JoinStepFn trial_end = nullptr;
+  void* join_context = nullptr;
 };
 
 // What a P-copy run reports besides its time, gap and status.
@@ -42,9 +57,10 @@ struct CopiesOutcome {
 ** each end, so a trial's time per call is its wall time over reps. Returns the fastest of
 ** TRIAL_COUNT trials and leaves copy 0's last gap in *gap. When any copy's array is refused, or
 ** a thread cannot be started, every array of every copy is released, *status is set to
-** STATUS_MEMORY and the result is -2.0. memory_in_use is left as it was found. A stop request
-** (stop_request.h) ends the run before its next trial, for all copies alike; the result is then
-** the fastest of the trials made, 1e32 when there were none. The threads are
+** STATUS_MEMORY and the result is -2.0; so too when setup->agree_refusal reports a refusal
+** elsewhere. memory_in_use is left as it was found. A stop request (stop_request.h) ends the run
+** before its next trial, for all copies alike; the result is then the fastest of the trials
+** made, 1e32 when there were none. The threads are
 ** started once and joined before the return. With one unbound copy the result, *gap and
 ** *status are exactly timed_run's.
 */

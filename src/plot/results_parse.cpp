@@ -163,6 +163,14 @@ bool parse_header_line(Line line, int32_t number, int32_t index, CopiesHeader* h
   }
   return true;
 }
+
+// Whether line is one of the lines that describe a cluster run before its data lines.
+bool is_cluster_header_line(Line line) {
+  for (const char* label : {RANKS_LABEL, COPIES_LABEL, HOSTS_LABEL, HOST_LABEL, TOPOLOGY_LABEL}) {
+    if (begins_with(line, label)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError* error) {
@@ -174,6 +182,7 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
   int32_t number = 0;
   int32_t trailer_lines = 0;
   int32_t header_lines = 0;
+  bool cluster = false;  // the file of a cluster run, which opens with its ranks
   size_t position = 0;
   while (position < size) {
     const char* start = bytes + position;
@@ -189,6 +198,12 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (line.length == 0) return fail(error, number, "empty line");
     if (trailer_lines == TRAILER_LINE_COUNT) {
       return fail(error, number, "text after the end of the trailer");
+    }
+    if (number == 1 && begins_with(line, RANKS_LABEL)) cluster = true;
+    if (cluster && data->points.empty() && is_cluster_header_line(line)) {
+      if (line.length >= TRAILER_VALUE_LIMIT)
+        return fail(error, number, "header line longer than %zu bytes", TRAILER_VALUE_LIMIT);
+      continue;  // the cluster's description: read past it to the data lines
     }
     if (begins_with(line, COPIES_LABEL) && !(data->points.empty() && header_lines == 0)) {
       return fail(error, number, "copies header after the file's first line");

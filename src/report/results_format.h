@@ -35,6 +35,13 @@ constexpr int32_t TOPOLOGY_VALUE_LIMIT = 400;
 constexpr int32_t HEADER_LINE_COUNT = 3;
 constexpr int32_t COPIES_MAX = 4096;  // the most copies a run may have
 
+// The lines that open the file of a cluster run, before its data lines: RANKS_LABEL R, then
+// COPIES_LABEL with the copies each rank runs, HOSTS_LABEL H, then per host HOST_LABEL with its
+// rank count and its name (which runs to the line end) and that host's TOPOLOGY_LABEL line.
+constexpr const char* RANKS_LABEL = "#Ranks: ";
+constexpr const char* HOSTS_LABEL = "#Hosts: ";
+constexpr const char* HOST_LABEL = "#Host: ";
+
 // Names of the computation and index types, recorded in the trailer.
 constexpr const char* computation_type_name = "double";
 constexpr const char* index_type_name = "int";

@@ -1,0 +1,129 @@
+// The entry point of vant-mpi: options, the ranks' census, then rank 0's dialogue and the workers.
+#include <hwloc.h>
+#include <mpi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "census.h"
+#include "coordination.h"
+#include "flow.h"
+#include "interrupt.h"
+#include "mpi_options.h"
+#include "precision.h"
+#include "probe.h"
+#include "results_file.h"
+
+namespace {
+// Whether any rank's value is true; every rank learns it.
+bool any_rank(const ClusterJob* job, bool value) {
+  int here = value ? 1 : 0;
+  int anywhere = 0;
+  check_mpi(job, MPI_Allreduce(&here, &anywhere, 1, MPI_INT, MPI_LOR, job->comm), "the start");
+  return anywhere != 0;
+}
+
+// This rank's host, quiet probe and machine.
+RankCensus own_census(int32_t rank) {
+  RankCensus census{};
+  char host[MPI_MAX_PROCESSOR_NAME] = "unknown";
+  int length = 0;
+  MPI_Get_processor_name(host, &length);
+  set_census_host(&census, host);
+  FILE* quiet = std::fopen("/dev/null", "w");
+  census.grid = probe_arithmetic(quiet != nullptr ? quiet : stderr);
+  if (quiet != nullptr) std::fclose(quiet);
+#ifdef VANT_MPI_TEST_HOOKS  // tests only: this rank behaves as a host of other arithmetic
+  const char* skewed = std::getenv("VANT_MPI_TEST_SKEW_GRID_RANK");
+  if (skewed != nullptr && std::atoi(skewed) == rank) census.grid.width *= 2;
+#else
+  (void)rank;
+#endif
+  hwloc_topology_t topology;
+  if (hwloc_topology_init(&topology) == 0 && hwloc_topology_load(topology) == 0)
+    topology_text(describe_topology(topology), census.topology, TOPOLOGY_TEXT_SIZE);
+  hwloc_topology_destroy(topology);
+  return census;
+}
+
+// Rank 0's whole run, the job described by census; returns its exit status.
+int lead(const ClusterJob* job, const std::vector<RankCensus>& census, const char* program_name) {
+  const auto ranks = static_cast<int32_t>(census.size());
+  const std::string console_line = cluster_console_line(census.data(), ranks, job->copies);
+  const std::string header = cluster_results_header(census.data(), ranks, job->copies);
+  const RunPlan plan{TimedRun{coordinated_timed_run, const_cast<ClusterJob*>(job)},
+                     ranks * job->copies, console_line.c_str(), header.c_str()};
+  use_double_precision();
+  install_interrupt_handler(RESULTS_FILE_NAME);
+  install_termination_handler();
+  const int status = run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, &plan, seconds_now);
+  end_timed_runs(job);
+  return status;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int provided = 0;
+  // Copy threads make the barrier calls, one at a time: the serialized mode.
+  if (MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) return 1;
+  int rank = 0;
+  int ranks = 1;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+  MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
+  const MpiOptions options = parse_mpi_options(argc, argv);
+  const ClusterJob job{MPI_COMM_WORLD, rank, options.copies};
+  if (provided < MPI_THREAD_SERIALIZED) {
+    if (rank == 0)
+      std::fputs("vant-mpi: this MPI cannot serve calls from several threads\n", stderr);
+    MPI_Finalize();
+    return 1;
+  }
+
+  // Every rank must agree to run: a bad word on any rank ends all before anything is written.
+  if (any_rank(&job, options.action == ACTION_BAD_ARGUMENT)) {
+    if (rank == 0) {
+      if (options.action == ACTION_BAD_ARGUMENT) {
+        print_mpi_bad_argument(stderr, options);
+      } else {
+        std::fputs("vant-mpi: another rank was given a bad argument\n", stderr);
+      }
+    }
+    MPI_Finalize();
+    return EXIT_BAD_ARGUMENT;
+  }
+  if (options.action != ACTION_RUN) {
+    if (rank == 0 && options.action == ACTION_HELP) print_mpi_usage(stdout);
+    if (rank == 0 && options.action == ACTION_VERSION)
+      std::fputs("vant-mpi " VANT_VERSION "\n", stdout);
+    MPI_Finalize();
+    return 0;
+  }
+
+  use_double_precision();
+  const RankCensus mine = own_census(rank);
+  std::vector<RankCensus> census(rank == 0 ? static_cast<size_t>(ranks) : 1);
+  check_mpi(
+      &job,
+      MPI_Gather(&mine, sizeof mine, MPI_BYTE, census.data(), sizeof mine, MPI_BYTE, 0, job.comm),
+      "the census of the ranks");
+  int32_t mismatch = rank == 0 ? first_grid_mismatch(census.data(), ranks) : -1;
+  check_mpi(&job, MPI_Bcast(&mismatch, 1, MPI_INT32_T, 0, job.comm), "the census of the ranks");
+  if (mismatch >= 0) {
+    if (rank == 0) std::fputs(grid_mismatch_text(census.data(), mismatch).c_str(), stderr);
+    MPI_Finalize();
+    return 1;
+  }
+
+  int status = 0;
+  if (rank == 0) {
+    status = lead(&job, census, argc > 0 ? argv[0] : nullptr);
+  } else {
+    serve_timed_runs(&job, &mine.grid.width, &mine.grid.height, &mine.grid.max_whole);
+  }
+  check_mpi(&job, MPI_Barrier(job.comm), "the end");  // every rank reaches the end together
+  MPI_Finalize();
+  return status;
+}

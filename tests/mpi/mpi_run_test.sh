@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Whole runs of vant-mpi under mpirun with two ranks on this machine, their clocks sped up.
+#   mpi_run_test.sh CASE VANT_MPI VANT_MPI_HOOKED VANT_PLOT FAKETIME_LIBRARY
+set -uo pipefail
+case_name=$1 vant_mpi=$2 vant_mpi_hooked=$3 vant_plot=$4 faketime=$5
+
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder" || exit 1
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1  # CI runs as root
+export OMPI_MCA_rmaps_base_oversubscribe=1  # two ranks whatever the cores
+# Only the ranks run fast: mpirun's own timers keep real time.
+# A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
+FAST=(-x LD_PRELOAD="$faketime" -x "FAKETIME=+0 x1000"
+      -x "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- console"; cat out 2>/dev/null
+  echo "--- errors"; cat err 2>/dev/null
+  exit 1
+}
+
+# Runs mpirun with two ranks, the given input and arguments; sets $status.
+run_two() {
+  local input=$1
+  shift
+  printf '%b' "$input" | timeout 600 mpirun -np 2 --oversubscribe "$@" >out 2>err
+  status=$?
+}
+
+case $case_name in
+  whole_run)
+    # 256 KB per rank: the sweep ends on the budget; no questionnaire.
+    run_two '256\nn\n' "${FAST[@]}" "$vant_mpi" --copies 2
+    # Under the sped-up clock mpirun now and then reports rank 0's finalize as an improper exit
+    # after the run is complete; any other nonzero status fails.
+    if [ "$status" -ne 0 ] && ! grep -q 'exiting improperly' err; then fail "status $status"; fi
+    grep -q '^Grid: ' out || fail "no probe report"
+    [ "$(grep -c '^Grid: ' out)" -eq 1 ] || fail "the other rank printed"
+    grep -q 'Choose Quit from the File menu' out || fail "no closing line"
+    [ "$(grep -A1 '^Grid: ' out | tail -1)" = "2 ranks on 1 host, 2 copies per rank (4 in all)" ] ||
+      fail "no line on the cluster after the probe report"
+    printf '#Ranks: 2\r\n#Copies: 2\r\n#Hosts: 1\r\n#Host: 2 %s\r\n' "$(hostname)" >expected
+    head -4 VANT.results | cmp - expected || fail "not the cluster's header"
+    sed -n 5p VANT.results | grep -q '^#Topology: packages=[0-9]* .* model=.*'$'\r''$' ||
+      fail "no topology line"
+    "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
+    [ "$(wc -l <plot.csv)" -gt 2 ] || fail "vant-plot read no points"
+    ;;
+  rank_killed)
+    # No memory limit: the sweep runs long enough for rank 1 to be killed in the middle of it.
+    printf '\nn\n' >input
+    timeout 600 mpirun -np 2 --oversubscribe -x VANT_MPI_TEST_FOLDER="$folder" "${FAST[@]}" \
+      "$vant_mpi" <input >out 2>err &
+    job=$!
+    for _ in $(seq 600); do grep -q '^Grid: ' out 2>/dev/null && break; sleep 0.1; done
+    sleep 1  # well into the sweep
+    victim=""
+    for environ in /proc/[0-9]*/environ; do
+      variables=$(tr '\0' '\n' 2>/dev/null <"$environ") || continue
+      if grep -qx "VANT_MPI_TEST_FOLDER=$folder" <<<"$variables" &&
+         grep -qx 'OMPI_COMM_WORLD_RANK=1' <<<"$variables"; then
+        victim=${environ#/proc/}
+        victim=${victim%/environ}
+      fi
+    done
+    [ -n "$victim" ] || fail "rank 1 not found"
+    kill -KILL "$victim"
+    wait "$job"
+    status=$?
+    [ "$status" -ne 0 ] || fail "status 0 after a rank was killed"
+    grep -qi 'rank 1' err || fail "no message naming rank 1"
+    [ ! -e VANT.results ] || fail "the unfinished results file was left"
+    ;;
+  probe_mismatch)
+    run_two '\n' -x VANT_MPI_TEST_SKEW_GRID_RANK=1 "$vant_mpi_hooked"
+    [ "$status" -ne 0 ] || fail "status 0"
+    grep -q '^vant-mpi: rank 1 on host .* fixes a grid of 134217728 by 134217728' err ||
+      fail "no line naming rank 1"
+    [ ! -s out ] || fail "something was printed before the check"
+    [ ! -e VANT.results ] || fail "results file made"
+    ;;
+  bad_option)
+    run_two '\n' "$vant_mpi" --copies 0
+    [ "$status" -eq 2 ] || fail "status $status"
+    # One line of ours (mpirun adds its own report of the status).
+    [ "$(grep '^vant-mpi' err)" = "vant-mpi: --copies takes a whole number from 1 to 4096, not '0'; see 'vant-mpi --help'" ] ||
+      fail "not the one line"
+    [ ! -s out ] || fail "console text"
+    [ ! -e VANT.results ] || fail "results file made"
+    ;;
+  *)
+    fail "no case $case_name"
+    ;;
+esac
+echo "ok: $case_name"

@@ -9,6 +9,9 @@ trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1  # CI runs as root
 export OMPI_MCA_rmaps_base_oversubscribe=1  # two ranks whatever the cores
+# In a sanitized build: the MPI library keeps its own allocations to the end of the process,
+# which the leak checker would report as ours; every memory access is still checked.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Only the ranks run fast: mpirun's own timers keep real time.
 # A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
 FAST=(-x LD_PRELOAD="$faketime" -x "FAKETIME=+0 x1000"

@@ -97,5 +97,5 @@ numerics:
 package:
 	tools/install-deps package
 	$(CONFIGURE_ONCE)
-	cmake --build "$$BUILD" -j "$$JOBS" --target vant vant-plot
+	cmake --build "$$BUILD" -j "$$JOBS"  # every program it installs: vant-mpi too where MPI is
 	cd "$$BUILD" && cpack -G DEB

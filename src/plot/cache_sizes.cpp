@@ -25,6 +25,7 @@ bool add_marker(CacheList* caches, const char* name, size_t name_length, int64_t
   std::memcpy(marker.name, name, name_length);
   marker.name[name_length] = '\0';
   marker.bytes = bytes;
+  marker.sharing = 0;
   return true;
 }
 
@@ -103,25 +104,42 @@ bool read_sysfs_caches(const char* directory, CacheList* caches) {
   return caches->count > 0;
 }
 
+const char* sharing_text(const CacheMarker& marker, char* text, int32_t capacity) {
+  if (marker.sharing <= 0) {
+    text[0] = '\0';
+  } else if (marker.sharing == 1) {
+    std::snprintf(text, static_cast<size_t>(capacity), " per core");
+  } else {
+    std::snprintf(text, static_cast<size_t>(capacity), " per %d cores", marker.sharing);
+  }
+  return text;
+}
+
 #ifdef VANT_HAVE_HWLOC
-namespace {
-// The first data or unified cache of each level L1 to L5 that hwloc finds on this machine.
-bool read_hwloc_caches(CacheList* caches) {
+bool read_hwloc_caches(hwloc_topology_t topology, CacheList* caches) {
   constexpr hwloc_obj_type_t LEVELS[] = {HWLOC_OBJ_L1CACHE, HWLOC_OBJ_L2CACHE, HWLOC_OBJ_L3CACHE,
                                          HWLOC_OBJ_L4CACHE, HWLOC_OBJ_L5CACHE};
+  for (int32_t level = 0; level < 5; ++level) {
+    const hwloc_obj_t cache = hwloc_get_obj_by_type(topology, LEVELS[level], 0);
+    if (cache == nullptr || cache->attr->cache.size == 0) continue;
+    char name[4];
+    std::snprintf(name, sizeof name, "L%d", level + 1);
+    if (!add_marker(caches, name, std::strlen(name), static_cast<int64_t>(cache->attr->cache.size)))
+      continue;
+    caches->markers[caches->count - 1].sharing =
+        hwloc_get_nbobjs_inside_cpuset_by_type(topology, cache->cpuset, HWLOC_OBJ_CORE);
+  }
+  return caches->count > 0;
+}
+
+namespace {
+// The caches of this machine's topology, as hwloc reads it.
+bool read_machine_hwloc_caches(CacheList* caches) {
   hwloc_topology_t topology;
   if (hwloc_topology_init(&topology) != 0) return false;
-  if (hwloc_topology_load(topology) == 0) {
-    for (int32_t level = 0; level < 5; ++level) {
-      const hwloc_obj_t cache = hwloc_get_obj_by_type(topology, LEVELS[level], 0);
-      if (cache == nullptr || cache->attr->cache.size == 0) continue;
-      char name[4];
-      std::snprintf(name, sizeof name, "L%d", level + 1);
-      add_marker(caches, name, std::strlen(name), static_cast<int64_t>(cache->attr->cache.size));
-    }
-  }
+  const bool found = hwloc_topology_load(topology) == 0 && read_hwloc_caches(topology, caches);
   hwloc_topology_destroy(topology);
-  return caches->count > 0;
+  return found;
 }
 }  // namespace
 #endif
@@ -129,7 +147,7 @@ bool read_hwloc_caches(CacheList* caches) {
 const char* probe_machine_caches(CacheList* caches) {
 #ifdef VANT_HAVE_HWLOC
   caches->count = 0;
-  if (read_hwloc_caches(caches)) return "hwloc";
+  if (read_machine_hwloc_caches(caches)) return "hwloc";
   caches->count = 0;
 #endif
   if (read_sysfs_caches(SYSFS_CACHE_DIRECTORY, caches)) return "sysfs";

@@ -10,6 +10,7 @@ constexpr int32_t CACHE_NAME_CAPACITY = 16;
 struct CacheMarker {
   char name[CACHE_NAME_CAPACITY];  // such as "L2"
   int64_t bytes;
+  int32_t sharing;  // the cores that share one such cache; 0 when not known
 };
 
 struct CacheList {
@@ -25,6 +26,18 @@ bool parse_cache_list(const char* text, CacheList* caches);
 // each with the files level, type and size), naming them "L<level>". Returns whether it
 // found any.
 bool read_sysfs_caches(const char* directory, CacheList* caches);
+
+// The text that follows a cache's size: " per core", " per N cores", or nothing when the sharing
+// is not known. Returns text.
+const char* sharing_text(const CacheMarker& marker, char* text, int32_t capacity);
+
+#ifdef VANT_HAVE_HWLOC
+#include <hwloc.h>
+
+// The first data or unified cache of each level L1 to L5 in topology, with the number of cores
+// that share one. Returns whether it found any.
+bool read_hwloc_caches(hwloc_topology_t topology, CacheList* caches);
+#endif
 
 // This machine's cache sizes: from hwloc in a build with it (the data or unified cache of each
 // level, L1 being the data cache), else from sysfs for the first processor where present, else

@@ -127,8 +127,11 @@ void report_caches(FILE* out, const char* source, const CacheList* caches) {
   std::fprintf(out, "cache sizes from %s:", source);
   for (int32_t c = 0; c < caches->count; ++c) {
     char size[32];
-    format_bytes(caches->markers[c].bytes, size, sizeof size);
-    std::fprintf(out, "%s %s %s", c == 0 ? "" : ",", caches->markers[c].name, size);
+    char sharing[32];
+    const CacheMarker& marker = caches->markers[c];
+    format_bytes(marker.bytes, size, sizeof size);
+    std::fprintf(out, "%s %s %s%s", c == 0 ? "" : ",", marker.name, size,
+                 sharing_text(marker, sharing, sizeof sharing));
   }
   std::fputc('\n', out);
 }

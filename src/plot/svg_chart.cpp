@@ -162,9 +162,11 @@ void write_cache_markers(FILE* out, const Frame& frame, const CacheList* caches)
     std::fprintf(out, "<text class=\"cache-name\" x=\"%.2f\" y=\"%.2f\" text-anchor=\"%s\">",
                  right_half ? x - 4 : x + 4, PLOT_TOP + 14 + 14 * (c % 3),  // staggered
                  right_half ? "end" : "start");
+    char sharing[32];
     write_xml_text(out, marker.name);
     std::fputc(' ', out);
     write_xml_text(out, size);
+    write_xml_text(out, sharing_text(marker, sharing, sizeof sharing));
     std::fputs("</text>\n", out);
   }
 }

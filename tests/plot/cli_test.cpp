@@ -9,8 +9,8 @@
 namespace {
 const char* fake_sysfs_probe(CacheList* caches) {
   *caches = {};
-  caches->markers[0] = {"L1", 48 * 1024};
-  caches->markers[1] = {"L2", 1024 * 1024};
+  caches->markers[0] = {"L1", 48 * 1024, 0};
+  caches->markers[1] = {"L2", 1024 * 1024, 0};
   caches->count = 2;
   return "sysfs";
 }

@@ -85,6 +85,28 @@ TEST(CacheList, SysfsGivesDataAndUnifiedCachesButNotInstructionCaches) {
   EXPECT_FALSE(read_sysfs_caches((folder + "/absent").c_str(), &caches));
 }
 
+TEST(CacheList, HwlocGivesEachLevelWithTheCoresThatShareIt) {
+  hwloc_topology_t topology;
+  ASSERT_EQ(hwloc_topology_init(&topology), 0);
+  ASSERT_EQ(hwloc_topology_set_synthetic(
+                topology, "pack:1 l3:1(size=32MiB) core:4 l2:1(size=1MiB) l1d:1(size=48KiB) pu:2"),
+            0);
+  ASSERT_EQ(hwloc_topology_load(topology), 0);
+  CacheList caches{};
+  ASSERT_TRUE(read_hwloc_caches(topology, &caches));
+  hwloc_topology_destroy(topology);
+  ASSERT_EQ(caches.count, 3);
+  std::string shown;
+  for (int32_t c = 0; c < caches.count; ++c) {
+    char size[32];
+    char sharing[32];
+    format_bytes(caches.markers[c].bytes, size, sizeof size);
+    shown += std::string(caches.markers[c].name) + " " + size +
+             sharing_text(caches.markers[c], sharing, sizeof sharing) + ";";
+  }
+  EXPECT_EQ(shown, "L1 48 KiB per core;L2 1 MiB per core;L3 32 MiB per 4 cores;");
+}
+
 TEST(TextOut, EscapesMarkupAndReplacesWhatNoXmlOrJsonMayHold) {
   struct Case {
     std::string text, xml, json;

@@ -22,10 +22,10 @@ CONFIGURE_ONCE = [ -f "$$BUILD/CMakeCache.txt" ] || cmake -S . -B "$$BUILD" -DCM
 
 all: build
 
-# Both programs, vant and vant-plot, and nothing else.
+# Every program the install takes (vant, vant-plot, and vant-mpi where MPI is), nothing else.
 build:
 	$(CONFIGURE_ONCE)
-	cmake --build "$$BUILD" -j "$$JOBS" --target vant vant-plot
+	cmake --build "$$BUILD" -j "$$JOBS" --target programs
 
 run:
 	$(CONFIGURE_ONCE)
@@ -93,9 +93,9 @@ bench:
 numerics:
 	bash .ci/numerics
 
-# The Debian package of both programs and their manual pages, in $BUILD.
+# The Debian package of the programs and their manual pages, in $BUILD.
 package:
 	tools/install-deps package
 	$(CONFIGURE_ONCE)
-	cmake --build "$$BUILD" -j "$$JOBS"  # every program it installs: vant-mpi too where MPI is
+	cmake --build "$$BUILD" -j "$$JOBS" --target programs
 	cd "$$BUILD" && cpack -G DEB

@@ -43,7 +43,7 @@ int first_binary_byte(Line line) {
 
 // Reads "[-]digits[.digits]" filling the whole text; whole_only refuses the point.
 bool read_decimal(const char* text, size_t length, bool whole_only, double* value) {
-  size_t i = text[0] == '-' ? 1 : 0;
+  size_t i = length > 0 && text[0] == '-' ? 1 : 0;  // an empty value has no first byte
   const size_t digits_start = i;
   while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
   if (i == digits_start) return false;

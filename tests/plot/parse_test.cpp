@@ -206,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "copies is not a whole number from 1 to 4096"},
         BadInput{"copies missing", header("") + LINE_200, 1,
                  "copies is not a whole number from 1 to 4096"},
+        BadInput{"copies missing at the end of the file", "#Copies: ", 1,
+                 "copies is not a whole number from 1 to 4096"},
         BadInput{"copies not a number", header("2x") + LINE_200, 1,
                  "copies is not a whole number from 1 to 4096"},
         BadInput{"copies negative", header("-2") + LINE_200, 1,

@@ -9,19 +9,10 @@ bool is_one_of(const char* word, const char* short_name, const char* long_name) 
   return std::strcmp(word, short_name) == 0 || std::strcmp(word, long_name) == 0;
 }
 
-/*
-** The copies value names: 1 to COPIES_MAX in decimal digits only (no sign, blank or suffix),
-** or COPIES_ALL for "all"; -1 for anything else.
-*/
+// The copies value names: a count as copies_count reads it, or COPIES_ALL for "all"; else -1.
 int32_t copies_value(const char* value) {
   if (std::strcmp(value, "all") == 0) return COPIES_ALL;
-  int32_t copies = 0;
-  for (const char* c = value; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return -1;
-    copies = copies * 10 + (*c - '0');
-    if (copies > COPIES_MAX) return -1;  // stops before the count could overflow
-  }
-  return copies >= 1 ? copies : -1;  // also refuses the empty value
+  return copies_count(value);
 }
 
 constexpr const char* COPIES_OPTION = "--copies";
@@ -81,6 +72,16 @@ ProgramOptions parse_program_options(int argc, char* const* argv) {
     }
   }
   return options;
+}
+
+int32_t copies_count(const char* value) {
+  int32_t copies = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    copies = copies * 10 + (*c - '0');
+    if (copies > COPIES_MAX) return -1;  // stops before the count could overflow
+  }
+  return copies >= 1 ? copies : -1;  // also refuses the empty value
 }
 
 bool read_help_or_version(const char* word, ProgramAction* action) {

@@ -7,13 +7,8 @@
 namespace {
 // The value of text if it is a whole number from 1 to MOST_COPIES_PER_RANK, else 0.
 int32_t copies_value(const char* text) {
-  int32_t value = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return 0;
-    value = value * 10 + (*c - '0');
-    if (value > MOST_COPIES_PER_RANK) return 0;  // before it could overflow
-  }
-  return value;
+  const int32_t copies = copies_count(text);
+  return copies >= 1 && copies <= MOST_COPIES_PER_RANK ? copies : 0;
 }
 
 constexpr const char* USAGE =

@@ -12,16 +12,6 @@ const char* plural(int32_t count) {
   return count == 1 ? "" : "s";
 }
 
-// Cores holding at least one usable hardware thread; the usable threads where no core is known.
-int32_t usable_cores(hwloc_topology_t topology, hwloc_const_cpuset_t usable) {
-  int32_t cores = 0;
-  hwloc_obj_t core = nullptr;
-  while ((core = hwloc_get_next_obj_by_type(topology, HWLOC_OBJ_CORE, core)) != nullptr) {
-    if (hwloc_bitmap_intersects(core->cpuset, usable)) ++cores;
-  }
-  return cores > 0 ? cores : hwloc_bitmap_weight(usable);
-}
-
 // Times the plan's copies; reports the first binding the system refused, once per program.
 double run_copies(void* context, const int32_t* reps, double* gap, const double* grid_width,
                   const double* grid_height, const double* max_whole, const int32_t* n,

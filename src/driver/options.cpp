@@ -9,12 +9,6 @@ bool is_one_of(const char* word, const char* short_name, const char* long_name) 
   return std::strcmp(word, short_name) == 0 || std::strcmp(word, long_name) == 0;
 }
 
-// The copies value names: a count as copies_count reads it, or COPIES_ALL for "all"; else -1.
-int32_t copies_value(const char* value) {
-  if (std::strcmp(value, "all") == 0) return COPIES_ALL;
-  return copies_count(value);
-}
-
 constexpr const char* COPIES_OPTION = "--copies";
 constexpr const char* COPIES_PREFIX = "--copies=";
 
@@ -72,6 +66,11 @@ ProgramOptions parse_program_options(int argc, char* const* argv) {
     }
   }
   return options;
+}
+
+int32_t copies_value(const char* value) {
+  if (std::strcmp(value, "all") == 0) return COPIES_ALL;
+  return copies_count(value);
 }
 
 int32_t copies_count(const char* value) {

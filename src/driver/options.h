@@ -43,6 +43,9 @@ ProgramOptions parse_program_options(int argc, char* const* argv);
 // A count of copies: 1 to COPIES_MAX in decimal digits only (no sign, blank or suffix); else -1.
 int32_t copies_count(const char* value);
 
+// The value of --copies: a count as copies_count reads it, or COPIES_ALL for "all"; else -1.
+int32_t copies_value(const char* value);
+
 // If word is -h/--help or -V/--version, records it in *action (help wins over version) and
 // returns true; otherwise returns false and leaves *action alone.
 bool read_help_or_version(const char* word, ProgramAction* action);

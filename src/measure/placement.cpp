@@ -78,6 +78,20 @@ PlacedCopy placed_on(hwloc_topology_t topology, hwloc_obj_t pu) {
                     local_numa_index(topology, pu)};
 }
 
+// Fills in the cores, hardware threads, packages and NUMA nodes the plan's copies occupy.
+void count_used(Placement* placement) {
+  std::set<int32_t> cores, packages, numa_nodes;  // -1 (none known) counts as one
+  for (const PlacedCopy& copy : placement->copies) {
+    cores.insert(copy.core_index);
+    packages.insert(copy.package_index);
+    numa_nodes.insert(copy.numa_index);
+  }
+  placement->threads_used = static_cast<int32_t>(placement->copies.size());
+  placement->cores_used = static_cast<int32_t>(cores.size());
+  placement->packages_used = static_cast<int32_t>(packages.size());
+  placement->numa_nodes_used = static_cast<int32_t>(numa_nodes.size());
+}
+
 // A refused plan; its caller writes the message.
 Placement refused() {
   return Placement{PLACEMENT_REFUSED, {}, {}, 0, 0, 0, 0};
@@ -111,23 +125,32 @@ Placement plan_placement(hwloc_topology_t topology, int32_t copies, hwloc_const_
 
   // Every core's first thread in spreading order, then every core's second, and so on.
   placement.status = PLACEMENT_OK;
-  placement.threads_used = copies;
   const auto wanted = static_cast<size_t>(copies);
   for (size_t rank = 0; rank < threads_per_core && placement.copies.size() < wanted; ++rank) {
     for (size_t c = 0; c < cores.size() && placement.copies.size() < wanted; ++c) {
       if (rank < cores[c].size()) placement.copies.push_back(placed_on(topology, cores[c][rank]));
     }
   }
-  std::set<int32_t> cores_used, packages, numa_nodes;  // -1 (none known) counts as one
-  for (const PlacedCopy& copy : placement.copies) {
-    cores_used.insert(copy.core_index);
-    packages.insert(copy.package_index);
-    numa_nodes.insert(copy.numa_index);
-  }
-  placement.cores_used = static_cast<int32_t>(cores_used.size());
-  placement.packages_used = static_cast<int32_t>(packages.size());
-  placement.numa_nodes_used = static_cast<int32_t>(numa_nodes.size());
+  count_used(&placement);
   return placement;
+}
+
+int32_t usable_cores(hwloc_topology_t topology, hwloc_const_cpuset_t usable) {
+  int32_t cores = 0;
+  hwloc_obj_t core = nullptr;
+  while ((core = hwloc_get_next_obj_by_type(topology, HWLOC_OBJ_CORE, core)) != nullptr) {
+    if (hwloc_bitmap_intersects(core->cpuset, usable)) ++cores;
+  }
+  return cores > 0 ? cores : hwloc_bitmap_weight(usable);
+}
+
+Placement placement_share(const Placement& whole, int32_t first, int32_t count) {
+  Placement share{whole.status, {}, {}, 0, 0, 0, 0};
+  std::snprintf(share.message, sizeof share.message, "%s", whole.message);
+  const auto begin = whole.copies.begin() + first;
+  share.copies.assign(begin, begin + count);
+  count_used(&share);
+  return share;
 }
 
 hwloc_bitmap_t usable_cpuset(hwloc_topology_t topology) {

@@ -41,6 +41,16 @@ struct Placement {
 */
 Placement plan_placement(hwloc_topology_t topology, int32_t copies, hwloc_const_cpuset_t usable);
 
+// Cores of topology holding at least one thread of usable; the threads of usable where no core
+// is known.
+int32_t usable_cores(hwloc_topology_t topology, hwloc_const_cpuset_t usable);
+
+/*
+** Copies first to first + count - 1 of whole (a plan that holds them), as a plan of their own:
+** copy k of the share is copy first + k of whole, and the counts are those of the share.
+*/
+Placement placement_share(const Placement& whole, int32_t first, int32_t count);
+
 /*
 ** The hardware threads this process may run on: those of topology that are allowed (a cgroup's
 ** CPU set) and in the process's CPU binding (taskset, sched_setaffinity). Returns a set that

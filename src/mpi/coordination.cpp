@@ -4,6 +4,7 @@
 #include <mpi.h>
 
 #include <cstdio>
+#include <string>
 
 #include "budget.h"
 #include "copies_run.h"
@@ -26,18 +27,39 @@ bool agree_on_refusal(void* context, bool refused_here) {
   return anywhere != 0;
 }
 
+// This rank's host, as the MPI library names it.
+std::string host_name() {
+  char host[MPI_MAX_PROCESSOR_NAME] = "unknown";
+  int length = 0;
+  MPI_Get_processor_name(host, &length);
+  return host;
+}
+
 // This rank's copies of one timed run, joined to the others'.
-double joined_copies_run(const ClusterJob* job, const int32_t* reps, double* gap,
+double joined_copies_run(ClusterJob* job, const int32_t* reps, double* gap,
                          const double* grid_width, const double* grid_height,
                          const double* max_whole, const int32_t* n, RunStatus* status) {
   CopiesSetup setup{job->copies, seconds_now, nullptr, nullptr, nullptr};
+  if (job->binding != nullptr) {
+    setup.bind = bind_to_placement;
+    setup.bind_context = job->binding;
+  }
   setup.agree_refusal = agree_on_refusal;
   setup.trial_start = barrier_step;
   setup.trial_end = barrier_step;  // before rank 0 reads its clock: the slowest rank is done
-  setup.join_context = const_cast<ClusterJob*>(job);
+  setup.join_context = job;
   CopiesOutcome outcome{};
-  return copies_timed_run(&setup, reps, gap, grid_width, grid_height, max_whole, n, status,
-                          &outcome);
+  const double time =
+      copies_timed_run(&setup, reps, gap, grid_width, grid_height, max_whole, n, status, &outcome);
+  if (outcome.bind_refusals > 0 && !job->bind_warned) {
+    char text[PLACEMENT_MESSAGE_SIZE + 64];
+    bind_refusal_text(*job->binding->placement, outcome.first_refused_copy,
+                      outcome.first_refusal_error, text, sizeof text);
+    std::fprintf(stderr, "vant-mpi: warning: rank %d on host %s: %s\n", job->rank,
+                 host_name().c_str(), text);
+    job->bind_warned = true;
+  }
+  return time;
 }
 
 void broadcast(const ClusterJob* job, RunCommand* command) {
@@ -48,13 +70,13 @@ void broadcast(const ClusterJob* job, RunCommand* command) {
 double coordinated_timed_run(void* context, const int32_t* reps, double* gap,
                              const double* grid_width, const double* grid_height,
                              const double* max_whole, const int32_t* n, RunStatus* status) {
-  const auto* job = static_cast<const ClusterJob*>(context);
+  auto* job = static_cast<ClusterJob*>(context);
   RunCommand command{COMMAND_RUN, *n, *reps, memory_limit};
   broadcast(job, &command);
   return joined_copies_run(job, reps, gap, grid_width, grid_height, max_whole, n, status);
 }
 
-void serve_timed_runs(const ClusterJob* job, const double* grid_width, const double* grid_height,
+void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* grid_height,
                       const double* max_whole) {
   for (;;) {
     RunCommand command{};
@@ -75,13 +97,11 @@ void end_timed_runs(const ClusterJob* job) {
 
 void check_mpi(const ClusterJob* job, int result, const char* what) {
   if (result == MPI_SUCCESS) return;
-  char host[MPI_MAX_PROCESSOR_NAME] = "unknown";
-  int length = 0;
-  MPI_Get_processor_name(host, &length);
   char error[MPI_MAX_ERROR_STRING] = "";
+  int length = 0;
   MPI_Error_string(result, error, &length);
   std::fprintf(stderr, "vant-mpi: rank %d on host %s lost the other ranks during %s (%s)\n",
-               job->rank, host, what, error);
+               job->rank, host_name().c_str(), what, error);
   std::fflush(stderr);
   remove_unfinished_results();
   MPI_Abort(MPI_COMM_WORLD, 1);

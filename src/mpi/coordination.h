@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "placement.h"
 #include "run_status.h"
 
 // What rank 0 tells every rank before each timed run, or to end.
@@ -23,12 +24,16 @@ struct RunCommand {
 struct ClusterJob {
   MPI_Comm comm;  // with MPI_ERRORS_RETURN: every call is checked
   int32_t rank;
-  int32_t copies;  // per rank
+  int32_t copies;                   // per rank
+  const PlacementBinding* binding;  // where this rank's copies go; null: unbound
+  bool bind_warned;                 // a refused binding has been reported
 };
 
 /*
 ** Rank 0's timed run (the shape of a timed run with state; context is a ClusterJob): sends
 ** {run, n, reps, memory limit} to every rank, then runs its own copies in step with theirs.
+** Each rank binds its copies as job->binding says; the first refused binding of a rank is
+** reported once on stderr, and that copy runs unbound.
 ** Returns rank 0's time per call of the fastest trial, each trial timed from a common start
 ** to the end of the slowest rank's last copy; a refusal on any rank refuses it on all.
 */
@@ -40,7 +45,7 @@ double coordinated_timed_run(void* context, const int32_t* reps, double* gap,
 ** Every other rank: runs each timed run rank 0 commands, with the grid given, until it sends
 ** the end. Returns when it has.
 */
-void serve_timed_runs(const ClusterJob* job, const double* grid_width, const double* grid_height,
+void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* grid_height,
                       const double* max_whole);
 
 // Rank 0: tells every rank to end its loop.

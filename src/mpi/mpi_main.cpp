@@ -9,11 +9,13 @@
 
 #include "census.h"
 #include "coordination.h"
+#include "copies_plan.h"
 #include "flow.h"
 #include "interrupt.h"
 #include "mpi_options.h"
 #include "precision.h"
 #include "probe.h"
+#include "rank_placement.h"
 #include "results_file.h"
 
 namespace {
@@ -26,7 +28,7 @@ bool any_rank(const ClusterJob* job, bool value) {
 }
 
 // This rank's host, quiet probe and machine.
-RankCensus own_census(int32_t rank) {
+RankCensus own_census(int32_t rank, hwloc_topology_t topology) {
   RankCensus census{};
   char host[MPI_MAX_PROCESSOR_NAME] = "unknown";
   int length = 0;
@@ -41,25 +43,59 @@ RankCensus own_census(int32_t rank) {
 #else
   (void)rank;
 #endif
-  hwloc_topology_t topology;
-  if (hwloc_topology_init(&topology) == 0 && hwloc_topology_load(topology) == 0)
-    topology_text(describe_topology(topology), census.topology, TOPOLOGY_TEXT_SIZE);
-  hwloc_topology_destroy(topology);
+  topology_text(describe_topology(topology), census.topology, TOPOLOGY_TEXT_SIZE);
   return census;
 }
 
 // Rank 0's whole run, the job described by census; returns its exit status.
-int lead(const ClusterJob* job, const std::vector<RankCensus>& census, const char* program_name) {
+int lead(ClusterJob* job, const std::vector<RankCensus>& census, const char* program_name) {
   const auto ranks = static_cast<int32_t>(census.size());
   const std::string console_line = cluster_console_line(census.data(), ranks, job->copies);
   const std::string header = cluster_results_header(census.data(), ranks, job->copies);
-  const RunPlan plan{TimedRun{coordinated_timed_run, const_cast<ClusterJob*>(job)},
-                     ranks * job->copies, console_line.c_str(), header.c_str()};
+  const RunPlan plan{TimedRun{coordinated_timed_run, job}, ranks * job->copies,
+                     console_line.c_str(), header.c_str()};
   use_double_precision();
   install_interrupt_handler(RESULTS_FILE_NAME);
   install_termination_handler();
   const int status = run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, &plan, seconds_now);
   end_timed_runs(job);
+  return status;
+}
+
+/*
+** Every rank's part once the options are read: the census and its probe check, the placement of
+** the copies, then rank 0's dialogue while the others serve. Returns this rank's exit status
+** after every rank has reached the end.
+*/
+int run_job(ClusterJob* job, int32_t ranks, int32_t copies, hwloc_topology_t topology,
+            const char* program_name) {
+  use_double_precision();
+  const RankCensus mine = own_census(job->rank, topology);
+  std::vector<RankCensus> census(job->rank == 0 ? static_cast<size_t>(ranks) : 1);
+  check_mpi(
+      job,
+      MPI_Gather(&mine, sizeof mine, MPI_BYTE, census.data(), sizeof mine, MPI_BYTE, 0, job->comm),
+      "the census of the ranks");
+  int32_t mismatch = job->rank == 0 ? first_grid_mismatch(census.data(), ranks) : -1;
+  check_mpi(job, MPI_Bcast(&mismatch, 1, MPI_INT32_T, 0, job->comm), "the census of the ranks");
+  if (mismatch >= 0) {
+    if (job->rank == 0) std::fputs(grid_mismatch_text(census.data(), mismatch).c_str(), stderr);
+    return 1;
+  }
+
+  Placement placement{};
+  job->copies = place_rank_copies(job, topology, mine.host, copies, &placement, stderr);
+  if (job->copies == 0) return EXIT_BAD_ARGUMENT;
+  const PlacementBinding binding{topology, &placement};
+  job->binding = &binding;
+
+  int status = 0;
+  if (job->rank == 0) {
+    status = lead(job, census, program_name);
+  } else {
+    serve_timed_runs(job, &mine.grid.width, &mine.grid.height, &mine.grid.max_whole);
+  }
+  check_mpi(job, MPI_Barrier(job->comm), "the end");  // every rank reaches the end together
   return status;
 }
 }  // namespace
@@ -74,7 +110,7 @@ int main(int argc, char** argv) {
   MPI_Comm_size(MPI_COMM_WORLD, &ranks);
   MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
   const MpiOptions options = parse_mpi_options(argc, argv);
-  const ClusterJob job{MPI_COMM_WORLD, rank, options.copies};
+  ClusterJob job{MPI_COMM_WORLD, rank, options.copies, nullptr, false};
   if (provided < MPI_THREAD_SERIALIZED) {
     if (rank == 0)
       std::fputs("vant-mpi: this MPI cannot serve calls from several threads\n", stderr);
@@ -102,28 +138,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  use_double_precision();
-  const RankCensus mine = own_census(rank);
-  std::vector<RankCensus> census(rank == 0 ? static_cast<size_t>(ranks) : 1);
-  check_mpi(
-      &job,
-      MPI_Gather(&mine, sizeof mine, MPI_BYTE, census.data(), sizeof mine, MPI_BYTE, 0, job.comm),
-      "the census of the ranks");
-  int32_t mismatch = rank == 0 ? first_grid_mismatch(census.data(), ranks) : -1;
-  check_mpi(&job, MPI_Bcast(&mismatch, 1, MPI_INT32_T, 0, job.comm), "the census of the ranks");
-  if (mismatch >= 0) {
-    if (rank == 0) std::fputs(grid_mismatch_text(census.data(), mismatch).c_str(), stderr);
+  hwloc_topology_t topology = nullptr;
+  char message[PLACEMENT_MESSAGE_SIZE];
+  if (!load_machine_topology(&topology, message, PLACEMENT_MESSAGE_SIZE)) topology = nullptr;
+  if (any_rank(&job, topology == nullptr)) {
+    if (rank == 0)
+      std::fprintf(
+          stderr, "vant-mpi: %s\n",
+          topology == nullptr ? message : "another rank cannot read its machine's topology");
+    if (topology != nullptr) hwloc_topology_destroy(topology);
     MPI_Finalize();
     return 1;
   }
-
-  int status = 0;
-  if (rank == 0) {
-    status = lead(&job, census, argc > 0 ? argv[0] : nullptr);
-  } else {
-    serve_timed_runs(&job, &mine.grid.width, &mine.grid.height, &mine.grid.max_whole);
-  }
-  check_mpi(&job, MPI_Barrier(job.comm), "the end");  // every rank reaches the end together
+  const int status = run_job(&job, ranks, options.copies, topology, argc > 0 ? argv[0] : nullptr);
+  hwloc_topology_destroy(topology);
   MPI_Finalize();
   return status;
 }

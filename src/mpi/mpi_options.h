@@ -7,19 +7,17 @@
 
 #include "options.h"
 
-constexpr int32_t MOST_COPIES_PER_RANK = 4096;
-
 // What the command line asks for; bad_argument names the offending word (else null).
 struct MpiOptions {
   ProgramAction action;
   const char* bad_argument;
   bool bad_copies;  // bad_argument is the value of --copies (or null when it is missing)
-  int32_t copies;   // per rank, 1 unless given
+  int32_t copies;   // per rank: 1 unless given, COPIES_ALL for "all"
 };
 
 /*
-** Reads argv[1..argc-1]: "--copies P" (P a whole number from 1 to MOST_COPIES_PER_RANK, in
-** decimal digits only), -h/--help, -V/--version (help wins). Anything else, or a bad or
+** Reads argv[1..argc-1]: "--copies P" (P a whole number from 1 to COPIES_MAX, in decimal
+** digits only, or "all"), -h/--help, -V/--version (help wins). Anything else, or a bad or
 ** missing value of --copies, is a bad argument: the first one is named.
 */
 MpiOptions parse_mpi_options(int argc, char* const* argv);

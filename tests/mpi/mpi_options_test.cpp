@@ -32,6 +32,7 @@ TEST(MpiOptions, CopiesPerRank) {
   EXPECT_EQ(parsed({}).copies, 1);
   EXPECT_EQ(parsed({"--copies", "3"}).copies, 3);
   EXPECT_EQ(parsed({"--copies", "4096"}).copies, 4096);
+  EXPECT_EQ(parsed({"--copies", "all"}).copies, COPIES_ALL);
   EXPECT_EQ(parsed({"--copies", "2", "-h"}).action, ACTION_HELP);
   EXPECT_EQ(parsed({"-V", "--help"}).action, ACTION_HELP);
   EXPECT_EQ(parsed({"--version"}).action, ACTION_VERSION);
@@ -45,19 +46,24 @@ TEST(MpiOptions, EachBadArgumentGetsOneLine) {
   const BadCase cases[] = {
       {{"--copies"}, "vant-mpi: --copies needs a value; see 'vant-mpi --help'\n"},
       {{"--copies", "0"},
-       "vant-mpi: --copies takes a whole number from 1 to 4096, not '0'; see 'vant-mpi --help'\n"},
+       "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not '0'; see 'vant-mpi "
+       "--help'\n"},
       {{"--copies", "-1"},
-       "vant-mpi: --copies takes a whole number from 1 to 4096, not '-1'; see 'vant-mpi --help'\n"},
+       "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not '-1'; see 'vant-mpi "
+       "--help'\n"},
       {{"--copies", "2x"},
-       "vant-mpi: --copies takes a whole number from 1 to 4096, not '2x'; see 'vant-mpi --help'\n"},
+       "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not '2x'; see 'vant-mpi "
+       "--help'\n"},
       {{"--copies", "4097"},
-       "vant-mpi: --copies takes a whole number from 1 to 4096, not '4097'; see 'vant-mpi "
+       "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not '4097'; see 'vant-mpi "
        "--help'\n"},
       {{"--copies", "99999999999999999999"},
-       "vant-mpi: --copies takes a whole number from 1 to 4096, not '99999999999999999999'; see "
+       "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not "
+       "'99999999999999999999'; see "
        "'vant-mpi --help'\n"},
       {{"--copies", ""},
-       "vant-mpi: --copies takes a whole number from 1 to 4096, not ''; see 'vant-mpi --help'\n"},
+       "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not ''; see 'vant-mpi "
+       "--help'\n"},
       {{"-h", "x\x1b"}, "vant-mpi: unknown argument 'x\\x1b'; see 'vant-mpi --help'\n"},
   };
   for (const BadCase& c : cases) {

@@ -12,10 +12,14 @@ export OMPI_MCA_rmaps_base_oversubscribe=1  # two ranks whatever the cores
 # In a sanitized build: the MPI library keeps its own allocations to the end of the process,
 # which the leak checker would report as ours; every memory access is still checked.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-# Only the ranks run fast: mpirun's own timers keep real time.
-# A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
-FAST=(-x LD_PRELOAD="$faketime" -x "FAKETIME=+0 x1000"
-      -x "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+# Sets FAST to mpirun's options for ranks whose clocks run $1 times fast (mpirun's own timers
+# keep real time). A sanitizer build would otherwise refuse a library preloaded ahead of its
+# runtime.
+fast_clock() {
+  FAST=(-x LD_PRELOAD="$faketime" -x "FAKETIME=+0 x$1"
+        -x "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+}
+fast_clock 1000
 
 fail() {
   echo "FAIL: $*"
@@ -24,35 +28,63 @@ fail() {
   exit 1
 }
 
-# Runs mpirun with two ranks, the given input and arguments; sets $status.
-run_two() {
-  local input=$1
-  shift
-  printf '%b' "$input" | timeout 600 mpirun -np 2 --oversubscribe "$@" >out 2>err
+# Runs mpirun with the given ranks, input and arguments; sets $status.
+run_ranks() {
+  local ranks=$1 input=$2
+  shift 2
+  printf '%b' "$input" | timeout 600 mpirun -np "$ranks" --oversubscribe "$@" >out 2>err
   status=$?
+}
+
+run_two() {
+  run_ranks 2 "$@"
+}
+
+# Checks a complete run whose sweep ended on the budget: one probe report, then line $1.
+check_whole_run() {
+  # Under the sped-up clock mpirun now and then reports rank 0's finalize as an improper exit
+  # after the run is complete; any other nonzero status fails.
+  if [ "$status" -ne 0 ] && ! grep -q 'exiting improperly' err; then fail "status $status"; fi
+  grep -q '^Grid: ' out || fail "no probe report"
+  [ "$(grep -c '^Grid: ' out)" -eq 1 ] || fail "the other rank printed"
+  grep -q 'Choose Quit from the File menu' out || fail "no closing line"
+  [ "$(grep -A1 '^Grid: ' out | tail -1)" = "$1" ] || fail "no line on the cluster after the probe report"
 }
 
 case $case_name in
   whole_run)
-    # 256 KB per rank: the sweep ends on the budget; no questionnaire.
-    run_two '256\nn\n' "${FAST[@]}" "$vant_mpi" --copies 2
-    # Under the sped-up clock mpirun now and then reports rank 0's finalize as an improper exit
-    # after the run is complete; any other nonzero status fails.
-    if [ "$status" -ne 0 ] && ! grep -q 'exiting improperly' err; then fail "status $status"; fi
-    grep -q '^Grid: ' out || fail "no probe report"
-    [ "$(grep -c '^Grid: ' out)" -eq 1 ] || fail "the other rank printed"
-    grep -q 'Choose Quit from the File menu' out || fail "no closing line"
-    [ "$(grep -A1 '^Grid: ' out | tail -1)" = "2 ranks on 1 host, 2 copies per rank (4 in all)" ] ||
-      fail "no line on the cluster after the probe report"
-    printf '#Ranks: 2\r\n#Copies: 2\r\n#Hosts: 1\r\n#Host: 2 %s\r\n' "$(hostname)" >expected
+    # 256 KB per rank: the sweep ends on the budget; no questionnaire. Unbound by mpirun, the
+    # two ranks share the host's threads out: one core each here.
+    run_two '256\nn\n' --bind-to none "${FAST[@]}" "$vant_mpi" --copies all
+    check_whole_run "2 ranks on 1 host, 1 copy per rank (2 in all)"
+    printf '#Ranks: 2\r\n#Copies: 1\r\n#Hosts: 1\r\n#Host: 2 %s\r\n' "$(hostname)" >expected
     head -4 VANT.results | cmp - expected || fail "not the cluster's header"
     sed -n 5p VANT.results | grep -q '^#Topology: packages=[0-9]* .* model=.*'$'\r''$' ||
       fail "no topology line"
     "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
     [ "$(wc -l <plot.csv)" -gt 2 ] || fail "vant-plot read no points"
     ;;
+  copies_per_rank)
+    # Two copies in one rank: both threads take their turn at the job's barriers.
+    run_ranks 1 '256\nn\n' --bind-to none "${FAST[@]}" "$vant_mpi" --copies 2
+    check_whole_run "1 rank on 1 host, 2 copies per rank (2 in all)"
+    head -2 VANT.results | cmp - <(printf '#Ranks: 1\r\n#Copies: 2\r\n') ||
+      fail "not the cluster's header"
+    ;;
+  copies_refused)
+    # Two ranks, each bound to its core by mpirun (or sharing the host): the copies do not fit.
+    run_two '\n' "$vant_mpi" --copies 4096
+    [ "$status" -eq 2 ] || fail "status $status"
+    [ "$(grep -c '^vant-mpi' err)" -eq 1 ] || fail "not one line"
+    grep -q "^vant-mpi: rank [01] on host .* may use [0-9]* hardware thread.*: too few for 4096 copies" err ||
+      fail "no line naming the rank"
+    [ ! -s out ] || fail "console text"
+    [ ! -e VANT.results ] || fail "results file made"
+    ;;
   rank_killed)
-    # No memory limit: the sweep runs long enough for rank 1 to be killed in the middle of it.
+    # No memory limit, and a clock only a hundred times fast: the sweep is still running when
+    # rank 1 is killed in the middle of it.
+    fast_clock 100
     printf '\nn\n' >input
     timeout 600 mpirun -np 2 --oversubscribe -x VANT_MPI_TEST_FOLDER="$folder" "${FAST[@]}" \
       "$vant_mpi" <input >out 2>err &
@@ -88,7 +120,7 @@ case $case_name in
     run_two '\n' "$vant_mpi" --copies 0
     [ "$status" -eq 2 ] || fail "status $status"
     # One line of ours (mpirun adds its own report of the status).
-    [ "$(grep '^vant-mpi' err)" = "vant-mpi: --copies takes a whole number from 1 to 4096, not '0'; see 'vant-mpi --help'" ] ||
+    [ "$(grep '^vant-mpi' err)" = "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not '0'; see 'vant-mpi --help'" ] ||
       fail "not the one line"
     [ ! -s out ] || fail "console text"
     [ ! -e VANT.results ] || fail "results file made"

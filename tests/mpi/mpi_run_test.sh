@@ -40,6 +40,19 @@ run_two() {
   run_ranks 2 "$@"
 }
 
+# Starts two ranks in the background ($job: mpirun) and returns when their sweep is well under
+# way. No memory limit, and a clock only a hundred times fast: the sweep is still running for
+# seconds after.
+start_sweep() {
+  fast_clock 100
+  printf '\nn\n' >input
+  mpirun -np 2 --oversubscribe -x VANT_MPI_TEST_FOLDER="$folder" "${FAST[@]}" "$vant_mpi" \
+    <input >out 2>err &
+  job=$!
+  for _ in $(seq 600); do grep -q '^Grid: ' out 2>/dev/null && break; sleep 0.1; done
+  sleep 1
+}
+
 # Checks a complete run whose sweep ended on the budget: one probe report, then line $1.
 check_whole_run() {
   # Under the sped-up clock mpirun now and then reports rank 0's finalize as an improper exit
@@ -82,15 +95,7 @@ case $case_name in
     [ ! -e VANT.results ] || fail "results file made"
     ;;
   rank_killed)
-    # No memory limit, and a clock only a hundred times fast: the sweep is still running when
-    # rank 1 is killed in the middle of it.
-    fast_clock 100
-    printf '\nn\n' >input
-    timeout 600 mpirun -np 2 --oversubscribe -x VANT_MPI_TEST_FOLDER="$folder" "${FAST[@]}" \
-      "$vant_mpi" <input >out 2>err &
-    job=$!
-    for _ in $(seq 600); do grep -q '^Grid: ' out 2>/dev/null && break; sleep 0.1; done
-    sleep 1  # well into the sweep
+    start_sweep
     victim=""
     for environ in /proc/[0-9]*/environ; do
       variables=$(tr '\0' '\n' 2>/dev/null <"$environ") || continue
@@ -106,6 +111,15 @@ case $case_name in
     status=$?
     [ "$status" -ne 0 ] || fail "status 0 after a rank was killed"
     grep -qi 'rank 1' err || fail "no message naming rank 1"
+    [ ! -e VANT.results ] || fail "the unfinished results file was left"
+    ;;
+  interrupted)
+    # Ctrl-C reaches mpirun, which ends every rank: the job fails and leaves no results file.
+    start_sweep
+    kill -INT "$job"
+    wait "$job"
+    status=$?
+    [ "$status" -ne 0 ] || fail "status 0 after an interrupt"
     [ ! -e VANT.results ] || fail "the unfinished results file was left"
     ;;
   probe_mismatch)

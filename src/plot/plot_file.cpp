@@ -20,10 +20,24 @@ void make_label(PlotFile* file) {
   } else {
     file->label = file->path;
   }
-  const int32_t copies = file->data.header.copies;
-  if (copies > 1) file->label += " [" + std::to_string(copies) + " copies]";
+  const std::string kernels = kernels_text(&file->data);
+  if (!kernels.empty()) file->label += " [" + kernels + "]";
+}
+
+// "N WORD", WORD being singular or plural as N asks.
+std::string counted(int32_t count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 }  // namespace
+
+std::string kernels_text(const ResultsData* data) {
+  const ClusterHeader& cluster = data->cluster;
+  if (cluster.present) {
+    return counted(cluster.ranks, "rank", "ranks") + " x " +
+           counted(cluster.copies, "copy", "copies");
+  }
+  return data->header.copies > 1 ? counted(data->header.copies, "copy", "copies") : "";
+}
 
 double recomputed_net_zelts(const ResultsData* data) {
   const std::vector<PlotPoint>& points = data->points;

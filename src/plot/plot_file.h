@@ -29,8 +29,13 @@ struct PlotFile {
 // time over the time of the line above, added in that order. Needs at least one point.
 double recomputed_net_zelts(const ResultsData* data);
 
+// What ran at once, as labels show it: "P copies" for a file of several copies, "R ranks x P
+// copies" for a cluster's (singular for 1: a cluster is named even at one rank of one copy),
+// empty for a file of one copy.
+std::string kernels_text(const ResultsData* data);
+
 // Fills label ("name (model)" from the trailer, either alone if the other is empty, else the
-// path; then " [P copies]" for a file of several copies) and summary from file->path and
+// path; then " [" kernels_text "]" unless that is empty) and summary from file->path and
 // file->data, which holds at least one point.
 void describe_plot_file(PlotFile* file);
 

@@ -1,61 +1,16 @@
-// Reading a results file: data lines of five numbers, then optionally the 18-line trailer.
+// Reading a results file: a header of copies or of a cluster, data lines, an optional trailer.
 #include "results_parse.h"
 
 #include <charconv>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
+
+#include "cluster_header.h"
+#include "text_lines.h"
 
 namespace {
 constexpr int32_t FIELD_COUNT = DATA_FIELD_COUNT;
 constexpr const char* FIELD_NAMES[FIELD_COUNT] = {"seconds per call", "ZELTS", "quality",
                                                   "subintervals", "memory in bytes"};
-
-// One line of the file without its line end.
-struct Line {
-  const char* text;
-  size_t length;
-};
-
-bool fail(ParseError* error, int32_t line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-
-// Records the fault and returns false, so callers can write `return fail(...)`.
-bool fail(ParseError* error, int32_t line, const char* format, ...) {
-  error->line = line;
-  char message[200];  // every message is one short line; a quoted excerpt is cut to 24 bytes
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(message, sizeof message, format, arguments);
-  va_end(arguments);
-  error->message = message;
-  return false;
-}
-
-// The first byte that no text line holds (controls other than tab), or -1 when there is none.
-int first_binary_byte(Line line) {
-  for (size_t i = 0; i < line.length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(line.text[i]);
-    if ((c < 0x20 && c != '\t') || c == 0x7F) return c;
-  }
-  return -1;
-}
-
-// Reads "[-]digits[.digits]" filling the whole text; whole_only refuses the point.
-bool read_decimal(const char* text, size_t length, bool whole_only, double* value) {
-  size_t i = length > 0 && text[0] == '-' ? 1 : 0;  // an empty value has no first byte
-  const size_t digits_start = i;
-  while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == digits_start) return false;
-  if (i < length && text[i] == '.' && !whole_only) {
-    const size_t fraction_start = ++i;
-    while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == fraction_start) return false;
-  }
-  if (i != length) return false;
-  const std::from_chars_result result = std::from_chars(text, text + length, *value);
-  return result.ec == std::errc() && result.ptr == text + length;
-}
 
 // Splits a data line at runs of spaces into at most FIELD_COUNT fields; returns how many
 // fields the line holds, even beyond FIELD_COUNT.
@@ -127,12 +82,6 @@ bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trail
   }
   return true;
 }
-// Whether line begins with label.
-bool begins_with(Line line, const char* label) {
-  const size_t length = std::strlen(label);
-  return line.length >= length && std::memcmp(line.text, label, length) == 0;
-}
-
 // Reads header line index (copies, placement, topology in that order) into header.
 bool parse_header_line(Line line, int32_t number, int32_t index, CopiesHeader* header,
                        ParseError* error) {
@@ -142,34 +91,11 @@ bool parse_header_line(Line line, int32_t number, int32_t index, CopiesHeader* h
     return fail(error, number, "header line %d of %d should begin with \"%.*s\"", index + 1,
                 HEADER_LINE_COUNT, static_cast<int>(std::strlen(label) - 1), label);
   }
-  const size_t length = std::strlen(label);
-  const char* value = line.text + length;
-  const size_t value_length = line.length - length;
-  if (value_length >= static_cast<size_t>(TOPOLOGY_VALUE_LIMIT)) {
-    return fail(error, number, "header line longer than %d bytes", TOPOLOGY_VALUE_LIMIT - 1);
-  }
-  for (size_t i = 0; i < value_length; ++i) {
-    const auto c = static_cast<unsigned char>(value[i]);
-    if (c < 0x20 || c > 0x7E) return fail(error, number, "header text is not printable ASCII");
-  }
-  if (index == 0) {
-    double copies = 0;
-    if (!read_decimal(value, value_length, true, &copies) || copies < 1 || copies > COPIES_MAX) {
-      return fail(error, number, "copies is not a whole number from 1 to %d", COPIES_MAX);
-    }
-    header->copies = static_cast<int32_t>(copies);
-  } else {
-    (index == 1 ? header->placement : header->topology).assign(value, value_length);
-  }
+  Line value;
+  if (!read_header_value(line, label, number, &value, error)) return false;
+  if (index == 0) return read_count(value, COPIES_MAX, "copies", number, &header->copies, error);
+  (index == 1 ? header->placement : header->topology).assign(value.text, value.length);
   return true;
-}
-
-// Whether line is one of the lines that describe a cluster run before its data lines.
-bool is_cluster_header_line(Line line) {
-  for (const char* label : {RANKS_LABEL, COPIES_LABEL, HOSTS_LABEL, HOST_LABEL, TOPOLOGY_LABEL}) {
-    if (begins_with(line, label)) return true;
-  }
-  return false;
 }
 }  // namespace
 
@@ -177,12 +103,13 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
   data->points.clear();
   data->trailer.present = false;
   data->header = CopiesHeader{false, 1, "", ""};
+  data->cluster = ClusterHeader{false, 1, 1, {}};
   if (size == 0) return fail(error, 1, "empty file: no data lines");
 
   int32_t number = 0;
   int32_t trailer_lines = 0;
   int32_t header_lines = 0;
-  bool cluster = false;  // the file of a cluster run, which opens with its ranks
+  ClusterReading reading{CLUSTER_RANKS, 0, 0, {}};  // of a cluster's header
   size_t position = 0;
   while (position < size) {
     const char* start = bytes + position;
@@ -199,13 +126,12 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (trailer_lines == TRAILER_LINE_COUNT) {
       return fail(error, number, "text after the end of the trailer");
     }
-    if (number == 1 && begins_with(line, RANKS_LABEL)) cluster = true;
-    if (cluster && data->points.empty() && is_cluster_header_line(line)) {
-      if (line.length >= TRAILER_VALUE_LIMIT)
-        return fail(error, number, "header line longer than %zu bytes", TRAILER_VALUE_LIMIT);
-      continue;  // the cluster's description: read past it to the data lines
+    if (number == 1 && begins_with(line, RANKS_LABEL)) data->cluster.present = true;
+    if (data->cluster.present && data->points.empty() && takes_cluster_line(&reading, line)) {
+      if (!read_cluster_line(line, number, &reading, &data->cluster, error)) return false;
+      continue;
     }
-    if (begins_with(line, COPIES_LABEL) && !(data->points.empty() && header_lines == 0)) {
+    if (begins_with(line, COPIES_LABEL) && number != 1) {
       return fail(error, number, "copies header after the file's first line");
     }
     if (data->points.empty() && trailer_lines == 0 &&
@@ -237,6 +163,7 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     }
     data->points.push_back(point);
   }
+  if (data->cluster.present && !finish_cluster_header(&reading, number + 1, error)) return false;
   if (data->points.empty()) return fail(error, number + 1, "no data lines after the header");
   if (trailer_lines > 0 && trailer_lines < TRAILER_LINE_COUNT) {
     return fail(error, number + 1, "trailer ends after %d of %d lines", trailer_lines,
@@ -245,4 +172,9 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
   data->trailer.present = trailer_lines == TRAILER_LINE_COUNT;
   data->header.present = header_lines == HEADER_LINE_COUNT;
   return true;
+}
+
+int64_t kernel_count(const ResultsData* data) {
+  const ClusterHeader& cluster = data->cluster;
+  return cluster.present ? int64_t{cluster.ranks} * cluster.copies : data->header.copies;
 }

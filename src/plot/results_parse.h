@@ -42,10 +42,26 @@ struct CopiesHeader {
   std::string topology;  // printable ASCII, shorter than TOPOLOGY_VALUE_LIMIT
 };
 
-// A whole results file: the header, the data lines in file order (decreasing count), then the
-// trailer.
+// One host of a cluster run: how many of its ranks ran there, its name and its machine.
+struct ClusterHost {
+  int32_t ranks;         // 1 to the cluster's ranks
+  std::string name;      // printable ASCII without blanks
+  std::string topology;  // as a copies header's
+};
+
+// The header of a cluster run, each rank running the same copies; other files have none.
+struct ClusterHeader {
+  bool present;
+  int32_t ranks;                   // 1 to INT32_MAX
+  int32_t copies;                  // per rank, 1 to COPIES_MAX
+  std::vector<ClusterHost> hosts;  // distinct, in file order; their ranks add up to ranks
+};
+
+// A whole results file: its header (of copies or of a cluster), the data lines in file order
+// (decreasing count), then the trailer.
 struct ResultsData {
   CopiesHeader header;
+  ClusterHeader cluster;
   std::vector<PlotPoint> points;
   Trailer trailer;
 };
@@ -60,5 +76,8 @@ struct ParseError {
 // false and fills error at the first fault; data is then unspecified. Reads nothing but the
 // buffer, so any bytes at all may be handed in.
 bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError* error);
+
+// How many copies of the kernel ran at once: ranks x copies per rank on a cluster, else copies.
+int64_t kernel_count(const ResultsData* data);
 
 #endif

@@ -9,9 +9,9 @@
 
 // Prints a header, one row per file (number, points, peak ZELTS and its memory, ZELTS at the
 // largest memory and that memory, net ZELTS marked "*" when recomputed, label), and a note on
-// the mark when any row carries it. Then, for each file of several copies, its scaling line:
-// its peak over the peak of the first one-copy file given, against the copies as the ideal
-// (or that there is no one-copy file to compare with).
+// the mark when any row carries it. Then, for each file of several copies or of a cluster, its
+// scaling line: its peak over the peak of the first one-copy file given, against the kernels
+// that ran at once as the ideal (or that there is no one-copy file to compare with).
 void print_summary(FILE* out, const PlotFile* files, int32_t count);
 
 #endif

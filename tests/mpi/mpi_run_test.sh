@@ -76,6 +76,8 @@ case $case_name in
       fail "no topology line"
     "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
     [ "$(wc -l <plot.csv)" -gt 2 ] || fail "vant-plot read no points"
+    grep -q '^VANT.results,VANT.results \[2 ranks x 2 copies\],' plot.csv ||
+      fail "vant-plot does not label the file as the cluster's: $(sed -n 2p plot.csv)"
     ;;
   copies_per_rank)
     # Two copies in one rank: both threads take their turn at the job's barriers.

@@ -5,10 +5,21 @@
 
 #include "plot_file.h"
 #include "plot_test_support.h"
+#include "results_parse.h"
 
 namespace {
 const std::string GOLDEN = std::string(PLOT_DATA_DIR) + "/golden/";
-}
+
+// The table of the cluster fixture beside a one-copy file, and its scaling line.
+const std::string EXPECTED_CLUSTER_SUMMARY =
+    "file points     peak ZELTS    peak at   ZELTS at max max memory          net ZELTS  label\n"
+    "   1      7         818237   20.3 KiB         691239   26.7 KiB    1245910.093100*  "
+    "cluster.results [4 ranks x 2 copies]\n"
+    "   2      2            100    8.2 KiB             80   16.4 KiB        130.000000*  "
+    "bare.results\n"
+    "* recomputed from the data lines: the file has no trailer\n"
+    "scaling of file 1 (4 ranks x 2 copies): peak 8182.37 x file 2's (ideal 8 kernels)\n";
+}  // namespace
 
 TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
   const std::string folder = fresh_folder();
@@ -44,6 +55,52 @@ TEST(Summary, ShowsTheCopiesAndScalesEachPeakAgainstTheFirstOneCopyFile) {
   const std::string scaling = "scaling of file 2 (4 copies): peak 3.80 x file 1's (ideal 4)\n";
   ASSERT_GE(both.out.size(), scaling.size());
   EXPECT_NE(both.out.find(scaling), std::string::npos) << both.out;
+}
+
+TEST(Summary, NamesWhatRanAtOnceInOneFileOfCopiesOrOfACluster) {
+  struct Case {
+    const char* header;  // the lines before the data line
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"#Copies: 1\n#Placement: p\n#Topology: t\n", ""},
+      {"#Copies: 4\n#Placement: p\n#Topology: t\n", "4 copies"},
+      {"#Ranks: 1\n#Copies: 1\n#Hosts: 1\n#Host: 1 a\n#Topology: t\n", "1 rank x 1 copy"},
+      {"#Ranks: 2\n#Copies: 1\n#Hosts: 1\n#Host: 2 a\n#Topology: t\n", "2 ranks x 1 copy"},
+      {"#Ranks: 1\n#Copies: 3\n#Hosts: 1\n#Host: 1 a\n#Topology: t\n", "1 rank x 3 copies"},
+  };
+  auto data = std::make_unique<ResultsData>();
+  for (const Case& c : cases) {
+    const std::string bytes = std::string(c.header) + "1.0 100 100 100 8400\n";
+    ParseError error;
+    ASSERT_TRUE(parse_results(bytes.data(), bytes.size(), data.get(), &error)) << error.message;
+    EXPECT_EQ(kernels_text(data.get()), c.text) << c.header;
+  }
+}
+
+TEST(Summary, ShowsAClusterAsRanksTimesCopiesAndScalesItByItsKernels) {
+  const std::string folder = fresh_folder();
+  const std::string chart = folder + "/chart.svg";
+  const PlotRun run = run_vant_plot({"cluster.results", "bare.results", "-o", chart});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, EXPECTED_CLUSTER_SUMMARY + "chart written to " + chart + "\n");
+  EXPECT_NE(file_contents(chart).find("cluster.results [4 ranks x 2 copies]"),
+            std::string::npos);  // the legend
+
+  const PlotRun alone = run_vant_plot({"cluster.results", "-o", chart});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_NE(alone.out.find("scaling of file 1 (4 ranks x 2 copies): no one-copy file to compare "
+                           "with\n"),
+            std::string::npos)
+      << alone.out;
+
+  for (const char* format : {"--csv", "--json"}) {
+    const PlotRun exported = run_vant_plot({format, "cluster.results"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("cluster.results [4 ranks x 2 copies]"), std::string::npos)
+        << exported.out;
+  }
 }
 
 TEST(Export, CsvAndJsonMatchGoldenFilesOnStandardOutputAndInAFile) {

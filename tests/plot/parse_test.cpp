@@ -60,6 +60,22 @@ std::string header(const std::string& copies, const std::string& topology = "t")
   return "#Copies: " + copies + "\n#Placement: p\n#Topology: " + topology + "\n";
 }
 
+// The cluster header as vant-mpi writes it: four ranks on two hosts, two copies each.
+const std::string CLUSTER =
+    "#Ranks: 4\n#Copies: 2\n#Hosts: 2\n#Host: 3 n2\n#Topology: packages=2 model=B\n"
+    "#Host: 1 n1\n#Topology: packages=1 cores=2 model=x\n";
+
+// A cluster header of the given first lines, then hosts (their #Host and #Topology lines).
+std::string cluster(const std::string& ranks, const std::string& copies, const std::string& hosts,
+                    const std::string& host_lines) {
+  return "#Ranks: " + ranks + "\n#Copies: " + copies + "\n#Hosts: " + hosts + "\n" + host_lines;
+}
+
+// The lines of one host.
+std::string host(const std::string& value, const std::string& topology = "t") {
+  return "#Host: " + value + "\n#Topology: " + topology + "\n";
+}
+
 std::string crlf(const std::string& text) {
   std::string converted;
   for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -105,6 +121,33 @@ TEST(ParseResults, ReadsTheCopiesHeaderAndTakesFilesWithout) {
   ASSERT_TRUE(one.ok);
   EXPECT_FALSE(one.data->header.present);
   EXPECT_EQ(one.data->header.copies, 1);
+}
+
+TEST(ParseResults, ReadsTheClusterHeaderWithEachHost) {
+  const Parsed parsed = parse(crlf(CLUSTER + LINE_200 + LINE_100 + trailer()));
+  ASSERT_TRUE(parsed.ok) << parsed.error.line << ": " << parsed.error.message;
+  const ResultsData& data = *parsed.data;
+  EXPECT_FALSE(data.header.present);
+  ASSERT_TRUE(data.cluster.present);
+  EXPECT_EQ(data.cluster.ranks, 4);
+  EXPECT_EQ(data.cluster.copies, 2);
+  ASSERT_EQ(data.cluster.hosts.size(), 2u);
+  EXPECT_EQ(data.cluster.hosts[0].ranks, 3);
+  EXPECT_EQ(data.cluster.hosts[0].name, "n2");
+  EXPECT_EQ(data.cluster.hosts[0].topology, "packages=2 model=B");
+  EXPECT_EQ(data.cluster.hosts[1].ranks, 1);
+  EXPECT_EQ(data.cluster.hosts[1].name, "n1");
+  EXPECT_EQ(data.cluster.hosts[1].topology, "packages=1 cores=2 model=x");
+  EXPECT_EQ(data.points.size(), 2u);
+  EXPECT_TRUE(data.trailer.present);
+  EXPECT_EQ(kernel_count(&data), 8);
+
+  // The largest cluster a header can name: its kernels pass 32 bits.
+  const Parsed huge = parse(cluster("2147483647", "4096", "1", host("2147483647 big")) + LINE_200);
+  ASSERT_TRUE(huge.ok) << huge.error.line << ": " << huge.error.message;
+  EXPECT_EQ(kernel_count(huge.data.get()), int64_t{2147483647} * 4096);
+  EXPECT_EQ(kernel_count(parse(HEADER + LINE_200).data.get()), 4);
+  EXPECT_EQ(kernel_count(parse(LINE_200).data.get()), 1);
 }
 
 TEST(ParseResults, TakesFilesWithoutTrailerOrFinalLineEndAndWideFields) {
@@ -184,10 +227,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"stray carriage return", "0.1 2\r3 4 5\n", 1, "binary data (byte 0x0D)"},
         BadInput{"too many lines", many_lines(1001), 1001, "more than 1000 data lines"},
         BadInput{"trailer without data", trailer(), 1, "trailer before any data line"},
-        BadInput{"cluster header without data", "#Ranks: 2\r\n#Hosts: 1\r\n", 3,
-                 "no data lines after the header"},
-        BadInput{"cluster header too long", "#Ranks: 2\n#Host: 1 " + std::string(1100, 'h') + "\n",
-                 2, "header line longer than 1100 bytes"},
+        BadInput{"cluster header without data", CLUSTER, 8, "no data lines after the header"},
+        BadInput{"cluster without copies", "#Ranks: 4\n#Hosts: 1\n" + LINE_200, 2,
+                 "expected \"#Copies:\" after \"#Ranks:\""},
+        BadInput{"cluster without hosts", "#Ranks: 4\n#Copies: 2\n" + host("4 n") + LINE_200, 3,
+                 "expected \"#Hosts:\" after \"#Copies:\""},
+        BadInput{"cluster cut short at the end of the file", "#Ranks: 4\r\n#Copies: 2", 3,
+                 "expected \"#Hosts:\" after \"#Copies:\""},
+        BadInput{"cluster ranks 0", cluster("0", "2", "1", host("1 n")) + LINE_200, 1,
+                 "ranks is not a whole number from 1 to 2147483647"},
+        BadInput{"cluster ranks beyond 31 bits", cluster("2147483648", "2", "1", host("1 n")), 1,
+                 "ranks is not a whole number from 1 to 2147483647"},
+        BadInput{"cluster copies huge", cluster("4", "4097", "1", host("4 n")) + LINE_200, 2,
+                 "copies is not a whole number from 1 to 4096"},
+        BadInput{"cluster copies missing", cluster("4", "", "1", host("4 n")) + LINE_200, 2,
+                 "copies is not a whole number from 1 to 4096"},
+        BadInput{"cluster hosts beyond the ranks", cluster("4", "2", "5", host("4 n")) + LINE_200,
+                 3, "hosts is not a whole number from 1 to 4"},
+        BadInput{"cluster hosts not a number", cluster("4", "2", "two", host("4 n")) + LINE_200, 3,
+                 "hosts is not a whole number from 1 to 4"},
+        BadInput{"fewer hosts than listed",
+                 cluster("4", "2", "3", host("3 a") + host("1 b")) + LINE_200, 8,
+                 "expected \"#Host:\" for host 3 of 3"},
+        BadInput{"more hosts than listed",
+                 cluster("4", "2", "1", host("4 a") + host("1 b")) + LINE_200, 6,
+                 "more host lines than \"#Hosts: 1\" gives"},
+        BadInput{"a topology too many", cluster("4", "2", "1", host("4 a") + "#Topology: t\n"), 6,
+                 "more host lines than \"#Hosts: 1\" gives"},
+        BadInput{"hosts' ranks short of the ranks",
+                 cluster("4", "2", "2", host("2 a") + host("1 b")) + LINE_200, 6,
+                 "hosts 1 to 2 hold 3 ranks, not the 4 of \"#Ranks:\""},
+        BadInput{"hosts' ranks beyond the ranks",
+                 cluster("4", "2", "3", host("3 a") + host("3 b") + host("1 c")) + LINE_200, 6,
+                 "hosts 1 to 2 hold 6 ranks, not the 4 of \"#Ranks:\""},
+        BadInput{"host of no ranks", cluster("4", "2", "1", host("0 a")) + LINE_200, 4,
+                 "rank count is not a whole number from 1 to 4"},
+        BadInput{"host without its rank count", cluster("4", "2", "1", host("a")) + LINE_200, 4,
+                 "rank count is not a whole number from 1 to 4"},
+        BadInput{"host without a name", cluster("4", "2", "1", host("4")) + LINE_200, 4,
+                 "host name is missing or holds a blank"},
+        BadInput{"host name with a blank", cluster("4", "2", "1", host("4 a b")) + LINE_200, 4,
+                 "host name is missing or holds a blank"},
+        BadInput{"host listed twice", cluster("4", "2", "2", host("2 a") + host("2 a")) + LINE_200,
+                 6, "host \"a\" is listed twice"},
+        BadInput{"host without its topology",
+                 cluster("4", "2", "2", "#Host: 3 a\n" + host("1 b")) + LINE_200, 5,
+                 "expected \"#Topology:\" after \"#Host:\""},
+        BadInput{"host line too long",
+                 cluster("4", "2", "1", host("4 " + std::string(400, 'h'))) + LINE_200, 4,
+                 "header line longer than 399 bytes"},
+        BadInput{"host topology not ASCII",
+                 cluster("4", "2", "1", host("4 a", "model=\xc3\x28")) + LINE_200, 5,
+                 "header text is not printable ASCII"},
+        BadInput{"copies header in a cluster file", CLUSTER + HEADER + LINE_200, 8,
+                 "copies header after the file's first line"},
         BadInput{"cluster header after data", LINE_200 + "#Ranks: 2\n", 2,
                  "trailer line 1 of 18 should begin with \"#Name:\""},
         BadInput{"trailer missing a line", LINE_200 + trailer("\n", 2), 4,

@@ -1,0 +1,44 @@
+// The pieces the results-file reader is made of: a line, its numbers and labels, and a refusal.
+#ifndef VANT_PLOT_TEXT_LINES_H
+#define VANT_PLOT_TEXT_LINES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "results_parse.h"
+
+// One line of the file without its line end.
+struct Line {
+  const char* text;
+  size_t length;
+};
+
+bool fail(ParseError* error, int32_t line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// The first byte that no text line holds (controls other than tab), or -1 when there is none.
+int first_binary_byte(Line line);
+
+// Reads "[-]digits[.digits]" filling the whole text into value; whole_only refuses the point.
+bool read_decimal(const char* text, size_t length, bool whole_only, double* value);
+
+// Whether line begins with label.
+bool begins_with(Line line, const char* label);
+
+/*
+** Reads text as a whole number from 1 to most into value; otherwise records "NAME is not a
+** whole number from 1 to MOST" for line number and returns false.
+*/
+bool read_count(Line text, int32_t most, const char* name, int32_t number, int32_t* value,
+                ParseError* error);
+
+/*
+** The value of a header line after its label, which the caller has checked: false with the
+** error when it is TOPOLOGY_VALUE_LIMIT bytes or longer or holds a byte other than printable
+** ASCII.
+*/
+bool read_header_value(Line line, const char* label, int32_t number, Line* value,
+                       ParseError* error);
+
+#endif

@@ -13,6 +13,7 @@
 #include "flow.h"
 #include "interrupt.h"
 #include "mpi_options.h"
+#include "mpi_start.h"
 #include "precision.h"
 #include "probe.h"
 #include "rank_placement.h"
@@ -101,22 +102,11 @@ int run_job(ClusterJob* job, int32_t ranks, int32_t copies, hwloc_topology_t top
 }  // namespace
 
 int main(int argc, char** argv) {
-  int provided = 0;
-  // Copy threads make the barrier calls, one at a time: the serialized mode.
-  if (MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided) != MPI_SUCCESS) return 1;
   int rank = 0;
   int ranks = 1;
-  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
-  MPI_Comm_size(MPI_COMM_WORLD, &ranks);
-  MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_RETURN);
+  if (!start_mpi(&argc, &argv, "vant-mpi", &rank, &ranks)) return 1;
   const MpiOptions options = parse_mpi_options(argc, argv);
   ClusterJob job{MPI_COMM_WORLD, rank, options.copies, nullptr, false};
-  if (provided < MPI_THREAD_SERIALIZED) {
-    if (rank == 0)
-      std::fputs("vant-mpi: this MPI cannot serve calls from several threads\n", stderr);
-    MPI_Finalize();
-    return 1;
-  }
 
   // Every rank must agree to run: a bad word on any rank ends all before anything is written.
   if (any_rank(&job, options.action == ACTION_BAD_ARGUMENT)) {

@@ -48,7 +48,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 ** time is the coordinated run's; the counters are the medians of each kind and the
 ** coordination's cost, coordinated less local copies, per run and per trial.
 */
-void bm_coordination(benchmark::State& state, const ClusterJob* job) {
+void bm_coordination(benchmark::State& state, ClusterJob* job) {
   memory_limit = NO_MEMORY_LIMIT;  // sent to every rank with each run
   const CopiesSetup local{1, seconds_now, nullptr, nullptr, nullptr};
   std::vector<double> coordinated, copies, plain;
@@ -58,8 +58,8 @@ void bm_coordination(benchmark::State& state, const ClusterJob* job) {
     RunStatus status = STATUS_OK;
     CopiesOutcome outcome{};
     auto start = std::chrono::steady_clock::now();
-    coordinated_timed_run(const_cast<ClusterJob*>(job), &CALLS_PER_TRIAL, &gap, &DEFAULT_WIDTH,
-                          &DEFAULT_HEIGHT, &DEFAULT_MAX_WHOLE, &COUNT, &status);
+    coordinated_timed_run(job, &CALLS_PER_TRIAL, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT,
+                          &DEFAULT_MAX_WHOLE, &COUNT, &status);
     coordinated.push_back(seconds_since(start));
     state.SetIterationTime(coordinated.back());
     start = std::chrono::steady_clock::now();
@@ -89,7 +89,7 @@ void bm_coordination(benchmark::State& state, const ClusterJob* job) {
 }
 }  // namespace
 
-void register_coordination_benchmarks(const ClusterJob* job, int32_t ranks) {
+void register_coordination_benchmarks(ClusterJob* job, int32_t ranks) {
   benchmark::RegisterBenchmark("coordination", bm_coordination, job)
       ->ArgName("ranks")
       ->Arg(ranks)

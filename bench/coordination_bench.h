@@ -11,7 +11,7 @@
 ** Registers the coordinated timed run of job (one copy per rank, every other rank serving it)
 ** beside the same timed run made here alone. job must outlive the benchmarks' run.
 */
-void register_coordination_benchmarks(const ClusterJob* job, int32_t ranks);
+void register_coordination_benchmarks(ClusterJob* job, int32_t ranks);
 
 /*
 ** Prints to out one line on the last measurement: the coordination's cost per timed run and per

@@ -9,7 +9,7 @@
 
 namespace {
 // Rank 0: runs the benchmarks the arguments select, then ends the other ranks' loops.
-int lead(const ClusterJob* job, int32_t ranks, int* argc, char** argv) {
+int lead(ClusterJob* job, int32_t ranks, int* argc, char** argv) {
   benchmark::Initialize(argc, argv);
   const bool bad_arguments = benchmark::ReportUnrecognizedArguments(*argc, argv);
   if (!bad_arguments) {

@@ -64,6 +64,14 @@ check_whole_run() {
   [ "$(grep -A1 '^Grid: ' out | tail -1)" = "$1" ] || fail "no line on the cluster after the probe report"
 }
 
+# Checks that vant-plot reads the run's points and labels them "[$1]".
+check_plot() {
+  "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
+  [ "$(wc -l <plot.csv)" -gt 2 ] || fail "vant-plot read no points"
+  grep -q -F "VANT.results,VANT.results [$1]," plot.csv ||
+    fail "vant-plot does not label the file as the cluster's: $(sed -n 2p plot.csv)"
+}
+
 case $case_name in
   whole_run)
     # 256 KB per rank: the sweep ends on the budget; no questionnaire. Unbound by mpirun, the
@@ -74,10 +82,7 @@ case $case_name in
     head -4 VANT.results | cmp - expected || fail "not the cluster's header"
     sed -n 5p VANT.results | grep -q '^#Topology: packages=[0-9]* .* model=.*'$'\r''$' ||
       fail "no topology line"
-    "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
-    [ "$(wc -l <plot.csv)" -gt 2 ] || fail "vant-plot read no points"
-    grep -q '^VANT.results,VANT.results \[2 ranks x 2 copies\],' plot.csv ||
-      fail "vant-plot does not label the file as the cluster's: $(sed -n 2p plot.csv)"
+    check_plot "2 ranks x 1 copy"
     ;;
   copies_per_rank)
     # Two copies in one rank: both threads take their turn at the job's barriers.
@@ -85,6 +90,7 @@ case $case_name in
     check_whole_run "1 rank on 1 host, 2 copies per rank (2 in all)"
     head -2 VANT.results | cmp - <(printf '#Ranks: 1\r\n#Copies: 2\r\n') ||
       fail "not the cluster's header"
+    check_plot "1 rank x 2 copies"
     ;;
   copies_refused)
     # Two ranks, each bound to its core by mpirun (or sharing the host): the copies do not fit.
@@ -117,6 +123,9 @@ case $case_name in
     ;;
   interrupted)
     # Ctrl-C reaches mpirun, which ends every rank: the job fails and leaves no results file.
+    # mpirun sends SIGTERM, then SIGKILL once its timeout has passed (1 s unless set): more
+    # here, so that rank 0 of a loaded test machine is sure to be scheduled in between.
+    export OMPI_MCA_odls_base_sigkill_timeout=3
     start_sweep
     kill -INT "$job"
     wait "$job"

@@ -68,7 +68,7 @@ TEST(Copies, TwoCopiesRunFromStartToEndAndVantPlotReadsTheirFile) {
     ASSERT_TRUE(data_lines_consistent(results.data));
   }
   const double net = std::strtod(report.net_zelts.c_str(), nullptr);
-  EXPECT_NEAR(net_from_data_lines(results.data), net, 1e-3 * net);
+  EXPECT_TRUE(net_agrees(results.data, net));
 
   const std::string command =
       "cd '" + folder + "' && '" VANT_PLOT_BINARY "' --csv VANT.results >export.csv 2>errors";

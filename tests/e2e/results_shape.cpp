@@ -79,10 +79,17 @@ std::vector<int32_t> sweep_counts(size_t how_many) {
   return ::testing::AssertionSuccess();
 }
 
-double net_from_data_lines(const std::vector<DataLine>& data) {
-  double net = data.front().rate;
+::testing::AssertionResult net_agrees(const std::vector<DataLine>& data, double net) {
+  double recomputed = data.front().rate;
+  double slack = 0.5;  // each rate is printed as a whole number: off by half a unit at most
   for (size_t i = 1; i < data.size(); ++i) {
-    net += data[i].rate * (1 - data[i].time / data[i - 1].time);
+    const double weight = 1 - data[i].time / data[i - 1].time;
+    recomputed += data[i].rate * weight;
+    slack += 0.5 * std::fabs(weight);
   }
-  return net;
+  slack += 1e-3 * net;  // and the times by half their tenth decimal
+  if (std::fabs(recomputed - net) <= slack) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the data lines fold to " << recomputed << ", not the net " << net
+         << " (off by more than " << slack << ")";
 }

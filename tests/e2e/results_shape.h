@@ -39,8 +39,11 @@ std::vector<int32_t> sweep_counts(size_t how_many);
 */
 ::testing::AssertionResult data_lines_consistent(const std::vector<DataLine>& data);
 
-// The net figure recomputed from the printed times and rates: the largest count's rate plus
-// each smaller count's rate times (1 - its time / the next larger count's time).
-double net_from_data_lines(const std::vector<DataLine>& data);
+/*
+** Whether net is the figure the printed times and rates fold to (the largest count's rate plus
+** each smaller count's rate times (1 - its time / the next larger count's time)), within what
+** the printing may have rounded off.
+*/
+::testing::AssertionResult net_agrees(const std::vector<DataLine>& data, double net);
 
 #endif

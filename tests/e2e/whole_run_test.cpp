@@ -63,7 +63,7 @@ TEST_P(WholeRun, ShowsEveryLineInOrderAndWritesAConsistentFile) {
 
   EXPECT_EQ(results.trailer, c.accepted ? trailer(c.answers, report.net_zelts) : "");
   const double net = std::strtod(report.net_zelts.c_str(), nullptr);
-  EXPECT_NEAR(net_from_data_lines(results.data), net, 1e-3 * net);
+  EXPECT_TRUE(net_agrees(results.data, net));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
+# As given: a '$' in a benchmark filter is the user's, not make's.
+override BENCH_ARGS := $(value BENCH_ARGS)
 export BUILD JOBS SANITIZE_BUILD TSAN_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS
 
 # Configures $BUILD for the programs the first time only: later runs keep the cache as it is

@@ -1,6 +1,5 @@
 // A whole run of two copies at once, from start to end, and its results file read by vant-plot.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -70,10 +69,11 @@ TEST(Copies, TwoCopiesRunFromStartToEndAndVantPlotReadsTheirFile) {
   const double net = std::strtod(report.net_zelts.c_str(), nullptr);
   EXPECT_TRUE(net_agrees(results.data, net));
 
-  const std::string command =
-      "cd '" + folder + "' && '" VANT_PLOT_BINARY "' --csv VANT.results >export.csv 2>errors";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << file_contents(folder + "/errors");
-  EXPECT_NE(file_contents(folder + "/export.csv").find("VANT.results"), std::string::npos);
+  RunSetup plot;
+  plot.program = VANT_PLOT_BINARY;
+  plot.arguments = {"--csv", "VANT.results"};
+  const RunOutcome exported = run_program(folder, plot);
+  EXPECT_EQ(exported.exit_status, 0) << exported.errors;
+  EXPECT_NE(exported.console.find("VANT.results [2 copies],"), std::string::npos)
+      << exported.console;
 }

@@ -65,11 +65,12 @@ void add_sanitizer_option(const char* variable, const char* option) {
   unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
   // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
   add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
-  std::vector<char*> argv{const_cast<char*>(VANT_BINARY)};  // its name: the path itself
+  const char* program = setup.program.empty() ? VANT_BINARY : setup.program.c_str();
+  std::vector<char*> argv{const_cast<char*>(program)};  // its name: the path itself
   for (const std::string& argument : setup.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  execv(VANT_BINARY, argv.data());
+  execv(program, argv.data());
   _exit(127);
 }
 

@@ -14,6 +14,7 @@ struct RunSetup {
   std::string input;                        // all of standard input; it ends after this
   rlim_t address_space = 0;                 // bytes the process may map; 0 for no limit
   std::vector<std::string> arguments = {};  // after the program's name, each one word
+  std::string program = {};                 // the path of another built program; empty: vant
 };
 
 // What a finished run left behind.
@@ -25,7 +26,8 @@ struct RunOutcome {
   std::string errors;   // standard error
 };
 
-// Runs the program in folder to its end, feeding setup.input, and collects its output.
+// Runs the program (setup.program, else vant) in folder to its end, feeding setup.input, and
+// collects its output.
 RunOutcome run_program(const std::string& folder, const RunSetup& setup);
 
 /*

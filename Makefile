@@ -85,7 +85,8 @@ fuzz:
 # through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.
 # BENCH_ARGS='--benchmark_filter=^(kernel|plain)/ --benchmark_repetitions=3'.
 # Where MPI was found, the cost of the coordination of ranks follows, on one rank and on two
-# (run as root too, and on any number of cores).
+# (run as root too, and on any number of cores; coloured only on a terminal, as mpirun would
+# otherwise colour it for a pipe too).
 MPI_BENCH_ENV = OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 \
 	OMPI_MCA_rmaps_base_oversubscribe=1
 
@@ -96,8 +97,9 @@ bench:
 	cmake --build "$$BENCH_BUILD" -j "$$JOBS"
 	set -f; "$$BENCH_BUILD/bench/vant_bench" $$BENCH_ARGS
 	if [ -x "$$BENCH_BUILD/bench/vant_mpi_bench" ]; then \
-	  $(MPI_BENCH_ENV) mpirun -np 1 "$$BENCH_BUILD/bench/vant_mpi_bench" && \
-	  $(MPI_BENCH_ENV) mpirun -np 2 "$$BENCH_BUILD/bench/vant_mpi_bench"; \
+	  colour=false; [ -t 1 ] && colour=true; \
+	  $(MPI_BENCH_ENV) mpirun -np 1 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour && \
+	  $(MPI_BENCH_ENV) mpirun -np 2 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour; \
 	fi
 
 # The numeric tests again under clang++, on aarch64 (emulated) and with x87 arithmetic.

@@ -11,15 +11,20 @@
 #include "support.h"
 
 namespace {
+// Runs the program in folder as setup says; it must end by itself.
+RunOutcome run_to_end(const std::string& folder, const RunSetup& setup) {
+  const RunOutcome run = run_program(folder, setup);
+  EXPECT_TRUE(run.finished && run.signal == 0);
+  return run;
+}
+
 // Runs the program in folder with input as its standard input and the given arguments.
 RunOutcome run_with_arguments(const std::string& folder, const std::string& input,
                               const std::vector<std::string>& arguments) {
   RunSetup setup;
   setup.input = input;
   setup.arguments = arguments;
-  const RunOutcome run = run_program(folder, setup);
-  EXPECT_TRUE(run.finished && run.signal == 0);
-  return run;
+  return run_to_end(folder, setup);
 }
 
 // Runs the program without arguments; a run never writes to standard error.
@@ -33,7 +38,11 @@ RunOutcome run_without_arguments(const std::string& folder, const std::string& i
 TEST(Program, ALimitThatAdmitsNothingMeasurableEndsWithTheDataTypeMessage) {
   const std::string folder = fresh_folder();
   std::ofstream(folder + "/VANT.results") << "an earlier run\r\n";
-  const RunOutcome run = run_without_arguments(folder, "1\n");
+  RunSetup setup;
+  setup.input = "1\n";
+  setup.real_clock = true;  // a sped-up tick can fall inside a slow build's smallest runs
+  const RunOutcome run = run_to_end(folder, setup);
+  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.console, banner_text() + "\nMemory limit(KB)? (Return for none)  " + PROBE_REPORT +
                              "\nData type for " VANT_BINARY " is too small\n");

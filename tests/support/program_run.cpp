@@ -60,11 +60,13 @@ void add_sanitizer_option(const char* variable, const char* option) {
     const rlimit limit{setup.address_space, setup.address_space};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
   }
-  setenv("LD_PRELOAD", VANT_FAKETIME_LIBRARY, 1);
-  setenv("FAKETIME", FAST_CLOCK, 1);
-  unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
-  // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
-  add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
+  if (!setup.real_clock) {
+    setenv("LD_PRELOAD", VANT_FAKETIME_LIBRARY, 1);
+    setenv("FAKETIME", FAST_CLOCK, 1);
+    unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
+    // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
+    add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
+  }
   const char* program = setup.program.empty() ? VANT_BINARY : setup.program.c_str();
   std::vector<char*> argv{const_cast<char*>(program)};  // its name: the path itself
   for (const std::string& argument : setup.arguments)

@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
-// How the program is started; its clock always runs fast, so a whole run takes seconds.
+// How the program is started; its clock runs fast unless asked, so a whole run takes seconds.
 struct RunSetup {
   std::string input;                        // all of standard input; it ends after this
   rlim_t address_space = 0;                 // bytes the process may map; 0 for no limit
   std::vector<std::string> arguments = {};  // after the program's name, each one word
   std::string program = {};                 // the path of another built program; empty: vant
+  bool real_clock = false;                  // the clock at its own speed: a millisecond's tick
+                                            // then outlasts the kernel's smallest runs
 };
 
 // What a finished run left behind.

@@ -23,11 +23,7 @@ ProgramOptions parse(std::vector<const char*> words) {
 }
 
 std::string bad_argument_line(const char* argument) {
-  FILE* err = stream_with("");
-  print_bad_argument(err, argument);
-  std::string text = contents_of(err);
-  std::fclose(err);
-  return text;
+  return printed_by([argument](FILE* err) { print_bad_argument(err, argument); });
 }
 }  // namespace
 
@@ -97,11 +93,7 @@ TEST(Options, ABadArgumentIsNamedOnOneLine) {
 
 TEST(Options, ABadCopiesValueIsNamedOnOneLine) {
   const auto line = [](const char* value) {
-    FILE* err = stream_with("");
-    print_bad_copies(err, value);
-    std::string text = contents_of(err);
-    std::fclose(err);
-    return text;
+    return printed_by([value](FILE* err) { print_bad_copies(err, value); });
   };
   const std::string rule = ": a whole number from 1 to 4096, or 'all'; see 'vant --help'\n";
   EXPECT_EQ(line("2x"), "vant: bad --copies value '2x'" + rule);

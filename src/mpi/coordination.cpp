@@ -27,14 +27,6 @@ bool agree_on_refusal(void* context, bool refused_here) {
   return anywhere != 0;
 }
 
-// This rank's host, as the MPI library names it.
-std::string host_name() {
-  char host[MPI_MAX_PROCESSOR_NAME] = "unknown";
-  int length = 0;
-  MPI_Get_processor_name(host, &length);
-  return host;
-}
-
 // This rank's copies of one timed run, joined to the others'.
 double joined_copies_run(ClusterJob* job, const int32_t* reps, double* gap,
                          const double* grid_width, const double* grid_height,
@@ -93,6 +85,13 @@ void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* g
 void end_timed_runs(const ClusterJob* job) {
   RunCommand command{COMMAND_END, 0, 0, 0};
   broadcast(job, &command);
+}
+
+std::string host_name() {
+  char host[MPI_MAX_PROCESSOR_NAME] = "unknown";
+  int length = 0;
+  MPI_Get_processor_name(host, &length);
+  return host;
 }
 
 void check_mpi(const ClusterJob* job, int result, const char* what) {

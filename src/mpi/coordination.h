@@ -5,6 +5,7 @@
 #include <mpi.h>
 
 #include <cstdint>
+#include <string>
 
 #include "placement.h"
 #include "run_status.h"
@@ -50,6 +51,9 @@ void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* g
 
 // Rank 0: tells every rank to end its loop.
 void end_timed_runs(const ClusterJob* job);
+
+// This rank's host, as the MPI library names it ("unknown" when it cannot).
+std::string host_name();
 
 /*
 ** Checks the result of an MPI call made during what (a few words); on failure prints one line

@@ -31,10 +31,7 @@ bool any_rank(const ClusterJob* job, bool value) {
 // This rank's host, quiet probe and machine.
 RankCensus own_census(int32_t rank, hwloc_topology_t topology) {
   RankCensus census{};
-  char host[MPI_MAX_PROCESSOR_NAME] = "unknown";
-  int length = 0;
-  MPI_Get_processor_name(host, &length);
-  set_census_host(&census, host);
+  set_census_host(&census, host_name().c_str());
   FILE* quiet = std::fopen("/dev/null", "w");
   census.grid = probe_arithmetic(quiet != nullptr ? quiet : stderr);
   if (quiet != nullptr) std::fclose(quiet);

@@ -20,11 +20,7 @@ MpiOptions parsed(std::vector<std::string> words) {
 }
 
 std::string bad_line(const MpiOptions& options) {
-  FILE* err = stream_with("");
-  print_mpi_bad_argument(err, options);
-  std::string text = contents_of(err);
-  std::fclose(err);
-  return text;
+  return printed_by([&options](FILE* err) { print_mpi_bad_argument(err, options); });
 }
 }  // namespace
 

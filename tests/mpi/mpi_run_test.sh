@@ -64,6 +64,20 @@ check_whole_run() {
   [ "$(grep -A1 '^Grid: ' out | tail -1)" = "$1" ] || fail "no line on the cluster after the probe report"
 }
 
+# Checks that the job wrote nothing: no console text, no results file.
+check_nothing_written() {
+  [ ! -s out ] || fail "console text"
+  [ ! -e VANT.results ] || fail "results file made"
+}
+
+# Waits for the job started by start_sweep, which must fail ($1 says how) and leave no file.
+check_sweep_ended() {
+  wait "$job"
+  status=$?
+  [ "$status" -ne 0 ] || fail "status 0 after $1"
+  [ ! -e VANT.results ] || fail "the unfinished results file was left"
+}
+
 # Checks that vant-plot reads the run's points and labels them "[$1]".
 check_plot() {
   "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
@@ -99,8 +113,7 @@ case $case_name in
     [ "$(grep -c '^vant-mpi' err)" -eq 1 ] || fail "not one line"
     grep -q "^vant-mpi: rank [01] on host .* may use [0-9]* hardware thread.*: too few for 4096 copies" err ||
       fail "no line naming the rank"
-    [ ! -s out ] || fail "console text"
-    [ ! -e VANT.results ] || fail "results file made"
+    check_nothing_written
     ;;
   rank_killed)
     start_sweep
@@ -115,11 +128,8 @@ case $case_name in
     done
     [ -n "$victim" ] || fail "rank 1 not found"
     kill -KILL "$victim"
-    wait "$job"
-    status=$?
-    [ "$status" -ne 0 ] || fail "status 0 after a rank was killed"
+    check_sweep_ended "a rank was killed"
     grep -qi 'rank 1' err || fail "no message naming rank 1"
-    [ ! -e VANT.results ] || fail "the unfinished results file was left"
     ;;
   interrupted)
     # Ctrl-C reaches mpirun, which ends every rank: the job fails and leaves no results file.
@@ -128,18 +138,14 @@ case $case_name in
     export OMPI_MCA_odls_base_sigkill_timeout=3
     start_sweep
     kill -INT "$job"
-    wait "$job"
-    status=$?
-    [ "$status" -ne 0 ] || fail "status 0 after an interrupt"
-    [ ! -e VANT.results ] || fail "the unfinished results file was left"
+    check_sweep_ended "an interrupt"
     ;;
   probe_mismatch)
     run_two '\n' -x VANT_MPI_TEST_SKEW_GRID_RANK=1 "$vant_mpi_hooked"
     [ "$status" -ne 0 ] || fail "status 0"
     grep -q '^vant-mpi: rank 1 on host .* fixes a grid of 134217728 by 134217728' err ||
       fail "no line naming rank 1"
-    [ ! -s out ] || fail "something was printed before the check"
-    [ ! -e VANT.results ] || fail "results file made"
+    check_nothing_written
     ;;
   bad_option)
     run_two '\n' "$vant_mpi" --copies 0
@@ -147,8 +153,7 @@ case $case_name in
     # One line of ours (mpirun adds its own report of the status).
     [ "$(grep '^vant-mpi' err)" = "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not '0'; see 'vant-mpi --help'" ] ||
       fail "not the one line"
-    [ ! -s out ] || fail "console text"
-    [ ! -e VANT.results ] || fail "results file made"
+    check_nothing_written
     ;;
   *)
     fail "no case $case_name"

@@ -6,16 +6,7 @@
 #include <cstdio>
 
 #include "clock.h"
-#include "run_status.h"
 #include "timed_run.h"
-
-// A timed run that carries its own state: run(context, ...) under timed_run's contract.
-struct TimedRun {
-  double (*run)(void* context, const int32_t* reps, double* gap, const double* grid_width,
-                const double* grid_height, const double* max_whole, const int32_t* n,
-                RunStatus* status);
-  void* context;
-};
 
 // Everything the flow needs to know about how the kernel is timed.
 struct RunPlan {

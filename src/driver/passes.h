@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "flow.h"
 #include "probe.h"
 #include "results_file.h"
 #include "run_status.h"
 #include "sample.h"
+#include "timed_run.h"
 
 constexpr int32_t SAMPLE_CAPACITY = 200;
 

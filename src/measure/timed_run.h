@@ -15,6 +15,14 @@ using TimedRunFn = double (*)(const int32_t* reps, double* gap, const double* gr
                               const double* grid_height, const double* max_whole, const int32_t* n,
                               RunStatus* status);
 
+// A timed run that carries its own state: run(context, ...) under timed_run's contract.
+struct TimedRun {
+  double (*run)(void* context, const int32_t* reps, double* gap, const double* grid_width,
+                const double* grid_height, const double* max_whole, const int32_t* n,
+                RunStatus* status);
+  void* context;
+};
+
 /*
 ** Charges and obtains the kernel's three work arrays (72n, 16n and 8n bytes), runs TRIAL_COUNT
 ** trials of reps kernel calls between two clock readings and returns the fastest trial's time

@@ -10,6 +10,7 @@
 
 #include "budget.h"
 #include "copies_run.h"
+#include "passes.h"
 #include "timed_run.h"
 #include "workspace.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr int32_t COUNT = 2;             // one split per call: the fixed costs dominate
 constexpr int32_t CALLS_PER_TRIAL = 16;  // a small number, as the sweep's first runs make
 constexpr int64_t ITERATIONS = 1000;     // of each kind of run, interleaved
-constexpr double TRIAL_SECONDS = 0.75;   // the length of a trial in the real sweep
 constexpr double TARGET_PERCENT = 1.0;
 
 // The last measurement, for the closing line.

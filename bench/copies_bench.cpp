@@ -12,11 +12,13 @@
 #include "copies_run.h"
 #include "kernel_bench.h"
 #include "placement.h"
+#include "timed_run.h"
 #include "workspace.h"
 
 namespace {
 constexpr int32_t COUNTS[] = {1 << 10, 1 << 17, 1 << 22};  // per copy
-constexpr double BYTES_PER_SPLIT = 96.0;  // the record and queue entries one split writes
+// The record and queue entries one split writes.
+constexpr auto BYTES_PER_SPLIT = static_cast<double>(WORK_BYTES_PER_SUBINTERVAL);
 constexpr int64_t TRIAD_MOST_BYTES = int64_t{256} << 20;  // per array: the machine is shared
 
 // The machine, loaded once and kept for the whole run.

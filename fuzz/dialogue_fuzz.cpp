@@ -8,6 +8,7 @@
 #include "budget.h"
 #include "flow.h"
 #include "support.h"
+#include "timed_run.h"
 
 namespace {
 char results_path[] = "/dev/shm/vant_fuzz_XXXXXX";  // scratch results file, in memory if can be
@@ -25,7 +26,7 @@ void remove_results_file() {
 */
 ScriptedRun answer_by_memory_answer(int32_t n, int32_t call) {
   constexpr ScriptedRun REFUSED{-2.0, 0.0, STATUS_MEMORY};
-  if (!(96 * static_cast<uint64_t>(n) < memory_limit)) return REFUSED;
+  if (!(WORK_BYTES_PER_SUBINTERVAL * static_cast<uint64_t>(n) < memory_limit)) return REFUSED;
   const double gap = 9007199254740992.0 / n;  // a quality of about n: a steady rate
   switch ((memory_limit >> 10) % 5) {
     case 1:

@@ -1,4 +1,4 @@
-// Calibration: the count at which one kernel call first takes more than 0.75 seconds.
+// Calibration: the count at which one kernel call first takes longer than a trial's target.
 #include <cstdint>
 #include <cstdio>
 
@@ -19,7 +19,7 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
       break;
     }
     time = run.time;
-    if (time > 0.75) break;
+    if (time > TRIAL_SECONDS) break;
     const int64_t doubled = 2 * static_cast<int64_t>(n);
     if (static_cast<double>(doubled) > harness->grid.width || doubled > INT32_MAX) break;
     n = static_cast<int32_t>(doubled);  // landing on grid_width ends the loop untimed
@@ -31,12 +31,12 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
     std::fprintf(out, "\nData type for %s is too small\n", program_name);
     return false;
   }
-  if (time < 0.75) {
+  if (time < TRIAL_SECONDS) {
     std::fprintf(out,
                  status == STATUS_MEMORY
                      ? "Warning: Memory is not sufficient for > %3.1lf second runs.\n"
                      : "Warning: Precision is not sufficient for > %3.1lf second runs.\n",
-                 0.75);
+                 TRIAL_SECONDS);
   }
   return true;
 }

@@ -1,4 +1,4 @@
-// The first pass: one timed run per count, counts growing by 1.15, one sample per success.
+// The first pass: one timed run per count, counts growing by 15 percent, one sample a success.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +16,8 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
   bool stopped = false;
   RunStatus status = STATUS_OK;  // of the last run: whether the sweep ran out of memory
   table->count = 0;
-  while (!(time >= 100.0) && static_cast<double>(n) < harness->grid.width && !(rate_ratio <= 0.1)) {
+  while (!(time >= SWEEP_TIME_LIMIT) && static_cast<double>(n) < harness->grid.width &&
+         !(rate_ratio <= SWEEP_RATE_FLOOR)) {
     std::fputc('.', out);
     std::fflush(out);
     const RunResult run = harness_run(harness, repetition_count(calibration, n), n);
@@ -31,7 +32,7 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
     if (!(rate < best_rate)) best_rate = rate;
     rate_ratio = rate / best_rate;
 
-    const double p = n * 1.15;
+    const double p = n * COUNT_GROWTH;
     if (!(p < 2147483648.0)) break;  // the next count would not fit 32 bits
     const auto k = static_cast<int32_t>(p);
     n = k > n ? k : n + 1;
@@ -40,7 +41,7 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
 
   if (stopped) {
     std::fprintf(out, "\nThis run was stopped by the user at %d subintervals\n", n);
-  } else if (rate_ratio > 0.1 && status == STATUS_MEMORY) {
+  } else if (rate_ratio > SWEEP_RATE_FLOOR && status == STATUS_MEMORY) {
     const int64_t last_count = table->count > 0 ? table->samples[table->count - 1].subintervals : 0;
     std::fprintf(out, "\nThis run was memory limited at %d subintervals -> %" PRId64 " bytes\n", n,
                  REPORTED_BYTES_PER_SUBINTERVAL * last_count);

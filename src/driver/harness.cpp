@@ -12,7 +12,7 @@ RunResult harness_run(const Harness* harness, int32_t reps, int32_t n) {
 }
 
 int32_t repetition_count(const Calibration* calibration, int32_t n) {
-  const double x = calibration->count / (calibration->time * n) * 0.75;
+  const double x = calibration->count / (calibration->time * n) * TRIAL_SECONDS;
   if (!(x > 1.0)) return 1;
   if (!(x < 2147483648.0)) return INT32_MAX;  // beyond 32 bits: as many as a count can hold
   return static_cast<int32_t>(x);

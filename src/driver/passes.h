@@ -13,6 +13,17 @@
 
 constexpr int32_t SAMPLE_CAPACITY = 200;
 
+// Seconds a trial aims at: long beside the clock's millisecond step, yet a sweep of a hundred
+// counts still takes minutes. A calibration run longer than this ends the calibration.
+constexpr double TRIAL_SECONDS = 0.75;
+// The factor from one count of the sweep to the next: about 15 percent more work each time.
+constexpr double COUNT_GROWTH = 1.15;
+// Seconds per call at which the sweep stops: 13 trials of a larger count would take hours.
+constexpr double SWEEP_TIME_LIMIT = 100.0;
+// The share of the best rate at or below which the sweep stops: larger counts add little to
+// the net figure.
+constexpr double SWEEP_RATE_FLOOR = 0.1;
+
 // The sample table: filled by the first pass in strictly increasing counts.
 struct SampleTable {
   Sample samples[SAMPLE_CAPACITY];
@@ -42,7 +53,7 @@ struct Calibration {
 // Calls the harness's timed run at n subintervals with reps calls per trial.
 RunResult harness_run(const Harness* harness, int32_t reps, int32_t n);
 
-// Kernel calls per trial at n: count / (time * n) * 0.75 of the calibration, at least 1.
+// Kernel calls per trial at n: count / (time * n) * TRIAL_SECONDS of the calibration, at least 1.
 int32_t repetition_count(const Calibration* calibration, int32_t n);
 
 // max_whole / gap - 1 + 1 / gap, in that order.
@@ -52,20 +63,20 @@ double quality(double max_whole, double gap);
 double run_quality(const Harness* harness, double gap);
 
 /*
-** Doubles the count from 2 until a call takes more than 0.75 seconds, the grid's width is
+** Doubles the count from 2 until a call takes more than TRIAL_SECONDS, the grid's width is
 ** reached or a run is refused. Sets memory_in_use to 0 first. Returns false after printing the
 ** data-type message when no measurable time was had; otherwise prints a warning if the time
-** stays short of 0.75 seconds and returns true.
+** stays short of TRIAL_SECONDS and returns true.
 */
 bool calibrate(const Harness* harness, const char* program_name, FILE* out,
                Calibration* calibration);
 
 /*
-** Sweeps the count from 2 by factors of 1.15, one "." per timed run, storing each measured
-** point in table, until a call takes 100 seconds, the grid's width is reached, the rate falls
-** to a tenth of the best, a run is refused or the table is full. A stop requested during a run
-** (stop_request.h) also ends it: that count is not stored and its line replaces the
-** memory-limited one.
+** Sweeps the count from 2 by factors of COUNT_GROWTH, one "." per timed run, storing each
+** measured point in table, until a call takes SWEEP_TIME_LIMIT, the grid's width is reached,
+** the rate falls to SWEEP_RATE_FLOOR of the best, a run is refused or the table is full. A
+** stop requested during a run (stop_request.h) also ends it: that count is not stored and its
+** line replaces the memory-limited one.
 */
 void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out);

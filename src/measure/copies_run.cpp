@@ -53,9 +53,7 @@ struct SharedRun {
   const double* grid_height;
   const double* max_whole;
   const int32_t* n;
-  uint64_t record_bytes;
-  uint64_t error_bytes;
-  uint64_t index_bytes;
+  WorkBytes bytes;
   std::vector<Copy> copies;
   std::mutex budget_lock;  // the budget's counters are process-wide and unguarded
   std::barrier<ReadyStep> ready;
@@ -67,7 +65,7 @@ struct SharedRun {
   bool stopped = false;       // set by the start step: a stop was requested, no more trials
   int32_t trials_made = 0;
   double trial_start = 0;
-  double fastest = 1e32;
+  double fastest = NO_TRIAL_YET;
 
   SharedRun(const CopiesSetup* setup_, std::ptrdiff_t count)
       : setup(setup_),
@@ -107,9 +105,9 @@ void* copy_main(void* argument) {
     copy.bind_error = run.setup->bind(run.setup->bind_context, copy.index);
   {
     const std::lock_guard<std::mutex> hold(run.budget_lock);
-    copy.records = static_cast<Subinterval*>(budget_obtain(run.record_bytes));
-    copy.error_queue = static_cast<double*>(budget_obtain(run.error_bytes));
-    copy.index_queue = static_cast<int32_t*>(budget_obtain(run.index_bytes));
+    copy.records = static_cast<Subinterval*>(budget_obtain(run.bytes.records));
+    copy.error_queue = static_cast<double*>(budget_obtain(run.bytes.errors));
+    copy.index_queue = static_cast<int32_t*>(budget_obtain(run.bytes.indices));
   }
   copy.refused =
       copy.records == nullptr || copy.error_queue == nullptr || copy.index_queue == nullptr;
@@ -117,9 +115,9 @@ void* copy_main(void* argument) {
 
   if (!run.refused) {
     // First touch by this thread, so the pages sit on its own NUMA node.
-    std::memset(static_cast<void*>(copy.records), 0, static_cast<size_t>(run.record_bytes));
-    std::memset(copy.error_queue, 0, static_cast<size_t>(run.error_bytes));
-    std::memset(copy.index_queue, 0, static_cast<size_t>(run.index_bytes));
+    std::memset(static_cast<void*>(copy.records), 0, static_cast<size_t>(run.bytes.records));
+    std::memset(copy.error_queue, 0, static_cast<size_t>(run.bytes.errors));
+    std::memset(copy.index_queue, 0, static_cast<size_t>(run.bytes.indices));
     const int32_t calls = *run.reps;
     for (int32_t trial = 0; trial < TRIAL_COUNT; ++trial) {
       run.start.arrive_and_wait();
@@ -134,9 +132,9 @@ void* copy_main(void* argument) {
   }
 
   const std::lock_guard<std::mutex> hold(run.budget_lock);
-  budget_release(copy.records, run.record_bytes);
-  budget_release(copy.error_queue, run.error_bytes);
-  budget_release(copy.index_queue, run.index_bytes);
+  budget_release(copy.records, run.bytes.records);
+  budget_release(copy.error_queue, run.bytes.errors);
+  budget_release(copy.index_queue, run.bytes.indices);
   return nullptr;
 }
 
@@ -169,10 +167,7 @@ double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* g
   run.grid_height = grid_height;
   run.max_whole = max_whole;
   run.n = n;
-  const auto count = static_cast<uint64_t>(*n);  // 64 bits: 96n passes 2^32
-  run.record_bytes = 72 * count;
-  run.error_bytes = 16 * count;
-  run.index_bytes = 8 * count;
+  run.bytes = work_bytes(*n);
   run.copies.assign(static_cast<size_t>(setup->copies),
                     Copy{&run, 0, {}, nullptr, nullptr, nullptr, false, 0, 0.0, STATUS_OK});
 

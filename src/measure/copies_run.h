@@ -52,7 +52,7 @@ struct CopiesOutcome {
 ** Runs setup->copies copies of the kernel at count n at once, one thread each, under the same
 ** contract as timed_run: each thread binds itself (when setup->bind is given; a refusal is
 ** counted in *outcome and the copy runs unbound), charges and requests its own three arrays
-** (96n bytes); only when every copy got all three does any copy touch them and time. A trial
+** (work_bytes(n)); only when every copy got all three does any copy touch them and time. A trial
 ** starts every copy together and ends when the last one finishes; the clock is read once at
 ** each end, so a trial's time per call is its wall time over reps. Returns the fastest of
 ** TRIAL_COUNT trials and leaves copy 0's last gap in *gap. When any copy's array is refused, or
@@ -60,9 +60,8 @@ struct CopiesOutcome {
 ** STATUS_MEMORY and the result is -2.0; so too when setup->agree_refusal reports a refusal
 ** elsewhere. memory_in_use is left as it was found. A stop request (stop_request.h) ends the run
 ** before its next trial, for all copies alike; the result is then the fastest of the trials
-** made, 1e32 when there were none. The threads are
-** started once and joined before the return. With one unbound copy the result, *gap and
-** *status are exactly timed_run's.
+** made, NO_TRIAL_YET when there were none. The threads are started once and joined before the
+** return. With one unbound copy the result, *gap and *status are exactly timed_run's.
 */
 double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* gap,
                         const double* grid_width, const double* grid_height,

@@ -19,6 +19,9 @@ struct Subinterval {
   double right_x;
 };
 
+// Entries of the error and index queues per subinterval: each split queues up to two halves.
+constexpr int32_t QUEUE_ENTRIES_PER_SUBINTERVAL = 2;
+
 /*
 ** Bounds the area under f(x) = (W - x) * H / (W + x) on 0 <= x <= W with n subintervals,
 ** splitting them in first-in first-out order, and returns the upper bound sum minus the lower

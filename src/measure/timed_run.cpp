@@ -10,27 +10,24 @@
 double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
                             const double* grid_width, const double* grid_height,
                             const double* max_whole, const int32_t* n, RunStatus* status) {
-  // Byte counts in 64 bits: 96 * n passes 2^32 from n = 44739243 on.
-  const int64_t count = *n > 0 ? *n : 0;  // no count below 1 can hold the kernel's first record
-  const uint64_t record_bytes = 72 * static_cast<uint64_t>(count);
-  const uint64_t error_bytes = 16 * static_cast<uint64_t>(count);
-  const uint64_t index_bytes = 8 * static_cast<uint64_t>(count);
+  const WorkBytes bytes = work_bytes(*n);
 
   // All three are charged and requested before any is tested.
-  auto* records = static_cast<Subinterval*>(budget_obtain(record_bytes));
-  auto* error_queue = static_cast<double*>(budget_obtain(error_bytes));
-  auto* index_queue = static_cast<int32_t*>(budget_obtain(index_bytes));
-  if (records == nullptr || error_queue == nullptr || index_queue == nullptr || count == 0) {
-    budget_release(records, record_bytes);
-    budget_release(error_queue, error_bytes);
-    budget_release(index_queue, index_bytes);
+  auto* records = static_cast<Subinterval*>(budget_obtain(bytes.records));
+  auto* error_queue = static_cast<double*>(budget_obtain(bytes.errors));
+  auto* index_queue = static_cast<int32_t*>(budget_obtain(bytes.indices));
+  // No count below 1 can hold the kernel's first record.
+  if (records == nullptr || error_queue == nullptr || index_queue == nullptr || *n < 1) {
+    budget_release(records, bytes.records);
+    budget_release(error_queue, bytes.errors);
+    budget_release(index_queue, bytes.indices);
     *status = STATUS_MEMORY;
     return TIMED_RUN_REFUSED;
   }
 
   const int32_t calls = *reps;
   const double per_trial = static_cast<double>(calls);
-  double fastest = 1e32;
+  double fastest = NO_TRIAL_YET;
   for (int32_t trial = 0; trial < TRIAL_COUNT; ++trial) {
     if (stop_requested()) break;  // between trials only, so no trial's timing is disturbed
     const double t0 = clock();
@@ -43,9 +40,9 @@ double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
     if (t < fastest) fastest = t;  // a NaN never compares less
   }
 
-  budget_release(records, record_bytes);
-  budget_release(error_queue, error_bytes);
-  budget_release(index_queue, index_bytes);
+  budget_release(records, bytes.records);
+  budget_release(error_queue, bytes.errors);
+  budget_release(index_queue, bytes.indices);
   return fastest;
 }
 

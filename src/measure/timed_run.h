@@ -5,10 +5,35 @@
 #include <cstdint>
 
 #include "clock.h"
+#include "kernel.h"
 #include "run_status.h"
 
 constexpr int32_t TRIAL_COUNT = 13;
 constexpr double TIMED_RUN_REFUSED = -2.0;  // result when the work arrays could not be had
+constexpr double NO_TRIAL_YET = 1e32;       // the fastest time before any trial: slower than all
+
+// Bytes per subinterval of the kernel's three work arrays, charged in this order: the records,
+// the queue's errors and the queue's indices.
+constexpr uint64_t RECORD_BYTES_PER_SUBINTERVAL = sizeof(Subinterval);
+constexpr uint64_t ERROR_BYTES_PER_SUBINTERVAL = QUEUE_ENTRIES_PER_SUBINTERVAL * sizeof(double);
+constexpr uint64_t INDEX_BYTES_PER_SUBINTERVAL = QUEUE_ENTRIES_PER_SUBINTERVAL * sizeof(int32_t);
+constexpr uint64_t WORK_BYTES_PER_SUBINTERVAL =
+    RECORD_BYTES_PER_SUBINTERVAL + ERROR_BYTES_PER_SUBINTERVAL + INDEX_BYTES_PER_SUBINTERVAL;
+static_assert(WORK_BYTES_PER_SUBINTERVAL == 96, "a timed run charges 72, 16 and 8 bytes");
+
+// The byte counts of the three work arrays at one count, 64 bits wide: 96n passes 2^32.
+struct WorkBytes {
+  uint64_t records;
+  uint64_t errors;
+  uint64_t indices;
+};
+
+// The work arrays' bytes at count subintervals; a count below 1 needs none.
+constexpr WorkBytes work_bytes(int32_t count) {
+  const uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
+  return WorkBytes{RECORD_BYTES_PER_SUBINTERVAL * n, ERROR_BYTES_PER_SUBINTERVAL * n,
+                   INDEX_BYTES_PER_SUBINTERVAL * n};
+}
 
 // The shape of timed_run, so the driver can be handed a scripted stand-in.
 using TimedRunFn = double (*)(const int32_t* reps, double* gap, const double* grid_width,
@@ -24,12 +49,13 @@ struct TimedRun {
 };
 
 /*
-** Charges and obtains the kernel's three work arrays (72n, 16n and 8n bytes), runs TRIAL_COUNT
+** Charges and obtains the kernel's three work arrays (work_bytes(n)), runs TRIAL_COUNT
 ** trials of reps kernel calls between two clock readings and returns the fastest trial's time
 ** per call. *gap receives every call's result. When an array is refused by the budget or the
 ** heap, releases what it got, sets *status to STATUS_MEMORY and returns -2.0. memory_in_use is
 ** left as it was found on both paths. A stop request (stop_request.h) ends the run before its
-** next trial; the result is then the fastest of the trials made, 1e32 when there were none.
+** next trial; the result is then the fastest of the trials made, NO_TRIAL_YET when there were
+** none.
 */
 double timed_run(const int32_t* reps, double* gap, const double* grid_width,
                  const double* grid_height, const double* max_whole, const int32_t* n,

@@ -31,15 +31,6 @@ double run_copies(void* context, const int32_t* reps, double* gap, const double*
 }
 }  // namespace
 
-bool load_machine_topology(hwloc_topology_t* topology, char* message, int32_t size) {
-  if (hwloc_topology_init(topology) == 0) {
-    if (hwloc_topology_load(*topology) == 0) return true;
-    hwloc_topology_destroy(*topology);
-  }
-  std::snprintf(message, static_cast<size_t>(size), "the machine's topology cannot be read");
-  return false;
-}
-
 int32_t prepare_copies_plan(CopiesPlan* plan, hwloc_topology_t topology,
                             hwloc_const_cpuset_t usable, int32_t copies, ClockFn clock,
                             FILE* warnings, char* message, int32_t size) {

@@ -28,12 +28,6 @@ struct CopiesPlan {
 };
 
 /*
-** Loads the machine's topology into *topology. Returns false after writing a one-line reason
-** (without newline) into message when it cannot be read.
-*/
-bool load_machine_topology(hwloc_topology_t* topology, char* message, int32_t size);
-
-/*
 ** Takes over topology and places copies on the hardware threads this process may use (usable;
 ** null: all allowed ones); COPIES_ALL asks for one per usable core. Fills the console line, the
 ** results header and a setup that binds each copy's thread and reads clock. Returns the number

@@ -10,6 +10,7 @@
 #include "timed_run.h"
 #ifdef VANT_HAVE_HWLOC
 #include "copies_plan.h"
+#include "topology.h"
 #endif
 
 namespace {

@@ -1,4 +1,4 @@
-// The machine's description from its hwloc topology, and its one-line text form.
+// The machine's hwloc topology, its description and that description's one-line text form.
 #include "topology.h"
 
 #include <hwloc.h>
@@ -21,6 +21,15 @@ const char* model_name(hwloc_topology_t topology) {
   return hwloc_obj_get_info_by_name(hwloc_get_root_obj(topology), "CPUModel");
 }
 }  // namespace
+
+bool load_machine_topology(hwloc_topology_t* topology, char* message, int32_t size) {
+  if (hwloc_topology_init(topology) == 0) {
+    if (hwloc_topology_load(*topology) == 0) return true;
+    hwloc_topology_destroy(*topology);
+  }
+  std::snprintf(message, static_cast<size_t>(size), "the machine's topology cannot be read");
+  return false;
+}
 
 void sanitize_model(const char* name, char* model) {
   int32_t length = 0;

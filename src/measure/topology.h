@@ -1,4 +1,5 @@
-// What the machine is: processor model, counts of its parts and its caches, as a record and a line.
+// What the machine is: its topology loaded, and its processor model, counts of its parts and its
+// caches, as a record and a line.
 #ifndef VANT_TOPOLOGY_H
 #define VANT_TOPOLOGY_H
 
@@ -28,6 +29,12 @@ struct TopologyDescription {
   int32_t cache_count;
   CacheLevel caches[TOPOLOGY_CACHE_LEVELS];  // the first cache_count, from L1 up
 };
+
+/*
+** Loads the machine's topology into *topology. Returns false after writing a one-line reason
+** (without newline) into message when it cannot be read.
+*/
+bool load_machine_topology(hwloc_topology_t* topology, char* message, int32_t size);
 
 /*
 ** Describes topology: the processor model from the first package's (or else the machine's)

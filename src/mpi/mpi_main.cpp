@@ -9,7 +9,6 @@
 
 #include "census.h"
 #include "coordination.h"
-#include "copies_plan.h"
 #include "flow.h"
 #include "interrupt.h"
 #include "mpi_options.h"
@@ -18,6 +17,7 @@
 #include "probe.h"
 #include "rank_placement.h"
 #include "results_file.h"
+#include "topology.h"
 
 namespace {
 // Whether any rank's value is true; every rank learns it.

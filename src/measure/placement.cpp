@@ -126,9 +126,9 @@ Placement plan_placement(hwloc_topology_t topology, int32_t copies, hwloc_const_
   // Every core's first thread in spreading order, then every core's second, and so on.
   placement.status = PLACEMENT_OK;
   const auto wanted = static_cast<size_t>(copies);
-  for (size_t rank = 0; rank < threads_per_core && placement.copies.size() < wanted; ++rank) {
+  for (size_t slot = 0; slot < threads_per_core && placement.copies.size() < wanted; ++slot) {
     for (size_t c = 0; c < cores.size() && placement.copies.size() < wanted; ++c) {
-      if (rank < cores[c].size()) placement.copies.push_back(placed_on(topology, cores[c][rank]));
+      if (slot < cores[c].size()) placement.copies.push_back(placed_on(topology, cores[c][slot]));
     }
   }
   count_used(&placement);

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
 #include "budget.h"
-#include "copies_run.h"
 #include "kernel_bench.h"
-#include "placement.h"
+#include "placed_run.h"
+#include "shared_placement.h"
 #include "timed_run.h"
 #include "workspace.h"
 
@@ -51,22 +52,22 @@ void bm_copies_run(benchmark::State& state) {
   const auto copies = static_cast<int32_t>(state.range(0));
   const auto n = static_cast<int32_t>(state.range(1));
   const Machine& m = machine();
-  const Placement placement = plan_placement(m.topology, copies, nullptr);
-  if (placement.status != PLACEMENT_OK) {
-    state.SkipWithError(placement.message);
+  const ProcessPlacement placed = place_process_copies(m.topology, copies, nullptr);
+  if (placed.placement.status != PLACEMENT_OK) {
+    state.SkipWithError(placed.placement.message);
     return;
   }
-  const PlacementBinding binding{m.topology, &placement};
-  const CopiesSetup setup{copies, seconds_now, bind_to_placement, &binding, nullptr};
+  PlacedRun run{};
+  set_up_placed_run(&run, copies, seconds_now, m.topology, &placed.placement, stderr,
+                    "vant_bench: warning: ");
   memory_limit = NO_MEMORY_LIMIT;
   const int32_t reps = std::max((1 << 22) / n, 1);
   double fastest = 0;
   for (auto _ : state) {
     double gap = 0;
     RunStatus status = STATUS_OK;
-    CopiesOutcome outcome{};
-    fastest = copies_timed_run(&setup, &reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT,
-                               &DEFAULT_MAX_WHOLE, &n, &status, &outcome);
+    fastest = placed_timed_run(&run, &reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT,
+                               &DEFAULT_MAX_WHOLE, &n, &status);
     if (status != STATUS_OK) state.SkipWithError("the copies' arrays were refused");
   }
   const double splits_per_second = copies * (n - 1.0) / fastest;  // all copies, per call time

@@ -27,10 +27,8 @@ int main(int argc, char** argv) {
   int rank = 0;
   int ranks = 1;
   if (!start_mpi(&argc, &argv, "vant_mpi_bench", &rank, &ranks)) return 1;
-  ClusterJob job{};  // by field, so that fields added later keep their defaults
-  job.comm = MPI_COMM_WORLD;
-  job.rank = rank;
-  job.copies = 1;
+  ClusterJob job{MPI_COMM_WORLD, rank, {}};
+  set_up_rank_run(&job, 1, nullptr, nullptr);  // one unbound copy per rank
 
   int status = 0;
   if (rank == 0) {

@@ -52,8 +52,8 @@ TEST(CopiesPlan, PlacesTheCopiesAndSaysWhere) {
     SCOPED_TRACE(c.machine);
     CopiesPlan plan{};
     char message[PLACEMENT_MESSAGE_SIZE] = "";
-    EXPECT_EQ(prepare_copies_plan(&plan, synthetic(c.machine), nullptr, c.copies, stepping_clock,
-                                  stderr, message, PLACEMENT_MESSAGE_SIZE),
+    EXPECT_EQ(prepare_copies_plan(&plan, synthetic(c.machine), c.copies, stepping_clock, stderr,
+                                  message, PLACEMENT_MESSAGE_SIZE),
               c.placed);
     EXPECT_STREQ(message, "");
     const RunPlan run = copies_run_plan(&plan);
@@ -71,8 +71,8 @@ TEST(CopiesPlan, PlacesTheCopiesAndSaysWhere) {
 TEST(CopiesPlan, MoreCopiesThanHardwareThreadsAreRefused) {
   CopiesPlan plan{};
   char message[PLACEMENT_MESSAGE_SIZE] = "";
-  EXPECT_EQ(prepare_copies_plan(&plan, synthetic("pack:2 core:2 pu:2"), nullptr, 9, stepping_clock,
-                                stderr, message, PLACEMENT_MESSAGE_SIZE),
+  EXPECT_EQ(prepare_copies_plan(&plan, synthetic("pack:2 core:2 pu:2"), 9, stepping_clock, stderr,
+                                message, PLACEMENT_MESSAGE_SIZE),
             0);
   EXPECT_STREQ(message,
                "9 copies were asked for, but this process may use only 8 hardware threads");
@@ -83,10 +83,10 @@ TEST(CopiesPlan, ARefusedBindingIsReportedOnceAndTheRunGoesOn) {
   CopiesPlan plan{};
   char message[PLACEMENT_MESSAGE_SIZE] = "";
   FILE* warnings = stream_with("");
-  ASSERT_EQ(prepare_copies_plan(&plan, synthetic("core:2 pu:1"), nullptr, 2, stepping_clock,
-                                warnings, message, PLACEMENT_MESSAGE_SIZE),
+  ASSERT_EQ(prepare_copies_plan(&plan, synthetic("core:2 pu:1"), 2, stepping_clock, warnings,
+                                message, PLACEMENT_MESSAGE_SIZE),
             2);
-  plan.setup.bind = [](const void*, int32_t copy) { return copy == 1 ? EPERM : 0; };
+  plan.run.setup.bind = [](const void*, int32_t copy) { return copy == 1 ? EPERM : 0; };
   const RunPlan run = copies_run_plan(&plan);
   const BudgetGuard budget(NO_MEMORY_LIMIT);
   const GridFigures grid{67108864, 134217728, 9007199254740991};

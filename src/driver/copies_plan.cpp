@@ -2,8 +2,10 @@
 #include "copies_plan.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "results_format.h"
+#include "shared_placement.h"
 #include "topology.h"
 
 namespace {
@@ -11,43 +13,21 @@ namespace {
 const char* plural(int32_t count) {
   return count == 1 ? "" : "s";
 }
-
-// Times the plan's copies; reports the first binding the system refused, once per program.
-double run_copies(void* context, const int32_t* reps, double* gap, const double* grid_width,
-                  const double* grid_height, const double* max_whole, const int32_t* n,
-                  RunStatus* status) {
-  auto* plan = static_cast<CopiesPlan*>(context);
-  CopiesOutcome outcome{};
-  const double time = copies_timed_run(&plan->setup, reps, gap, grid_width, grid_height, max_whole,
-                                       n, status, &outcome);
-  if (outcome.bind_refusals > 0 && !plan->warned) {
-    char text[COPIES_LINE_SIZE];
-    bind_refusal_text(plan->placement, outcome.first_refused_copy, outcome.first_refusal_error,
-                      text, COPIES_LINE_SIZE);
-    std::fprintf(plan->warnings, "vant: warning: %s\n", text);
-    plan->warned = true;
-  }
-  return time;
-}
 }  // namespace
 
-int32_t prepare_copies_plan(CopiesPlan* plan, hwloc_topology_t topology,
-                            hwloc_const_cpuset_t usable, int32_t copies, ClockFn clock,
-                            FILE* warnings, char* message, int32_t size) {
+int32_t prepare_copies_plan(CopiesPlan* plan, hwloc_topology_t topology, int32_t copies,
+                            ClockFn clock, FILE* warnings, char* message, int32_t size) {
   plan->topology = topology;
-  const hwloc_const_cpuset_t threads =
-      usable != nullptr ? usable : hwloc_topology_get_allowed_cpuset(topology);
-  const int32_t wanted = copies > 0 ? copies : usable_cores(topology, threads);
-  plan->placement = plan_placement(topology, wanted, threads);
+  ProcessPlacement process = place_process_copies(topology, copies, nullptr);
+  const int32_t wanted = process.copies;
+  plan->placement = std::move(process.placement);
   const Placement& placement = plan->placement;
   if (placement.status != PLACEMENT_OK) {
     std::snprintf(message, static_cast<size_t>(size), "%s", placement.message);
     return 0;
   }
-  plan->binding = PlacementBinding{topology, &plan->placement};
-  plan->setup = CopiesSetup{wanted, clock, bind_to_placement, &plan->binding, nullptr};
-  plan->warnings = warnings;
-  plan->warned = false;
+  set_up_placed_run(&plan->run, wanted, clock, topology, &plan->placement, warnings,
+                    "vant: warning: ");
 
   const int32_t packages = placement.packages_used;
   const int32_t numa = placement.numa_nodes_used;
@@ -69,7 +49,7 @@ int32_t prepare_copies_plan(CopiesPlan* plan, hwloc_topology_t topology,
 }
 
 RunPlan copies_run_plan(CopiesPlan* plan) {
-  return RunPlan{TimedRun{run_copies, plan}, plan->setup.copies, plan->console_line,
+  return RunPlan{TimedRun{placed_timed_run, &plan->run}, plan->run.setup.copies, plan->console_line,
                  plan->results_header};
 }
 

@@ -40,11 +40,9 @@ int run_copies(int32_t copies, const char* program_name) {
     std::fprintf(stderr, "vant: %s\n", message);
     return EXIT_BAD_ARGUMENT;
   }
-  const hwloc_bitmap_t usable = usable_cpuset(topology);  // null: every allowed thread
   CopiesPlan plan{};
-  const int32_t placed = prepare_copies_plan(&plan, topology, usable, copies, seconds_now, stderr,
-                                             message, PLACEMENT_MESSAGE_SIZE);
-  hwloc_bitmap_free(usable);
+  const int32_t placed = prepare_copies_plan(&plan, topology, copies, seconds_now, stderr, message,
+                                             PLACEMENT_MESSAGE_SIZE);
   int status = EXIT_BAD_ARGUMENT;
   if (placed == 0) {
     std::fprintf(stderr, "vant: %s\n", message);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "copies_run.h"
 #include "results_format.h"
 
 enum ProgramAction {
@@ -14,8 +15,6 @@ enum ProgramAction {
   ACTION_BAD_ARGUMENT,
   ACTION_BAD_COPIES
 };
-
-constexpr int32_t COPIES_ALL = 0;  // --copies all: one copy per usable core
 
 /*
 ** What the command line asks for. bad_argument names the offending word, or for

@@ -9,6 +9,8 @@
 #include "clock.h"
 #include "run_status.h"
 
+constexpr int32_t COPIES_ALL = 0;  // asked for as "all": one copy per usable core
+
 // Binds the calling thread for copy; returns 0, or the errno value of the refusal.
 using BindFn = int (*)(const void* context, int32_t copy);
 

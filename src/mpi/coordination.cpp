@@ -7,7 +7,7 @@
 #include <string>
 
 #include "budget.h"
-#include "copies_run.h"
+#include "clock.h"
 #include "interrupt.h"
 
 namespace {
@@ -19,39 +19,7 @@ void barrier_step(void* context) {
 }
 
 bool agree_on_refusal(void* context, bool refused_here) {
-  const auto* job = static_cast<const ClusterJob*>(context);
-  int here = refused_here ? 1 : 0;
-  int anywhere = 0;
-  check_mpi(job, MPI_Allreduce(&here, &anywhere, 1, MPI_INT, MPI_LOR, job->comm),
-            "the agreement on memory");
-  return anywhere != 0;
-}
-
-// This rank's copies of one timed run, joined to the others'.
-double joined_copies_run(ClusterJob* job, const int32_t* reps, double* gap,
-                         const double* grid_width, const double* grid_height,
-                         const double* max_whole, const int32_t* n, RunStatus* status) {
-  CopiesSetup setup{job->copies, seconds_now, nullptr, nullptr, nullptr};
-  if (job->binding != nullptr) {
-    setup.bind = bind_to_placement;
-    setup.bind_context = job->binding;
-  }
-  setup.agree_refusal = agree_on_refusal;
-  setup.trial_start = barrier_step;
-  setup.trial_end = barrier_step;  // before rank 0 reads its clock: the slowest rank is done
-  setup.join_context = job;
-  CopiesOutcome outcome{};
-  const double time =
-      copies_timed_run(&setup, reps, gap, grid_width, grid_height, max_whole, n, status, &outcome);
-  if (outcome.bind_refusals > 0 && !job->bind_warned) {
-    char text[PLACEMENT_MESSAGE_SIZE + 64];
-    bind_refusal_text(*job->binding->placement, outcome.first_refused_copy,
-                      outcome.first_refusal_error, text, sizeof text);
-    std::fprintf(stderr, "vant-mpi: warning: rank %d on host %s: %s\n", job->rank,
-                 host_name().c_str(), text);
-    job->bind_warned = true;
-  }
-  return time;
+  return any_rank(static_cast<const ClusterJob*>(context), refused_here, "the agreement on memory");
 }
 
 void broadcast(const ClusterJob* job, RunCommand* command) {
@@ -59,13 +27,25 @@ void broadcast(const ClusterJob* job, RunCommand* command) {
 }
 }  // namespace
 
+void set_up_rank_run(ClusterJob* job, int32_t copies, hwloc_topology_t topology,
+                     const Placement* placement) {
+  const std::string warning =
+      "vant-mpi: warning: rank " + std::to_string(job->rank) + " on host " + host_name() + ": ";
+  set_up_placed_run(&job->run, copies, seconds_now, topology, placement, stderr, warning.c_str());
+  CopiesSetup& setup = job->run.setup;
+  setup.agree_refusal = agree_on_refusal;
+  setup.trial_start = barrier_step;
+  setup.trial_end = barrier_step;  // before rank 0 reads its clock: the slowest rank is done
+  setup.join_context = job;
+}
+
 double coordinated_timed_run(void* context, const int32_t* reps, double* gap,
                              const double* grid_width, const double* grid_height,
                              const double* max_whole, const int32_t* n, RunStatus* status) {
   auto* job = static_cast<ClusterJob*>(context);
   RunCommand command{COMMAND_RUN, *n, *reps, memory_limit};
   broadcast(job, &command);
-  return joined_copies_run(job, reps, gap, grid_width, grid_height, max_whole, n, status);
+  return placed_timed_run(&job->run, reps, gap, grid_width, grid_height, max_whole, n, status);
 }
 
 void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* grid_height,
@@ -77,14 +57,21 @@ void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* g
     memory_limit = command.memory_limit;
     double gap = 0;
     RunStatus status = STATUS_OK;
-    joined_copies_run(job, &command.reps, &gap, grid_width, grid_height, max_whole, &command.n,
-                      &status);
+    placed_timed_run(&job->run, &command.reps, &gap, grid_width, grid_height, max_whole, &command.n,
+                     &status);
   }
 }
 
 void end_timed_runs(const ClusterJob* job) {
   RunCommand command{COMMAND_END, 0, 0, 0};
   broadcast(job, &command);
+}
+
+bool any_rank(const ClusterJob* job, bool value, const char* what) {
+  int here = value ? 1 : 0;
+  int anywhere = 0;
+  check_mpi(job, MPI_Allreduce(&here, &anywhere, 1, MPI_INT, MPI_LOR, job->comm), what);
+  return anywhere != 0;
 }
 
 std::string host_name() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "placed_run.h"
 #include "placement.h"
 #include "run_status.h"
 
@@ -25,16 +26,21 @@ struct RunCommand {
 struct ClusterJob {
   MPI_Comm comm;  // with MPI_ERRORS_RETURN: every call is checked
   int32_t rank;
-  int32_t copies;                   // per rank
-  const PlacementBinding* binding;  // where this rank's copies go; null: unbound
-  bool bind_warned;                 // a refused binding has been reported
+  PlacedRun run;  // this rank's copies, set up by set_up_rank_run
 };
+
+/*
+** Sets job's run up for copies copies on this rank, bound as placement says (on topology; null:
+** unbound), every trial joined to every other rank's: a barrier before its start and before its
+** end, and an agreement on refused memory. The first refused binding is reported once on
+** stderr, naming the rank and its host.
+*/
+void set_up_rank_run(ClusterJob* job, int32_t copies, hwloc_topology_t topology,
+                     const Placement* placement);
 
 /*
 ** Rank 0's timed run (the shape of a timed run with state; context is a ClusterJob): sends
 ** {run, n, reps, memory limit} to every rank, then runs its own copies in step with theirs.
-** Each rank binds its copies as job->binding says; the first refused binding of a rank is
-** reported once on stderr, and that copy runs unbound.
 ** Returns rank 0's time per call of the fastest trial, each trial timed from a common start
 ** to the end of the slowest rank's last copy; a refusal on any rank refuses it on all.
 */
@@ -51,6 +57,9 @@ void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* g
 
 // Rank 0: tells every rank to end its loop.
 void end_timed_runs(const ClusterJob* job);
+
+// Whether value is true on any rank; every rank learns it. what names the step (as check_mpi).
+bool any_rank(const ClusterJob* job, bool value, const char* what);
 
 // This rank's host, as the MPI library names it ("unknown" when it cannot).
 std::string host_name();

@@ -20,14 +20,6 @@
 #include "topology.h"
 
 namespace {
-// Whether any rank's value is true; every rank learns it.
-bool any_rank(const ClusterJob* job, bool value) {
-  int here = value ? 1 : 0;
-  int anywhere = 0;
-  check_mpi(job, MPI_Allreduce(&here, &anywhere, 1, MPI_INT, MPI_LOR, job->comm), "the start");
-  return anywhere != 0;
-}
-
 // This rank's host, quiet probe and machine.
 RankCensus own_census(int32_t rank, hwloc_topology_t topology) {
   RankCensus census{};
@@ -48,10 +40,11 @@ RankCensus own_census(int32_t rank, hwloc_topology_t topology) {
 // Rank 0's whole run, the job described by census; returns its exit status.
 int lead(ClusterJob* job, const std::vector<RankCensus>& census, const char* program_name) {
   const auto ranks = static_cast<int32_t>(census.size());
-  const std::string console_line = cluster_console_line(census.data(), ranks, job->copies);
-  const std::string header = cluster_results_header(census.data(), ranks, job->copies);
-  const RunPlan plan{TimedRun{coordinated_timed_run, job}, ranks * job->copies,
-                     console_line.c_str(), header.c_str()};
+  const int32_t copies = job->run.setup.copies;
+  const std::string console_line = cluster_console_line(census.data(), ranks, copies);
+  const std::string header = cluster_results_header(census.data(), ranks, copies);
+  const RunPlan plan{TimedRun{coordinated_timed_run, job}, ranks * copies, console_line.c_str(),
+                     header.c_str()};
   use_double_precision();
   install_interrupt_handler(RESULTS_FILE_NAME);
   install_termination_handler();
@@ -82,10 +75,9 @@ int run_job(ClusterJob* job, int32_t ranks, int32_t copies, hwloc_topology_t top
   }
 
   Placement placement{};
-  job->copies = place_rank_copies(job, topology, mine.host, copies, &placement, stderr);
-  if (job->copies == 0) return EXIT_BAD_ARGUMENT;
-  const PlacementBinding binding{topology, &placement};
-  job->binding = &binding;
+  const int32_t placed = place_rank_copies(job, topology, mine.host, copies, &placement, stderr);
+  if (placed == 0) return EXIT_BAD_ARGUMENT;
+  set_up_rank_run(job, placed, topology, &placement);
 
   int status = 0;
   if (job->rank == 0) {
@@ -103,10 +95,10 @@ int main(int argc, char** argv) {
   int ranks = 1;
   if (!start_mpi(&argc, &argv, "vant-mpi", &rank, &ranks)) return 1;
   const MpiOptions options = parse_mpi_options(argc, argv);
-  ClusterJob job{MPI_COMM_WORLD, rank, options.copies, nullptr, false};
+  ClusterJob job{MPI_COMM_WORLD, rank, {}};
 
   // Every rank must agree to run: a bad word on any rank ends all before anything is written.
-  if (any_rank(&job, options.action == ACTION_BAD_ARGUMENT)) {
+  if (any_rank(&job, options.action == ACTION_BAD_ARGUMENT, "the start")) {
     if (rank == 0) {
       if (options.action == ACTION_BAD_ARGUMENT) {
         print_mpi_bad_argument(stderr, options);
@@ -128,7 +120,7 @@ int main(int argc, char** argv) {
   hwloc_topology_t topology = nullptr;
   char message[PLACEMENT_MESSAGE_SIZE];
   if (!load_machine_topology(&topology, message, PLACEMENT_MESSAGE_SIZE)) topology = nullptr;
-  if (any_rank(&job, topology == nullptr)) {
+  if (any_rank(&job, topology == nullptr, "the start")) {
     if (rank == 0)
       std::fprintf(
           stderr, "vant-mpi: %s\n",

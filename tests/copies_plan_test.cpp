@@ -59,7 +59,10 @@ TEST(CopiesPlan, PlacesTheCopiesAndSaysWhere) {
     const RunPlan run = copies_run_plan(&plan);
     EXPECT_EQ(run.kernels, c.placed);
     EXPECT_STREQ(run.console_line, c.console);
-    const std::string header = run.results_header;
+    ASSERT_EQ(run.copies_header, &plan.header);
+    EXPECT_EQ(run.cluster_header, nullptr);
+    const std::string header =
+        written_by([&plan](ResultsFile* results) { write_copies_header(results, plan.header); });
     EXPECT_EQ(header.substr(0, header.find("#Topology: ")),
               "#Copies: " + std::to_string(c.placed) + "\r\n" + c.placement);
     EXPECT_EQ(header.find('\n'), header.find("\r\n") + 1);

@@ -71,22 +71,32 @@ std::string formatted(const char* format, double value) {
 // The sweep ends on a refused run, or on the user's stop, which replaces the memory-limited line
 // and does not store the count it stopped; the run goes on with the samples it has. A plan of
 // three kernels at once makes every rate, re-timed ones too, 3 x quality / time; its line
-// follows the probe report and its header comes before the first data line.
+// follows the probe report and its header, of copies or of a cluster, comes before the first
+// data line.
 TEST(Flow, AWholeRunDeclined) {
+  const CopiesDescription copies{3, 3, 3, 1, 1, "t"};
   RunPlan three = *scripted_plan();
   three.kernels = 3;
   three.console_line = "Copies: 3 at once\n";
-  three.results_header = "#Copies: 3\r\n#Topology: t\r\n";
+  three.copies_header = &copies;
+  const ClusterDescription cluster{3, 1, {{3, "h", "t"}}};
+  RunPlan ranks = three;
+  ranks.copies_header = nullptr;
+  ranks.cluster_header = &cluster;
   struct Case {
     ScriptedRun (*answer)(int32_t n, int32_t call);
     const char* sweep_end;
     const RunPlan* plan;
+    std::string header = "";
   };
   const char* const memory_limited =
       "\nThis run was memory limited at 4 subintervals -> 252 bytes\n";
   const Case cases[] = {
       {two_counts, memory_limited, scripted_plan()},
-      {two_counts, memory_limited, &three},
+      {two_counts, memory_limited, &three,
+       "#Copies: 3\r\n#Placement: cores=3 threads=3 packages=1 numa=1\r\n#Topology: t\r\n"},
+      {two_counts, memory_limited, &ranks,
+       "#Ranks: 3\r\n#Copies: 1\r\n#Hosts: 1\r\n#Host: 3 h\r\n#Topology: t\r\n"},
       {stopped_at_four, "\nThis run was stopped by the user at 4 subintervals\n", scripted_plan()}};
   for (const Case& c : cases) {
     stop_seen.clear();
@@ -109,8 +119,7 @@ TEST(Flow, AWholeRunDeclined) {
                   "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
                   "0.5000000000 %10.0lf %12.0lf            2        168\r\n",
                   r3, r3 * 1.0, r2, r2 * 0.5);
-    const std::string header = c.plan->results_header != nullptr ? c.plan->results_header : "";
-    EXPECT_EQ(run.file, header + lines);
+    EXPECT_EQ(run.file, c.header + lines);
     EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 2, 3, 4, 2}));
     EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 1, 1, 1, 1}));
   }

@@ -8,16 +8,13 @@
 #include "console.h"
 #include "questionnaire.h"
 #include "results_file.h"
+#include "results_header.h"
 #include "settings.h"
 #include "support.h"
 
 namespace {
 std::string data_line(Sample sample) {
-  ResultsFile results{stream_with(""), 0};
-  write_data_line(&results, &sample);
-  std::string text = contents_of(results.stream);
-  std::fclose(results.stream);
-  return text;
+  return written_by([&sample](ResultsFile* results) { write_data_line(results, &sample); });
 }
 }  // namespace
 
@@ -34,6 +31,28 @@ TEST(DataLine, Formats) {
             "1.0000000000          1            1     25565282 2147483688\r\n");
   EXPECT_EQ(data_line({1.0, 1.0, 61607139}),
             "1.0000000000          1            1     61607139 5174999676\r\n");
+}
+
+// The headers of several copies and of a cluster: every label, value and line end as vant-plot
+// reads them back.
+TEST(ResultsHeader, CopiesAndClusterHeadersLineByLine) {
+  CopiesDescription copies{4, 4, 6,
+                           1, 2, "packages=1 numa=2 cores=4 threads=8 L1d=49152/2 model=X Y"};
+  EXPECT_EQ(written_by([&copies](ResultsFile* results) { write_copies_header(results, copies); }),
+            "#Copies: 4\r\n"
+            "#Placement: cores=4 threads=6 packages=1 numa=2\r\n"
+            "#Topology: packages=1 numa=2 cores=4 threads=8 L1d=49152/2 model=X Y\r\n");
+  const ClusterDescription cluster{
+      3, 2, {{2, "node-a", "packages=2 model=A"}, {1, "b", "model=B"}}};
+  EXPECT_EQ(
+      written_by([&cluster](ResultsFile* results) { write_cluster_header(results, cluster); }),
+      "#Ranks: 3\r\n"
+      "#Copies: 2\r\n"
+      "#Hosts: 2\r\n"
+      "#Host: 2 node-a\r\n"
+      "#Topology: packages=2 model=A\r\n"
+      "#Host: 1 b\r\n"
+      "#Topology: model=B\r\n");
 }
 
 TEST(ResultsFile, WriteFailuresAreReportedAtClose) {

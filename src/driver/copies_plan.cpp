@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "results_format.h"
 #include "shared_placement.h"
 #include "topology.h"
 
@@ -38,19 +37,15 @@ int32_t prepare_copies_plan(CopiesPlan* plan, hwloc_topology_t topology, int32_t
                 placement.cores_used, plural(placement.cores_used), placement.threads_used,
                 plural(placement.threads_used), packages, plural(packages), numa, plural(numa));
 
-  char placed[COPIES_LINE_SIZE];
-  std::snprintf(placed, sizeof placed, PLACEMENT_FORMAT, placement.cores_used,
-                placement.threads_used, packages, numa);
-  char machine[TOPOLOGY_TEXT_SIZE];
-  topology_text(describe_topology(topology), machine, TOPOLOGY_TEXT_SIZE);
-  std::snprintf(plan->results_header, sizeof plan->results_header, "%s%d\r\n%s%s\r\n%s%s\r\n",
-                COPIES_LABEL, wanted, PLACEMENT_LABEL, placed, TOPOLOGY_LABEL, machine);
+  plan->header =
+      CopiesDescription{wanted, placement.cores_used, placement.threads_used, packages, numa, {}};
+  topology_text(describe_topology(topology), plan->header.topology, TOPOLOGY_VALUE_LIMIT);
   return wanted;
 }
 
 RunPlan copies_run_plan(CopiesPlan* plan) {
   return RunPlan{TimedRun{placed_timed_run, &plan->run}, plan->run.setup.copies, plan->console_line,
-                 plan->results_header};
+                 &plan->header, nullptr};
 }
 
 void release_copies_plan(CopiesPlan* plan) {

@@ -11,9 +11,9 @@
 #include "flow.h"
 #include "placed_run.h"
 #include "placement.h"
+#include "results_header.h"
 
 constexpr int32_t COPIES_LINE_SIZE = 200;
-constexpr int32_t COPIES_HEADER_SIZE = 800;
 
 // Everything a P-copy run keeps while it runs; filled by prepare_copies_plan.
 struct CopiesPlan {
@@ -21,7 +21,7 @@ struct CopiesPlan {
   Placement placement;
   PlacedRun run;  // set up in place: the plan is never copied
   char console_line[COPIES_LINE_SIZE];
-  char results_header[COPIES_HEADER_SIZE];
+  CopiesDescription header;
 };
 
 /*

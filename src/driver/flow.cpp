@@ -24,7 +24,7 @@ double run_classic(void* context, const int32_t* reps, double* gap, const double
 }  // namespace
 
 RunPlan classic_plan(TimedRunFn* timed_run) {
-  return RunPlan{TimedRun{run_classic, timed_run}, 1, nullptr, nullptr};
+  return RunPlan{TimedRun{run_classic, timed_run}, 1, nullptr, nullptr, nullptr};
 }
 
 int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_path,
@@ -56,7 +56,8 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
 
   int status = 0;
   if (table.count > 0) {
-    if (plan->results_header != nullptr) results_printf(&results, "%s", plan->results_header);
+    if (plan->copies_header != nullptr) write_copies_header(&results, *plan->copies_header);
+    if (plan->cluster_header != nullptr) write_cluster_header(&results, *plan->cluster_header);
     const double net_zelts = second_pass(&harness, &calibration, clock_tick, &table, &results, out);
     run_questionnaire(in, out, answer_buffer, &results, net_zelts);
   } else {

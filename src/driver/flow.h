@@ -6,14 +6,16 @@
 #include <cstdio>
 
 #include "clock.h"
+#include "results_header.h"
 #include "timed_run.h"
 
 // Everything the flow needs to know about how the kernel is timed.
 struct RunPlan {
   TimedRun timed_run;
-  int32_t kernels;             // kernels timed at once per run (1 classic)
-  const char* console_line;    // printed once right after the probe report, or null
-  const char* results_header;  // written before the first data line (lines end CR LF), or null
+  int32_t kernels;                           // kernels timed at once per run (1 classic)
+  const char* console_line;                  // printed once right after the probe report, or null
+  const CopiesDescription* copies_header;    // written before the first data line, or null
+  const ClusterDescription* cluster_header;  // likewise
 };
 
 /*

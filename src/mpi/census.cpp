@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "results_format.h"
-
 namespace {
 bool same_host(const RankCensus& a, const RankCensus& b) {
   return std::strcmp(a.host, b.host) == 0;
@@ -70,18 +68,14 @@ std::string cluster_console_line(const RankCensus* census, int32_t ranks, int32_
   return line;
 }
 
-std::string cluster_results_header(const RankCensus* census, int32_t ranks, int32_t copies) {
-  std::string header;
-  header += RANKS_LABEL + std::to_string(ranks) + LINE_END;
-  header += COPIES_LABEL + std::to_string(copies) + LINE_END;
-  header += HOSTS_LABEL + std::to_string(distinct_hosts(census, ranks)) + LINE_END;
+ClusterDescription cluster_description(const RankCensus* census, int32_t ranks, int32_t copies) {
+  ClusterDescription header{ranks, copies, {}};
   for (int32_t rank = 0; rank < ranks; ++rank) {
     if (first_rank_on_host(census, rank) != rank) continue;
     int32_t on_host = 0;
     for (int32_t other = rank; other < ranks; ++other)
       on_host += same_host(census[other], census[rank]);
-    header += HOST_LABEL + std::to_string(on_host) + " " + census[rank].host + LINE_END;
-    header += TOPOLOGY_LABEL + std::string(census[rank].topology) + LINE_END;
+    header.hosts.push_back(HostDescription{on_host, census[rank].host, census[rank].topology});
   }
   return header;
 }

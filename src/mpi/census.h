@@ -6,6 +6,7 @@
 #include <string>
 
 #include "probe.h"
+#include "results_header.h"
 #include "topology.h"
 
 constexpr int32_t CENSUS_HOST_SIZE = 256;  // a host name and its terminator
@@ -33,10 +34,9 @@ int32_t distinct_hosts(const RankCensus* census, int32_t ranks);
 std::string cluster_console_line(const RankCensus* census, int32_t ranks, int32_t copies);
 
 /*
-** The lines of the results file that describe the cluster, each ending in CR LF: the ranks,
-** the copies per rank, the number of hosts, then for each distinct host in order of its first
-** rank its rank count and name, followed by its topology.
+** The results file's header of the cluster: the ranks, the copies per rank, then each distinct
+** host in order of its first rank with its rank count, name and topology.
 */
-std::string cluster_results_header(const RankCensus* census, int32_t ranks, int32_t copies);
+ClusterDescription cluster_description(const RankCensus* census, int32_t ranks, int32_t copies);
 
 #endif

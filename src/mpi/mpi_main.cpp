@@ -42,9 +42,9 @@ int lead(ClusterJob* job, const std::vector<RankCensus>& census, const char* pro
   const auto ranks = static_cast<int32_t>(census.size());
   const int32_t copies = job->run.setup.copies;
   const std::string console_line = cluster_console_line(census.data(), ranks, copies);
-  const std::string header = cluster_results_header(census.data(), ranks, copies);
+  const ClusterDescription cluster = cluster_description(census.data(), ranks, copies);
   const RunPlan plan{TimedRun{coordinated_timed_run, job}, ranks * copies, console_line.c_str(),
-                     header.c_str()};
+                     nullptr, &cluster};
   use_double_precision();
   install_interrupt_handler(RESULTS_FILE_NAME);
   install_termination_handler();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 namespace {
 const GridFigures GRID{67108864, 134217728, 9007199254740991};
 
@@ -53,7 +55,8 @@ TEST(Census, ConsoleLineCountsRanksHostsAndCopies) {
 TEST(Census, ResultsHeaderDescribesEachDistinctHostOnceInRankOrder) {
   const std::vector<RankCensus> ranks{rank_on("n2", "packages=2 model=B"), rank_on("n1"),
                                       rank_on("n2", "packages=2 model=B"), rank_on("n2")};
-  EXPECT_EQ(cluster_results_header(ranks.data(), 4, 2),
+  const ClusterDescription header = cluster_description(ranks.data(), 4, 2);
+  EXPECT_EQ(written_by([&header](ResultsFile* results) { write_cluster_header(results, header); }),
             "#Ranks: 4\r\n"
             "#Copies: 2\r\n"
             "#Hosts: 2\r\n"

@@ -87,6 +87,13 @@ std::string printed_by(const std::function<void(FILE* out)>& print) {
   return text;
 }
 
+std::string written_by(const std::function<void(ResultsFile* results)>& write) {
+  return printed_by([&write](FILE* out) {
+    ResultsFile results{out, 0};
+    write(&results);
+  });
+}
+
 std::string banner_text() {
   return printed_by(print_banner);
 }

@@ -10,6 +10,7 @@
 
 #include "flow.h"
 #include "passes.h"
+#include "results_file.h"
 #include "run_status.h"
 
 // A temporary stream holding text, positioned at its start.
@@ -70,6 +71,9 @@ class BudgetGuard {
 
 // What print writes to the stream it is given: the one way the tests capture output.
 std::string printed_by(const std::function<void(FILE* out)>& print);
+
+// What write writes to the results file it is given, read back byte for byte.
+std::string written_by(const std::function<void(ResultsFile* results)>& write);
 
 // The banner as print_banner prints it.
 std::string banner_text();

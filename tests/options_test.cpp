@@ -1,4 +1,4 @@
-// The command line of vant and what Ctrl-C does in each phase of a run.
+// The command line of vant and vant-mpi, and what Ctrl-C does in each phase of a run.
 #include "options.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ ProgramOptions parse(std::vector<const char*> words) {
   return parse_program_options(static_cast<int>(words.size()), const_cast<char**>(words.data()));
 }
 
-std::string bad_argument_line(const char* argument) {
-  return printed_by([argument](FILE* err) { print_bad_argument(err, argument); });
+std::string bad_argument_line(const char* argument, const char* program = "vant") {
+  return printed_by([=](FILE* err) { print_bad_argument(err, program, argument); });
 }
 }  // namespace
 
@@ -89,16 +89,22 @@ TEST(Options, ABadArgumentIsNamedOnOneLine) {
   // A line end or a terminal escape in the word is shown, not obeyed.
   EXPECT_EQ(bad_argument_line("a\nb\x1b[2J\x7f"),
             "vant: unexpected argument 'a\\x0ab\\x1b[2J\\x7f'; see 'vant --help'\n");
+  // Each program names itself, in its line and in the help it points at.
+  EXPECT_EQ(bad_argument_line("--bogus", "vant-mpi"),
+            "vant-mpi: unknown option '--bogus'; see 'vant-mpi --help'\n");
 }
 
 TEST(Options, ABadCopiesValueIsNamedOnOneLine) {
-  const auto line = [](const char* value) {
-    return printed_by([value](FILE* err) { print_bad_copies(err, value); });
+  const auto line = [](const char* value, const char* program = "vant") {
+    return printed_by([=](FILE* err) { print_bad_copies(err, program, value); });
   };
   const std::string rule = ": a whole number from 1 to 4096, or 'all'; see 'vant --help'\n";
   EXPECT_EQ(line("2x"), "vant: bad --copies value '2x'" + rule);
   EXPECT_EQ(line("\x1b[2J"), "vant: bad --copies value '\\x1b[2J'" + rule);
   EXPECT_EQ(line(nullptr), "vant: --copies needs a value" + rule);
+  EXPECT_EQ(line("0", "vant-mpi"),
+            "vant-mpi: bad --copies value '0': a whole number from 1 to 4096, or 'all'; see "
+            "'vant-mpi --help'\n");
 }
 
 TEST(Interrupt, WhatEachPhaseDoes) {

@@ -63,10 +63,9 @@ TEST(Program, HelpAndVersionAnswerWithoutStartingARun) {
     const char* arguments;
     std::string console;
   };
-  const Case cases[] = {{"--help", printed_by(print_usage)},
-                        {"-h", printed_by(print_usage)},
-                        {"--version", "vant 1.0.0\n"},
-                        {"-V", "vant 1.0.0\n"}};
+  const std::string usage = printed_by([](FILE* out) { print_usage(out, VANT_USAGE); });
+  const Case cases[] = {
+      {"--help", usage}, {"-h", usage}, {"--version", "vant 1.0.0\n"}, {"-V", "vant 1.0.0\n"}};
   for (const Case& c : cases) {
     const std::string folder = fresh_folder();
     const RunOutcome run = run_with_arguments(folder, "64\n", {c.arguments});
@@ -75,7 +74,8 @@ TEST(Program, HelpAndVersionAnswerWithoutStartingARun) {
     EXPECT_EQ(run.errors, "") << c.arguments;
     EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.results")) << c.arguments;
   }
-  EXPECT_NE(printed_by(print_usage).find("VANT.results"), std::string::npos);
+  EXPECT_NE(usage.find("VANT.results"), std::string::npos);
+  EXPECT_NE(usage.find("P is 1 to 4096,"), std::string::npos);
 }
 
 TEST(Program, ABadArgumentLeavesAnEarlierResultsFileAlone) {

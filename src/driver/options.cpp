@@ -1,4 +1,4 @@
-// The command line of vant: parsing the options and the texts printed for them.
+// The command line of vant and vant-mpi: parsing the options and the texts printed for them.
 #include "options.h"
 
 #include <cstdio>
@@ -12,7 +12,50 @@ bool is_one_of(const char* word, const char* short_name, const char* long_name) 
 constexpr const char* COPIES_OPTION = "--copies";
 constexpr const char* COPIES_PREFIX = "--copies=";
 
-constexpr const char* USAGE =
+// A count of copies: 1 to COPIES_MAX in decimal digits only (no sign, blank or suffix); else -1.
+int32_t copies_count(const char* value) {
+  int32_t copies = 0;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    copies = copies * 10 + (*c - '0');
+    if (copies > COPIES_MAX) return -1;  // stops before the count could overflow
+  }
+  return copies >= 1 ? copies : -1;  // also refuses the empty value
+}
+
+// The value of --copies: a count as copies_count reads it, or COPIES_ALL for "all"; else -1.
+int32_t copies_value(const char* value) {
+  if (std::strcmp(value, "all") == 0) return COPIES_ALL;
+  return copies_count(value);
+}
+
+// If word is -h/--help or -V/--version, records it in *action (help wins over version) and
+// returns true; otherwise returns false and leaves *action alone.
+bool read_help_or_version(const char* word, ProgramAction* action) {
+  if (is_one_of(word, "-h", "--help")) {
+    *action = ACTION_HELP;
+  } else if (is_one_of(word, "-V", "--version")) {
+    if (*action != ACTION_HELP) *action = ACTION_VERSION;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Prints text with its control characters as \xHH escapes, so it stays on one line.
+void print_escaped(FILE* err, const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7f) {
+      std::fprintf(err, "\\x%02x", byte);
+    } else {
+      std::fputc(byte, err);
+    }
+  }
+}
+}  // namespace
+
+const char VANT_USAGE[] =
     "Usage: vant [-h | --help] [-V | --version] [--copies P | --copies all]\n"
     "\n"
     "VANT measures how quickly this computer tightens the bounds of one fixed numerical\n"
@@ -34,7 +77,7 @@ constexpr const char* USAGE =
     "  -V, --version  print the version and exit\n"
     "  --copies P     time P copies of the work at once, one thread each, placed on the\n"
     "                 machine's cores before their second hardware threads and spread over\n"
-    "                 its packages and NUMA nodes; P is 1 to 4096, or 'all' for one per core.\n"
+    "                 its packages and NUMA nodes; P is 1 to %d, or 'all' for one per core.\n"
     "                 Rates are those of all copies together. More copies than hardware\n"
     "                 threads are refused. 1, the default, is the classic single run.\n"
     "\n"
@@ -48,7 +91,6 @@ constexpr const char* USAGE =
     "  1    VANT.results could not be opened or written, or nothing could be measured\n"
     "  2    a bad command-line argument\n"
     "  130  ended by Ctrl-C\n";
-}  // namespace
 
 ProgramOptions parse_program_options(int argc, char* const* argv) {
   ProgramOptions options{ACTION_RUN, nullptr, 1};
@@ -68,65 +110,29 @@ ProgramOptions parse_program_options(int argc, char* const* argv) {
   return options;
 }
 
-int32_t copies_value(const char* value) {
-  if (std::strcmp(value, "all") == 0) return COPIES_ALL;
-  return copies_count(value);
+void print_usage(FILE* out, const char* usage) {
+  std::fprintf(out, usage, COPIES_MAX);
 }
 
-int32_t copies_count(const char* value) {
-  int32_t copies = 0;
-  for (const char* c = value; *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') return -1;
-    copies = copies * 10 + (*c - '0');
-    if (copies > COPIES_MAX) return -1;  // stops before the count could overflow
-  }
-  return copies >= 1 ? copies : -1;  // also refuses the empty value
+void print_version(FILE* out, const char* program) {
+  std::fprintf(out, "%s " VANT_VERSION "\n", program);
 }
 
-bool read_help_or_version(const char* word, ProgramAction* action) {
-  if (is_one_of(word, "-h", "--help")) {
-    *action = ACTION_HELP;
-  } else if (is_one_of(word, "-V", "--version")) {
-    if (*action != ACTION_HELP) *action = ACTION_VERSION;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void print_usage(FILE* out) {
-  std::fputs(USAGE, out);
-}
-
-void print_version(FILE* out) {
-  std::fputs("vant " VANT_VERSION "\n", out);
-}
-
-void print_bad_argument(FILE* err, const char* argument) {
+void print_bad_argument(FILE* err, const char* program, const char* argument) {
   const bool option = argument[0] == '-' && argument[1] != '\0';
-  std::fputs(option ? "vant: unknown option '" : "vant: unexpected argument '", err);
+  std::fprintf(err, option ? "%s: unknown option '" : "%s: unexpected argument '", program);
   print_escaped(err, argument);
-  std::fputs("'; see 'vant --help'\n", err);
+  std::fprintf(err, "'; see '%s --help'\n", program);
 }
 
-void print_escaped(FILE* err, const char* text) {
-  for (const char* c = text; *c != '\0'; ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f) {
-      std::fprintf(err, "\\x%02x", byte);
-    } else {
-      std::fputc(byte, err);
-    }
-  }
-}
-
-void print_bad_copies(FILE* err, const char* value) {
+void print_bad_copies(FILE* err, const char* program, const char* value) {
   if (value == nullptr) {
-    std::fputs("vant: --copies needs a value", err);
+    std::fprintf(err, "%s: --copies needs a value", program);
   } else {
-    std::fputs("vant: bad --copies value '", err);
+    std::fprintf(err, "%s: bad --copies value '", program);
     print_escaped(err, value);
     std::fputc('\'', err);
   }
-  std::fprintf(err, ": a whole number from 1 to %d, or 'all'; see 'vant --help'\n", COPIES_MAX);
+  std::fprintf(err, ": a whole number from 1 to %d, or 'all'; see '%s --help'\n", COPIES_MAX,
+               program);
 }

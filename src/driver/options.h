@@ -1,4 +1,4 @@
-// The command line of vant: its options, and what is printed for them.
+// The command line of vant and vant-mpi: its options, and what is printed for them.
 #ifndef VANT_OPTIONS_H
 #define VANT_OPTIONS_H
 
@@ -27,8 +27,6 @@ struct ProgramOptions {
   int32_t copies;
 };
 
-constexpr int EXIT_BAD_ARGUMENT = 2;
-
 /*
 ** Reads argv[1..argc-1]. No words: run the benchmark. -h/--help and -V/--version ask for the
 ** usage text or the version (help wins when both are given). --copies P or --copies=P sets the
@@ -39,32 +37,23 @@ constexpr int EXIT_BAD_ARGUMENT = 2;
 */
 ProgramOptions parse_program_options(int argc, char* const* argv);
 
-// A count of copies: 1 to COPIES_MAX in decimal digits only (no sign, blank or suffix); else -1.
-int32_t copies_count(const char* value);
+// vant's usage text, a format for print_usage.
+extern const char VANT_USAGE[];
 
-// The value of --copies: a count as copies_count reads it, or COPIES_ALL for "all"; else -1.
-int32_t copies_value(const char* value);
+// Prints usage, a format whose one conversion (%d) stands for COPIES_MAX.
+void print_usage(FILE* out, const char* usage);
 
-// If word is -h/--help or -V/--version, records it in *action (help wins over version) and
-// returns true; otherwise returns false and leaves *action alone.
-bool read_help_or_version(const char* word, ProgramAction* action);
-
-// Prints the usage text.
-void print_usage(FILE* out);
-
-// Prints "vant " and the version.
-void print_version(FILE* out);
+// Prints program, a blank and the version.
+void print_version(FILE* out, const char* program);
 
 /*
-** Prints one line naming argument and pointing at --help. Control characters in argument are
-** shown as \xHH escapes, so the message stays one line and cannot drive the terminal.
+** Prints one line naming program and argument and pointing at program's --help. Control
+** characters in argument are shown as \xHH escapes, so the message stays one line and cannot
+** drive the terminal.
 */
-void print_bad_argument(FILE* err, const char* argument);
+void print_bad_argument(FILE* err, const char* program, const char* argument);
 
 // Prints one line saying what --copies takes, naming value (escaped likewise; null: missing).
-void print_bad_copies(FILE* err, const char* value);
-
-// Prints text with its control characters as \xHH escapes, so it stays on one line.
-void print_escaped(FILE* err, const char* text);
+void print_bad_copies(FILE* err, const char* program, const char* value);
 
 #endif

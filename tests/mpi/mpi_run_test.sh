@@ -151,7 +151,7 @@ case $case_name in
     run_two '\n' "$vant_mpi" --copies 0
     [ "$status" -eq 2 ] || fail "status $status"
     # One line of ours (mpirun adds its own report of the status).
-    [ "$(grep '^vant-mpi' err)" = "vant-mpi: --copies takes a whole number from 1 to 4096 or 'all', not '0'; see 'vant-mpi --help'" ] ||
+    [ "$(grep '^vant-mpi' err)" = "vant-mpi: bad --copies value '0': a whole number from 1 to 4096, or 'all'; see 'vant-mpi --help'" ] ||
       fail "not the one line"
     check_nothing_written
     ;;

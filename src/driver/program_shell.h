@@ -1,0 +1,44 @@
+// The shell of vant and vant-mpi: the command line read and answered, then the benchmark run on
+// the real console.
+#ifndef VANT_PROGRAM_SHELL_H
+#define VANT_PROGRAM_SHELL_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "flow.h"
+
+constexpr int EXIT_BAD_ARGUMENT = 2;  // a usage error, before anything is written
+
+// What sets one program apart around the benchmark.
+struct ProgramShell {
+  const char* name;   // as its messages and its version line name it
+  const char* usage;  // its --help text: a format whose one conversion (%d) is COPIES_MAX
+  bool speaks;        // false on a process whose answers another one prints
+  // Whether value holds on any process of the program (the ranks of a job), every process
+  // learning it; null for a program of one process.
+  bool (*any_process)(void* context, bool value);
+  // Runs the benchmark with copies per process (COPIES_ALL: one per usable core) and returns
+  // the exit status; program_name is argv[0] (null when there is none).
+  int (*run)(void* context, int32_t copies, const char* program_name);
+  void* context;
+};
+
+/*
+** Reads the command line (parse_program_options) and answers it as shell says. A bad argument
+** or --copies value on any process ends every process with EXIT_BAD_ARGUMENT after one line on
+** err: this process's own, or that another rank was given a bad argument. -h/--help prints the
+** usage and -V/--version "NAME VERSION" on out, with status 0. Otherwise sets the floating-point
+** unit to double precision and returns the status of shell->run. A process that does not speak
+** prints nothing here.
+*/
+int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* out, FILE* err);
+
+/*
+** Runs the benchmark once as plan says on the real console (standard input and output), the
+** real clock and RESULTS_FILE_NAME in the current folder, with Ctrl-C armed; when terminable,
+** a SIGTERM too removes an unfinished results file. Returns run_vant's status.
+*/
+int run_on_console(const RunPlan* plan, const char* program_name, bool terminable);
+
+#endif

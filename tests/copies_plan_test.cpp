@@ -9,17 +9,14 @@
 #include <string>
 
 #include "budget.h"
+#include "loaded_topology.h"
 #include "options.h"
 #include "support.h"
 
 namespace {
 // A synthetic machine loaded into a topology that a plan then owns.
 hwloc_topology_t synthetic(const char* description) {
-  hwloc_topology_t topology;
-  hwloc_topology_init(&topology);
-  hwloc_topology_set_synthetic(topology, description);
-  hwloc_topology_load(topology);
-  return topology;
+  return LoadedTopology(description).release();
 }
 }  // namespace
 

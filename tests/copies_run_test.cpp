@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "budget.h"
+#include "loaded_topology.h"
 #include "placement.h"
 #include "probe.h"
 #include "stop_request.h"
@@ -219,9 +220,9 @@ TEST(CopiesRun, ARefusedBindingIsReportedAndTheCopyRunsUnbound) {
 }
 
 TEST(CopiesRun, BindsEveryCopyOnThisMachine) {
-  hwloc_topology_t topology;
-  ASSERT_EQ(hwloc_topology_init(&topology), 0);
-  ASSERT_EQ(hwloc_topology_load(topology), 0);
+  const LoadedTopology machine(nullptr);
+  const hwloc_topology_t topology = machine.t;
+  ASSERT_NE(topology, nullptr);
   const hwloc_bitmap_t usable = usable_cpuset(topology);
   const int32_t threads = hwloc_bitmap_weight(usable);
   const Placement placement = plan_placement(topology, threads, usable);
@@ -235,7 +236,6 @@ TEST(CopiesRun, BindsEveryCopyOnThisMachine) {
   EXPECT_EQ(o.gap, expected);
   EXPECT_EQ(o.copies.bind_refusals, 0);
   EXPECT_EQ(o.in_use_after, 0u);
-  hwloc_topology_destroy(topology);
 }
 
 namespace {

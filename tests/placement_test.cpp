@@ -15,21 +15,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
-// A loaded topology, destroyed with its holder.
-struct Topology {
-  hwloc_topology_t t = nullptr;
-  explicit Topology(const char* synthetic, unsigned long flags = 0) {
-    hwloc_topology_init(&t);
-    hwloc_topology_set_flags(t, flags);
-    if (synthetic != nullptr) hwloc_topology_set_synthetic(t, synthetic);
-    hwloc_topology_load(t);
-  }
-  ~Topology() { hwloc_topology_destroy(t); }
-  Topology(const Topology&) = delete;
-  Topology& operator=(const Topology&) = delete;
-};
+#include "loaded_topology.h"
 
+namespace {
 std::vector<int32_t> threads_of(const Placement& placement) {
   std::vector<int32_t> threads;
   for (const PlacedCopy& copy : placement.copies) threads.push_back(copy.pu_os_index);
@@ -56,7 +44,7 @@ int32_t spread_of(hwloc_topology_t t, hwloc_obj_type_t type, const Placement& pl
 TEST(Placement, SpreadsOverEveryLevelForEveryCount) {
   for (const char* machine : {"pack:2 core:4 pu:2", "numa:2 core:8 pu:1", "core:1 pu:2",
                               "pack:2 numa:2 core:4 pu:2", "pack:3 core:3 pu:4"}) {
-    const Topology topology(machine);
+    const LoadedTopology topology(machine);
     const hwloc_topology_t t = topology.t;
     const int32_t threads = hwloc_get_nbobjs_by_type(t, HWLOC_OBJ_PU);
     const int32_t cores = hwloc_get_nbobjs_by_type(t, HWLOC_OBJ_CORE);
@@ -102,14 +90,14 @@ TEST(Placement, ExactThreadsOnSmallMachines) {
       {"pack:2 numa:2 core:4 pu:2", 5, {0, 16, 8, 24, 2}},
   };
   for (const Expected& e : cases) {
-    const Topology topology(e.machine);
+    const LoadedTopology topology(e.machine);
     EXPECT_EQ(threads_of(plan_placement(topology.t, e.copies, nullptr)), e.threads)
         << e.machine << ", " << e.copies << " copies";
   }
 }
 
 TEST(Placement, RefusesCountsTheMachineCannotHold) {
-  const Topology topology("pack:2 core:4 pu:2");
+  const LoadedTopology topology("pack:2 core:4 pu:2");
   const struct {
     int32_t copies;
     const char* message;
@@ -134,9 +122,9 @@ TEST(Placement, UsesOnlyTheThreadsThisProcessMay) {
   // topology (a cgroup) or is handed in (the process's binding).
   const hwloc_bitmap_t kept = hwloc_bitmap_alloc();
   hwloc_bitmap_sscanf(kept, "0x00000053");
-  const Topology restricted("pack:2 core:2 pu:2", HWLOC_TOPOLOGY_FLAG_INCLUDE_DISALLOWED);
+  const LoadedTopology restricted("pack:2 core:2 pu:2", HWLOC_TOPOLOGY_FLAG_INCLUDE_DISALLOWED);
   ASSERT_EQ(hwloc_topology_allow(restricted.t, kept, nullptr, HWLOC_ALLOW_FLAG_CUSTOM), 0);
-  const Topology whole("pack:2 core:2 pu:2");
+  const LoadedTopology whole("pack:2 core:2 pu:2");
   const struct {
     hwloc_topology_t topology;
     hwloc_const_cpuset_t usable;
@@ -154,7 +142,7 @@ TEST(Placement, UsesOnlyTheThreadsThisProcessMay) {
 }
 
 TEST(Placement, TheProcessBindingNarrowsWhatIsUsable) {
-  const Topology topology(nullptr);
+  const LoadedTopology topology(nullptr);
   const hwloc_bitmap_t before = usable_cpuset(topology.t);
   ASSERT_NE(before, nullptr);
   const hwloc_bitmap_t one = hwloc_bitmap_alloc();
@@ -170,7 +158,7 @@ TEST(Placement, TheProcessBindingNarrowsWhatIsUsable) {
 }
 
 TEST(Placement, BindsEachThreadToItsPlannedThreadOnThisMachine) {
-  const Topology topology(nullptr);
+  const LoadedTopology topology(nullptr);
   const hwloc_bitmap_t usable = usable_cpuset(topology.t);
   const int32_t threads = hwloc_bitmap_weight(usable);
   const Placement placement = plan_placement(topology.t, threads, usable);
@@ -200,7 +188,7 @@ TEST(Placement, BindsEachThreadToItsPlannedThreadOnThisMachine) {
 }
 
 TEST(Placement, ARefusedBindingIsToldInOneLine) {
-  const Topology topology(nullptr);
+  const LoadedTopology topology(nullptr);
   Placement nowhere = plan_placement(topology.t, 1, nullptr);
   nowhere.copies[0].pu_os_index = 4000;  // no such hardware thread
   const PlacementBinding binding{topology.t, &nowhere};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "copies_run.h"
+#include "loaded_topology.h"
 
 namespace {
 // The threads a plan uses, in copy order.
@@ -19,19 +20,7 @@ std::vector<int32_t> threads_of(const Placement& placement) {
   return threads;
 }
 
-// A synthetic machine for the length of one test.
-class SyntheticHost : public ::testing::Test {
- protected:
-  void load(const char* description) {
-    hwloc_topology_init(&topology);
-    hwloc_topology_set_synthetic(topology, description);
-    hwloc_topology_load(topology);
-  }
-  void TearDown() override {
-    if (topology != nullptr) hwloc_topology_destroy(topology);
-  }
-  hwloc_topology_t topology = nullptr;
-};
+constexpr char HOST[] = "pack:2 core:4 pu:2";  // 8 cores, 16 hardware threads
 
 // The other processes of a host as a ThreadSharing sees them: this one's share, and the fewest
 // copies any other offers; records the threads it was shown.
@@ -73,8 +62,9 @@ TEST(SharedPlacement, AllSharesTheCoresOutAndNeverGivesNone) {
   EXPECT_EQ(copies_for_all(1, SharedThreads{3, 4}), 1);  // the threads may still hold them
 }
 
-TEST_F(SyntheticHost, SharingProcessesSplitOnePlanForTheWholeSet) {
-  load("pack:2 core:4 pu:2");
+TEST(SharedPlacement, SharingProcessesSplitOnePlanForTheWholeSet) {
+  const LoadedTopology host(HOST);
+  const hwloc_topology_t topology = host.t;
   const std::vector<int32_t> whole = threads_of(plan_placement(topology, 6, nullptr));
   const hwloc_const_cpuset_t all = hwloc_topology_get_allowed_cpuset(topology);
   const Placement first = shared_placement(topology, all, SharedThreads{0, 2}, 3);
@@ -88,8 +78,9 @@ TEST_F(SyntheticHost, SharingProcessesSplitOnePlanForTheWholeSet) {
   EXPECT_EQ(second.packages_used, 2);
 }
 
-TEST_F(SyntheticHost, AProcessAloneOnItsSetTakesThePlanAsIs) {
-  load("pack:2 core:4 pu:2");
+TEST(SharedPlacement, AProcessAloneOnItsSetTakesThePlanAsIs) {
+  const LoadedTopology host(HOST);
+  const hwloc_topology_t topology = host.t;
   const hwloc_bitmap_t package = hwloc_bitmap_alloc();
   hwloc_bitmap_set_range(package, 8, 15);  // as mpirun binds a rank to its package
   const Placement mine = shared_placement(topology, package, ALONE, 5);
@@ -101,8 +92,9 @@ TEST_F(SyntheticHost, AProcessAloneOnItsSetTakesThePlanAsIs) {
 
 // Alone, "all" is one copy per core; beside others, the share of the cores that the fewest
 // offer, placed as the share of one plan for them all.
-TEST_F(SyntheticHost, AProcessPlacesItsShareAsItsHostSays) {
-  load("pack:2 core:4 pu:2");  // 8 cores, 16 hardware threads, all of them usable
+TEST(SharedPlacement, AProcessPlacesItsShareAsItsHostSays) {
+  const LoadedTopology host(HOST);  // every hardware thread usable
+  const hwloc_topology_t topology = host.t;
   const std::vector<int32_t> eight = threads_of(plan_placement(topology, 8, nullptr));
   const std::vector<int32_t> six = threads_of(plan_placement(topology, 6, nullptr));
   const std::vector<int32_t> ten = threads_of(plan_placement(topology, 10, nullptr));

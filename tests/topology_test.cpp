@@ -8,20 +8,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
-// A loaded synthetic topology (this machine's for null), destroyed with its holder.
-struct Topology {
-  hwloc_topology_t t = nullptr;
-  explicit Topology(const char* synthetic) {
-    hwloc_topology_init(&t);
-    if (synthetic != nullptr) hwloc_topology_set_synthetic(t, synthetic);
-    hwloc_topology_load(t);
-  }
-  ~Topology() { hwloc_topology_destroy(t); }
-  Topology(const Topology&) = delete;
-  Topology& operator=(const Topology&) = delete;
-};
+#include "loaded_topology.h"
 
+namespace {
 std::string line_of(const TopologyDescription& description) {
   char text[TOPOLOGY_TEXT_SIZE];
   topology_text(description, text, TOPOLOGY_TEXT_SIZE);
@@ -46,10 +35,11 @@ TEST(Topology, CountsAndCachesOfSyntheticMachines) {
       {"numa:2 l2:4(size=2MiB) core:2 pu:1",
        "packages=0 numa=2 cores=16 threads=16 L2=2097152/2 model=unknown"},
   };
-  for (const auto& c : cases) EXPECT_EQ(line_of(describe_topology(Topology(c.machine).t)), c.line);
+  for (const auto& c : cases)
+    EXPECT_EQ(line_of(describe_topology(LoadedTopology(c.machine).t)), c.line);
 
   const TopologyDescription d =
-      describe_topology(Topology("pack:2 l3:1(size=16MiB) core:4 l1d:1(size=32KiB) pu:2").t);
+      describe_topology(LoadedTopology("pack:2 l3:1(size=16MiB) core:4 l1d:1(size=32KiB) pu:2").t);
   ASSERT_EQ(d.cache_count, 2);
   EXPECT_EQ(d.caches[0].count, 8);  // one L1d per core
   EXPECT_TRUE(d.caches[0].data_only);
@@ -58,14 +48,14 @@ TEST(Topology, CountsAndCachesOfSyntheticMachines) {
 }
 
 TEST(Topology, ModelFromThePackageElseTheMachine) {
-  const Topology packaged("pack:2 core:2 pu:1");
+  const LoadedTopology packaged("pack:2 core:2 pu:1");
   hwloc_obj_add_info(hwloc_get_root_obj(packaged.t), "CPUModel", "Machine-wide");
   hwloc_obj_add_info(hwloc_get_obj_by_type(packaged.t, HWLOC_OBJ_PACKAGE, 0), "CPUModel",
                      "  Example(R)\tCPU  9000 @ 2.00GHz\n");
   EXPECT_EQ(line_of(describe_topology(packaged.t)),
             "packages=2 numa=1 cores=4 threads=4 model=Example(R) CPU 9000 @ 2.00GHz");
 
-  const Topology bare("core:2 pu:1");
+  const LoadedTopology bare("core:2 pu:1");
   hwloc_obj_add_info(hwloc_get_root_obj(bare.t), "CPUModel", "Machine-wide");
   EXPECT_STREQ(describe_topology(bare.t).model, "Machine-wide");
 }
@@ -91,7 +81,7 @@ TEST(Topology, ModelNamesBecomeBoundedPrintableAscii) {
 
 TEST(Topology, TheLineFitsAnyBufferAndThisMachine) {
   TopologyDescription d =
-      describe_topology(Topology("pack:1 l3:1(size=32MiB) core:4 l2:1(size=1MiB) pu:2").t);
+      describe_topology(LoadedTopology("pack:1 l3:1(size=32MiB) core:4 l2:1(size=1MiB) pu:2").t);
   std::strcpy(d.model, std::string(TOPOLOGY_MODEL_MAX, 'M').c_str());
   const std::string full = line_of(d);
   for (int32_t size : {1, 10, 40, 60, 80}) {
@@ -102,7 +92,7 @@ TEST(Topology, TheLineFitsAnyBufferAndThisMachine) {
   }
 
   // This machine's line: ASCII, with all its parts counted.
-  const TopologyDescription here = describe_topology(Topology(nullptr).t);
+  const TopologyDescription here = describe_topology(LoadedTopology(nullptr).t);
   EXPECT_GE(here.threads, here.cores);
   EXPECT_GE(here.cores, 1);
   for (const char ch : line_of(here)) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << line_of(here);

@@ -8,6 +8,7 @@
 
 #include "cache_sizes.h"
 #include "chart_axes.h"
+#include "loaded_topology.h"
 #include "plot_test_support.h"
 #include "text_out.h"
 #include "units.h"
@@ -86,15 +87,11 @@ TEST(CacheList, SysfsGivesDataAndUnifiedCachesButNotInstructionCaches) {
 }
 
 TEST(CacheList, HwlocGivesEachLevelWithTheCoresThatShareIt) {
-  hwloc_topology_t topology;
-  ASSERT_EQ(hwloc_topology_init(&topology), 0);
-  ASSERT_EQ(hwloc_topology_set_synthetic(
-                topology, "pack:1 l3:1(size=32MiB) core:4 l2:1(size=1MiB) l1d:1(size=48KiB) pu:2"),
-            0);
-  ASSERT_EQ(hwloc_topology_load(topology), 0);
+  const LoadedTopology machine(
+      "pack:1 l3:1(size=32MiB) core:4 l2:1(size=1MiB) l1d:1(size=48KiB) pu:2");
+  ASSERT_NE(machine.t, nullptr);
   CacheList caches{};
-  ASSERT_TRUE(read_hwloc_caches(topology, &caches));
-  hwloc_topology_destroy(topology);
+  ASSERT_TRUE(read_hwloc_caches(machine.t, &caches));
   ASSERT_EQ(caches.count, 3);
   std::string shown;
   for (int32_t c = 0; c < caches.count; ++c) {

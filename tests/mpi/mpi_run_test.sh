@@ -86,6 +86,7 @@ check_plot() {
     fail "vant-plot does not label the file as the cluster's: $(sed -n 2p plot.csv)"
 }
 
+# Each case's own line ("  NAME)") is what tests/mpi/CMakeLists.txt registers as a test.
 case $case_name in
   whole_run)
     # 256 KB per rank: the sweep ends on the budget; no questionnaire. Unbound by mpirun, the

@@ -1,6 +1,6 @@
 // The memory prompt and the answers that the whole runs give to the questionnaire.
-#ifndef VANT_E2E_EXPECTED_TEXT_H
-#define VANT_E2E_EXPECTED_TEXT_H
+#ifndef VANT_TESTS_EXPECTED_TEXT_H
+#define VANT_TESTS_EXPECTED_TEXT_H
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Starts the built program in a given folder, with scripted input or on a pseudo-terminal.
-#ifndef VANT_E2E_PROGRAM_RUN_H
-#define VANT_E2E_PROGRAM_RUN_H
+#ifndef VANT_TESTS_PROGRAM_RUN_H
+#define VANT_TESTS_PROGRAM_RUN_H
 
 #include <sys/resource.h>
 #include <sys/types.h>

@@ -102,7 +102,8 @@ bench:
 	  $(MPI_BENCH_ENV) mpirun -np 2 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour; \
 	fi
 
-# The numeric tests again under clang++, on aarch64 (emulated) and with x87 arithmetic.
+# The numeric tests again under clang++, on aarch64 (emulated) and with x87 arithmetic; then vant
+# itself built by each of them beside the host's hwloc and run to its probe report.
 numerics:
 	bash .ci/numerics
 

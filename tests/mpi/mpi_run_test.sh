@@ -41,10 +41,10 @@ run_two() {
 }
 
 # Starts two ranks in the background ($job: mpirun) and returns when their sweep is well under
-# way. No memory limit, and a clock only a hundred times fast: the sweep is still running for
-# seconds after.
+# way. No memory limit, and a clock only ten times fast: the sweep is still running for many
+# seconds after, even where a loaded machine's slow trials end it on the falling rate.
 start_sweep() {
-  fast_clock 100
+  fast_clock 10
   printf '\nn\n' >input
   mpirun -np 2 --oversubscribe -x VANT_MPI_TEST_FOLDER="$folder" "${FAST[@]}" "$vant_mpi" \
     <input >out 2>err &

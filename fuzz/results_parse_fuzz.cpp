@@ -1,4 +1,4 @@
-// Fuzz target: arbitrary bytes as a results file for vant-plot, parsed and, when accepted, drawn.
+// Fuzz target: arbitrary bytes as a results file, read and, when accepted, drawn by vant-plot.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -178,3 +178,12 @@ int64_t kernel_count(const ResultsData* data) {
   const ClusterHeader& cluster = data->cluster;
   return cluster.present ? int64_t{cluster.ranks} * cluster.copies : data->header.copies;
 }
+
+double recomputed_net_zelts(const ResultsData* data) {
+  const std::vector<PlotPoint>& points = data->points;
+  double net_zelts = points[0].rate;  // the largest count comes first in the file
+  for (size_t i = 1; i < points.size(); ++i) {
+    net_zelts = add_net_term(net_zelts, points[i].rate, points[i].time, points[i - 1].time);
+  }
+  return net_zelts;
+}

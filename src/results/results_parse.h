@@ -1,6 +1,6 @@
-// Reading a results file: its data lines and its optional 18-line trailer, from a byte buffer.
-#ifndef VANT_PLOT_RESULTS_PARSE_H
-#define VANT_PLOT_RESULTS_PARSE_H
+// Reading a results file from a byte buffer into plain records, and the figures they give.
+#ifndef VANT_RESULTS_PARSE_H
+#define VANT_RESULTS_PARSE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -79,5 +79,10 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
 
 // How many copies of the kernel ran at once: ranks x copies per rank on a cluster, else copies.
 int64_t kernel_count(const ResultsData* data);
+
+// The net figure from the data lines alone: the first line's rate (the largest count), then,
+// moving down the file towards the smallest count, each line's rate less its rate scaled by its
+// time over the time of the line above, added in that order. Needs at least one point.
+double recomputed_net_zelts(const ResultsData* data);
 
 #endif

@@ -1,4 +1,4 @@
-// A results file written by the benchmark's own writers is read back whole by vant-plot.
+// A results file written by the benchmark's own writers is read back whole by the reader.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console.h"
-#include "plot_file.h"
 #include "questionnaire.h"
 #include "results_file.h"
 #include "results_parse.h"

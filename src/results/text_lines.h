@@ -1,6 +1,6 @@
 // The pieces the results-file reader is made of: a line, its numbers and labels, and a refusal.
-#ifndef VANT_PLOT_TEXT_LINES_H
-#define VANT_PLOT_TEXT_LINES_H
+#ifndef VANT_RESULTS_TEXT_LINES_H
+#define VANT_RESULTS_TEXT_LINES_H
 
 #include <cstddef>
 #include <cstdint>

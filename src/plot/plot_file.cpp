@@ -47,7 +47,7 @@ void describe_plot_file(PlotFile* file) {
   summary.peak_memory = data.points[0].memory;
   summary.last_rate = data.points[0].rate;
   summary.largest_memory = data.points[0].memory;
-  for (const PlotPoint& point : data.points) {
+  for (const DataPoint& point : data.points) {
     if (point.rate > summary.peak_rate ||
         (point.rate == summary.peak_rate && point.memory < summary.peak_memory)) {
       summary.peak_rate = point.rate;

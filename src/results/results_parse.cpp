@@ -29,7 +29,7 @@ int32_t split_fields(Line line, Line fields[FIELD_COUNT]) {
 }
 
 // Reads the five fields of a data line into point; false with error at the first fault.
-bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* error) {
+bool parse_data_line(Line line, int32_t number, DataPoint* point, ParseError* error) {
   Line fields[FIELD_COUNT];
   const int32_t count = split_fields(line, fields);
   if (count != FIELD_COUNT) {
@@ -156,7 +156,7 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (data->points.size() == MOST_DATA_LINES) {
       return fail(error, number, "more than %zu data lines", MOST_DATA_LINES);
     }
-    PlotPoint point;
+    DataPoint point;
     if (!parse_data_line(line, number, &point, error)) return false;
     if (!data->points.empty() && point.subintervals >= data->points.back().subintervals) {
       return fail(error, number, "subinterval count does not fall below the line before");
@@ -180,7 +180,7 @@ int64_t kernel_count(const ResultsData* data) {
 }
 
 double recomputed_net_zelts(const ResultsData* data) {
-  const std::vector<PlotPoint>& points = data->points;
+  const std::vector<DataPoint>& points = data->points;
   double net_zelts = points[0].rate;  // the largest count comes first in the file
   for (size_t i = 1; i < points.size(); ++i) {
     net_zelts = add_net_term(net_zelts, points[i].rate, points[i].time, points[i - 1].time);

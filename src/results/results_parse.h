@@ -19,7 +19,7 @@ constexpr size_t MOST_DATA_LINES = 1000;
 constexpr size_t TRAILER_VALUE_LIMIT = 1100;
 
 // One data line, as read.
-struct PlotPoint {
+struct DataPoint {
   double time;          // seconds per kernel call
   double rate;          // ZELTS
   double quality;       // time * rate as written
@@ -62,7 +62,7 @@ struct ClusterHeader {
 struct ResultsData {
   CopiesHeader header;
   ClusterHeader cluster;
-  std::vector<PlotPoint> points;
+  std::vector<DataPoint> points;
   Trailer trailer;
 };
 

@@ -9,7 +9,7 @@
 TEST(RecomputedNet, FollowsTheFileFromTheLargestCountDown) {
   struct Case {
     const char* what;
-    std::vector<PlotPoint> points;  // file order: largest count first
+    std::vector<DataPoint> points;  // file order: largest count first
     double net;
   };
   const Case cases[] = {

@@ -41,6 +41,21 @@ bool read_decimal(const char* text, size_t length, bool whole_only, double* valu
   return result.ec == std::errc() && result.ptr == text + length;
 }
 
+std::string shown_text(const char* text, size_t length) {
+  std::string shown;
+  for (size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c <= 0x7E) {
+      shown += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
 bool begins_with(Line line, const char* label) {
   const size_t length = std::strlen(label);
   return line.length >= length && std::memcmp(line.text, label, length) == 0;

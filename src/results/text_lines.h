@@ -23,6 +23,10 @@ int first_binary_byte(Line line);
 // Reads "[-]digits[.digits]" filling the whole text into value; whole_only refuses the point.
 bool read_decimal(const char* text, size_t length, bool whole_only, double* value);
 
+// text with every byte outside printable ASCII shown as \xHH, so that it prints as one line
+// and none of its bytes steers a terminal.
+std::string shown_text(const char* text, size_t length);
+
 // Whether line begins with label.
 bool begins_with(Line line, const char* label);
 

@@ -79,7 +79,7 @@ fuzz:
 	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/" "$$FUZZ_BUILD/corpus" fuzz/corpus
 	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_results_fuzz" -max_total_time="$$FUZZ_SECONDS" \
 	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/results-" "$$FUZZ_BUILD/results-corpus" \
-	  tests/plot/data
+	  tests/plot/data fuzz/results-corpus
 
 # `make bench` builds the kernel benchmarks in their own folder and runs them; pass options
 # through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.

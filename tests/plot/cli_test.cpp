@@ -72,7 +72,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
 TEST(CommandLine, EveryBadFileIsReportedAndNothingIsWritten) {
   const std::string folder = fresh_folder();
   const std::string bad = folder + "/bad.results";
-  write_file(bad, "0.1 2 3 4 5\n0.1 2 x 3 4\n");
+  write_file(bad, "0.1 20 2 4 336\n0.1 2 x 3 4\n");
   const std::string chart = folder + "/chart.svg";
   write_file(chart, "an older chart");
 

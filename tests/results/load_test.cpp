@@ -44,6 +44,17 @@ TEST(LoadResultsFile, ReadsARegularFileWholeAndParsesIt) {
   EXPECT_EQ(loaded.data->points[1].memory, 8400);
 }
 
+TEST(LoadResultsFile, TakesEveryFixtureOfOneCopyOfCopiesAndOfAClusterWithOrWithoutTrailer) {
+  size_t fixtures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(RESULTS_FIXTURES_DIR)) {
+    if (entry.path().extension() != ".results") continue;
+    const Loaded loaded = load(entry.path().string());
+    EXPECT_TRUE(loaded.ok) << loaded.message;
+    ++fixtures;
+  }
+  EXPECT_GE(fixtures, 5u);  // the folder was found and read
+}
+
 TEST(LoadResultsFile, RefusesInOneLineWhatIsNoReadableRegularResultsFile) {
   const std::string folder = fresh_folder();
   const std::string fifo = folder + "/fifo.results";  // no writer: an open that waits never ends
@@ -52,7 +63,7 @@ TEST(LoadResultsFile, RefusesInOneLineWhatIsNoReadableRegularResultsFile) {
   write_file(large, "");
   std::filesystem::resize_file(large, LARGEST_RESULTS_FILE + 1);
   const std::string malformed = folder + "/malformed.results";
-  write_file(malformed, "0.1 2 3 4 5\n0.1 2 x 3 4\n");
+  write_file(malformed, "0.1 20 2 4 336\n0.1 2 x 3 4\n");
 
   struct Case {
     std::string path;

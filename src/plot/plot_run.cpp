@@ -32,10 +32,11 @@ constexpr const char* HELP =
     "      --csv           write the points and trailer fields as CSV instead of the chart\n"
     "      --json          write the points and trailer fields as JSON instead of the chart\n"
     "  -h, --help          print this help and exit\n"
-    "      --version       print the version and exit\n"
+    "  -V, --version       print the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 if the output cannot be written, 2 for a usage error\n"
-    "or a results file that cannot be read (reported as FILE:LINE: what is wrong).\n";
+    "or a results file that cannot be read (reported as 'cannot open FILE: why' or\n"
+    "'cannot read FILE: why') or is malformed (reported as FILE:LINE: what is wrong).\n";
 
 // Reads and parses every file into files, reporting each bad one; true when all were good.
 bool load_files(const PlotOptions* options, std::vector<PlotFile>* files, FILE* err) {

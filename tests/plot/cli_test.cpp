@@ -64,9 +64,11 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(run.out.rfind("Usage: vant-plot [OPTION]... FILE...\n", 0), 0u);
     EXPECT_NE(run.out.find("--cache auto"), std::string::npos);
   }
-  const PlotRun run = run_vant_plot({"--version"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "vant-plot 1.0.0\n");
+  for (const char* option : {"-V", "--version"}) {
+    const PlotRun run = run_vant_plot({option, "--no-such-option"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "vant-plot 1.0.0\n");
+  }
 }
 
 TEST(CommandLine, EveryBadFileIsReportedAndNothingIsWritten) {

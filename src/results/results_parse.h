@@ -18,13 +18,13 @@ constexpr size_t MOST_DATA_LINES = 1000;
 // benchmark.
 constexpr size_t TRAILER_VALUE_LIMIT = 1100;
 
-// One data line, as read.
+// One data line, as read: only what a run can write is accepted.
 struct DataPoint {
-  double time;          // seconds per kernel call
-  double rate;          // ZELTS
-  double quality;       // time * rate as written
-  double subintervals;  // the count n
-  int64_t memory;       // bytes, 84 per subinterval
+  double time;          // seconds per kernel call, above 0
+  double rate;          // ZELTS, 0 or more
+  double quality;       // time * rate as written, within its digits' rounding of it
+  double subintervals;  // the count n, a whole number from 1 to 2^31-1
+  int64_t memory;       // bytes, exactly 84 per subinterval
 };
 
 // The trailer: the text after each line's label, and the net figure of its last line.
@@ -66,7 +66,8 @@ struct ResultsData {
   Trailer trailer;
 };
 
-// Where and why a file was refused. Line 0 stands for the file as a whole.
+// Where and why a file was refused: the line from 1 (one past the last when the file ends too
+// soon) and the reason, one line without a line end.
 struct ParseError {
   int32_t line;
   std::string message;

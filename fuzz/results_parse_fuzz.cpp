@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (!written) std::abort();
   }
   describe_plot_file(&file);
-  const CacheList caches{{{"L2", 1 << 20}}, 1};
+  const CacheList caches{{{"L2", 1 << 20, 0}}, 1};
   write_svg_chart(sink, &file, 1, AXIS_MEMORY, &caches);
   const CacheList no_caches{};
   write_svg_chart(sink, &file, 1, AXIS_TIME, &no_caches);

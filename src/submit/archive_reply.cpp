@@ -38,8 +38,8 @@ std::string retry_text(const std::string& retry_after) {
 UploadOutcome refusal(const HttpReply& reply, const json& body) {
   const std::string status = "(HTTP " + std::to_string(reply.status) + ")";
   const std::string* error = string_member(body, "error");
-  const std::string why = error != nullptr ? status + ": " + shown(*error)
-                                           : status + " without saying why";
+  const std::string why =
+      error != nullptr ? status + ": " + shown(*error) : status + " without saying why";
   const std::string what =
       reply.status < 500 ? "refused by the archive " : "the archive could not take it ";
   return failed(what + why + retry_text(reply.retry_after));

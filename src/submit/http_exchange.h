@@ -11,16 +11,16 @@
 constexpr size_t MOST_REPLY_BYTES = 64 * 1024;
 
 struct PostRequest {
-  std::string url;     // the upload address, http:// or https://
-  std::string body;    // sent as it is
-  std::string token;   // sent as "Authorization: Bearer TOKEN" unless empty
+  std::string url;          // the upload address, http:// or https://
+  std::string body;         // sent as it is
+  std::string token;        // sent as "Authorization: Bearer TOKEN" unless empty
   int32_t timeout_seconds;  // for the whole exchange, connecting included
 };
 
 struct HttpReply {
-  bool reached;         // an HTTP status came back; else failure says why not
-  bool too_large;       // the body passed MOST_REPLY_BYTES: body holds only its start
-  int32_t status;       // the HTTP status
+  bool reached;    // an HTTP status came back; else failure says why not
+  bool too_large;  // the body passed MOST_REPLY_BYTES: body holds only its start
+  int32_t status;  // the HTTP status
   std::string body;
   std::string retry_after;  // the Retry-After header as sent, or empty
   std::string location;     // where a redirect points, or empty

@@ -2,7 +2,12 @@
 #ifndef VANT_SUBMIT_CURL_POST_H
 #define VANT_SUBMIT_CURL_POST_H
 
+#include <cstdint>
+
 #include "http_exchange.h"
+
+// Connecting takes a round trip or three; a host that has not answered in 15 s is not there.
+constexpr int32_t CONNECT_TIMEOUT_SECONDS = 15;
 
 /*
 ** A PostFn through libcurl: POSTs request.body as text/plain to request.url (http or https only,
@@ -13,8 +18,5 @@
 ** curl_global_init must have run.
 */
 void post_with_curl(const PostRequest& request, HttpReply* reply);
-
-// Connecting takes a round trip or three; a host that has not answered in 15 s is not there.
-constexpr int32_t CONNECT_TIMEOUT_SECONDS = 15;
 
 #endif

@@ -32,12 +32,25 @@ bool take_value(int argc, char** argv, int* index, const char* long_name, const 
   return true;
 }
 
-// An archive's address: http:// or https://, then at least one byte, all of them visible ASCII.
+// What follows the scheme of an http:// or https:// address, or nullptr for another address.
+const char* after_scheme(const char* address) {
+  if (strncasecmp(address, "http://", 7) == 0) return address + 7;
+  if (strncasecmp(address, "https://", 8) == 0) return address + 8;
+  return nullptr;
+}
+
+// Whether the address names a user (and so perhaps a password) before its host.
+bool names_user(const char* address) {
+  const char* authority = after_scheme(address);
+  const size_t length = std::strcspn(authority, "/?#");
+  return std::memchr(authority, '@', length) != nullptr;
+}
+
+// An archive's address: http:// or https://, then a host, all of it visible ASCII, naming no
+// user.
 bool valid_archive(const char* address) {
-  const char* rest = nullptr;
-  if (strncasecmp(address, "http://", 7) == 0) rest = address + 7;
-  if (strncasecmp(address, "https://", 8) == 0) rest = address + 8;
-  if (rest == nullptr || *rest == '\0' || *rest == '/') return false;
+  const char* rest = after_scheme(address);
+  if (rest == nullptr || *rest == '\0' || *rest == '/' || names_user(address)) return false;
   for (const char* c = address; *c != '\0'; ++c) {
     const auto byte = static_cast<unsigned char>(*c);
     if (byte <= ' ' || byte >= 0x7F) return false;
@@ -64,6 +77,12 @@ bool apply_value(const char* name, const char* value, SubmitOptions* options,
     return false;
   }
   if (std::strcmp(name, "--to") == 0) {
+    if (after_scheme(value) != nullptr && names_user(value)) {
+      *message =
+          "--to takes no user name or password, which others could read on a command "
+          "line; an upload token goes in --token-file or VANT_UPLOAD_TOKEN";
+      return false;
+    }
     if (!valid_archive(value)) {
       *message = "--to takes an http:// or https:// address, not " + shown(value);
       return false;

@@ -22,10 +22,10 @@ constexpr const char* USAGE_HEAD =
     "for each where the archive keeps the run, or why it was not stored.\n"
     "\n"
     "  --to URL             the archive's address, such as https://archive.example.org\n";
-constexpr const char* USAGE_TAIL =
+constexpr const char* USAGE_TOKEN =
     "  --token-file PATH    read the upload token an archive may require from PATH;\n"
-    "                       without it, the token is VANT_UPLOAD_TOKEN's value, if set\n"
-    "  --timeout SECONDS    give up on a file after this many seconds (default 120)\n"
+    "                       without it, the token is VANT_UPLOAD_TOKEN's value, if set\n";
+constexpr const char* USAGE_TAIL =
     "  -h, --help           print this help and exit\n"
     "  -V, --version        print the version and exit\n"
     "\n"
@@ -42,6 +42,10 @@ void print_usage(FILE* out, const char* default_archive) {
   } else {
     std::fputs("                       (required: this build sets no default)\n", out);
   }
+  std::fputs(USAGE_TOKEN, out);
+  std::fprintf(out,
+               "  --timeout SECONDS    give up on a file after this many seconds (default %d)\n",
+               DEFAULT_TIMEOUT_SECONDS);
   std::fputs(USAGE_TAIL, out);
 }
 

@@ -71,6 +71,14 @@ TEST(SubmitCommandLine, UsageErrorsSayWhatIsWrongInOneLineAndSendNothing) {
       {{"--to", "http://a\x1b[2J", "f"},
        "",
        "--to takes an http:// or https:// address, not 'http://a\\x1b[2J'"},
+      {{"--to", "https://ada:pw@a.example/x@y", "f"},
+       "",
+       "--to takes no user name or password, which others could read on a command line; an "
+       "upload token goes in --token-file or VANT_UPLOAD_TOKEN"},
+      {{"f"},
+       "https://ada@a.example",
+       "the build's archive address 'https://ada@a.example' is no http:// or https:// address; "
+       "give one with --to URL"},
       {{"f"},
        "archive.example.org",
        "the build's archive address 'archive.example.org' is no "
@@ -101,16 +109,32 @@ TEST(SubmitCommandLine, UsageErrorsSayWhatIsWrongInOneLineAndSendNothing) {
 }
 
 TEST(SubmitCommandLine, HelpNamesTheBuildsDefaultAndVersionIsOneLine) {
+  const std::string help =
+      "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] FILE...\n"
+      "Send VANT results files to a results archive, each file's bytes as they are, and say\n"
+      "for each where the archive keeps the run, or why it was not stored.\n"
+      "\n"
+      "  --to URL             the archive's address, such as https://archive.example.org\n"
+      "                       (default: https://results.example.org)\n"
+      "  --token-file PATH    read the upload token an archive may require from PATH;\n"
+      "                       without it, the token is VANT_UPLOAD_TOKEN's value, if set\n"
+      "  --timeout SECONDS    give up on a file after this many seconds (default 120)\n"
+      "  -h, --help           print this help and exit\n"
+      "  -V, --version        print the version and exit\n"
+      "\n"
+      "A run newly stored comes with a withdraw token, printed once: keep it private,\n"
+      "it withdraws the run from the archive.\n"
+      "\n"
+      "Exit status: 0 when every file was stored or was in the archive already, 1 when\n"
+      "any was not, 2 for a usage error.\n";
   for (const char* option : {"-h", "--help"}) {
     const SubmitRun run = submit({option, "--bogus"}, "https://results.example.org");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] "
-                            "FILE...\n",
-                            0),
-              0u);
-    EXPECT_NE(run.out.find("(default: https://results.example.org)\n"), std::string::npos);
+    EXPECT_EQ(run.out, help);
   }
-  EXPECT_NE(submit({"--help"}).out.find("(required: this build sets no default)\n"),
+  EXPECT_NE(submit({"--help"})
+                .out.find("\n                       (required: this build sets no "
+                          "default)\n  --token-file"),
             std::string::npos);
   for (const char* option : {"-V", "--version"}) {
     const SubmitRun run = submit({"f", option});
@@ -141,6 +165,12 @@ TEST(SubmitRequest, CarriesTheUploadAddressTokenTimeoutAndTheFileAsItIs) {
        "https://a.example/lab/api/runs",
        "",
        120},
+      {{"--to", "https://a.example/lab@work", "--timeout", "3600", path},
+       "",
+       nullptr,
+       "https://a.example/lab@work/api/runs",
+       "",
+       3600},
       {{"--to=HTTP://A.example:8080", "--timeout=7", path},
        "",
        "env-token",

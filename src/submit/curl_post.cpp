@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 constexpr const char* USER_AGENT = "vant-submit/" VANT_VERSION;

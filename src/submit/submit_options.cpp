@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "terminal_text.h"
 
@@ -34,8 +35,10 @@ bool take_value(int argc, char** argv, int* index, const char* long_name, const 
 
 // What follows the scheme of an http:// or https:// address, or nullptr for another address.
 const char* after_scheme(const char* address) {
-  if (strncasecmp(address, "http://", 7) == 0) return address + 7;
-  if (strncasecmp(address, "https://", 8) == 0) return address + 8;
+  for (const char* scheme : {"http://", "https://"}) {  // in any case, as schemes are
+    const size_t length = std::strlen(scheme);
+    if (strncasecmp(address, scheme, length) == 0) return address + length;
+  }
   return nullptr;
 }
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,18 @@ class SubmitE2E : public testing::Test {
   ServedProgram archive_;
 };
 
-// text with the elapsed times in libcurl's reasons (which vary run to run) as N.
-std::string without_timings(const std::string& text) {
-  return std::regex_replace(text, std::regex("after [0-9]+ (ms|milliseconds)"), "after N $1");
+// text with the elapsed times in libcurl's reasons ("after 1001 milliseconds", which vary run to
+// run) as N.
+std::string without_timings(std::string text) {
+  const std::string before = "after ";
+  for (size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+    const size_t digits = at + before.size();
+    const size_t end = text.find_first_not_of("0123456789", digits);
+    if (end != std::string::npos && end > digits && text[end] == ' ') {
+      text.replace(digits, end - digits, "N");
+    }
+  }
+  return text;
 }
 
 void expect_outcome(const RunOutcome& run, int status, const std::string& out,

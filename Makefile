@@ -24,7 +24,8 @@ CONFIGURE_ONCE = [ -f "$$BUILD/CMakeCache.txt" ] || cmake -S . -B "$$BUILD" -DCM
 
 all: build
 
-# Every program the install takes (vant, vant-plot, and vant-mpi where MPI is), nothing else.
+# Every program the install takes (vant, vant-plot, vant-submit where libcurl is, vant-mpi where
+# MPI is), nothing else.
 build:
 	$(CONFIGURE_ONCE)
 	cmake --build "$$BUILD" -j "$$JOBS" --target programs
@@ -106,7 +107,7 @@ bench:
 numerics:
 	bash .ci/numerics
 
-# The Debian package of the programs and their manual pages, in $BUILD.
+# The Debian packages of the programs and their manual pages (see cmake/package.cmake), in $BUILD.
 package:
 	tools/install-deps package
 	$(CONFIGURE_ONCE)

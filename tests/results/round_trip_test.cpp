@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "console.h"
 #include "questionnaire.h"
 #include "results_file.h"
+#include "results_header.h"
 #include "results_parse.h"
 #include "support.h"
 
@@ -104,4 +106,45 @@ TEST(RoundTrip, EveryDataLineTheWriterPrintsIsAccepted) {
     }
   }
   EXPECT_EQ(refused, 0u);
+}
+
+// The headers the benchmark's writers give several copies and a cluster read back as written.
+TEST(RoundTrip, TheCopiesAndClusterHeadersReadBackWhole) {
+  const Sample sample{1.0, 100, 100};
+  const CopiesDescription copies{4, 2, 4, 1, 1, "packages=1 numa=1 cores=2 threads=4 model=A B"};
+  const ClusterDescription cluster{
+      3, 2, {{2, "node-a", "packages=2 cores=8 model=X"}, {1, "node-b", "packages=1 model=Y"}}};
+  const auto read_back = [&sample](const std::function<void(ResultsFile*)>& header) {
+    const std::string bytes = written_by([&](ResultsFile* results) {
+      header(results);
+      write_data_line(results, &sample);
+    });
+    auto data = std::make_unique<ResultsData>();
+    ParseError error{};
+    EXPECT_TRUE(parse_results(bytes.data(), bytes.size(), data.get(), &error))
+        << error.line << ": " << error.message;
+    EXPECT_EQ(data->points.size(), 1u);
+    return data;
+  };
+
+  const auto of_copies = read_back([&](ResultsFile* r) { write_copies_header(r, copies); });
+  EXPECT_TRUE(of_copies->header.present);
+  EXPECT_FALSE(of_copies->cluster.present);
+  EXPECT_EQ(of_copies->header.copies, 4);
+  EXPECT_EQ(of_copies->header.placement, "cores=2 threads=4 packages=1 numa=1");
+  EXPECT_EQ(of_copies->header.topology, copies.topology);
+  EXPECT_EQ(kernel_count(of_copies.get()), 4);
+
+  const auto of_cluster = read_back([&](ResultsFile* r) { write_cluster_header(r, cluster); });
+  EXPECT_TRUE(of_cluster->cluster.present);
+  EXPECT_FALSE(of_cluster->header.present);
+  EXPECT_EQ(of_cluster->cluster.ranks, 3);
+  EXPECT_EQ(of_cluster->cluster.copies, 2);
+  ASSERT_EQ(of_cluster->cluster.hosts.size(), 2u);
+  for (size_t h = 0; h < 2; ++h) {
+    EXPECT_EQ(of_cluster->cluster.hosts[h].ranks, cluster.hosts[h].ranks);
+    EXPECT_EQ(of_cluster->cluster.hosts[h].name, cluster.hosts[h].name);
+    EXPECT_EQ(of_cluster->cluster.hosts[h].topology, cluster.hosts[h].topology);
+  }
+  EXPECT_EQ(kernel_count(of_cluster.get()), 6);
 }

@@ -1,4 +1,4 @@
-// The results file's layout, written by the benchmark and read back by vant-plot.
+// The results file's layout, written by the benchmark and read back by the results reader.
 #ifndef VANT_RESULTS_FORMAT_H
 #define VANT_RESULTS_FORMAT_H
 

@@ -115,6 +115,14 @@ const char* sharing_text(const CacheMarker& marker, char* text, int32_t capacity
   return text;
 }
 
+void cache_text(const CacheMarker& marker, char* text, size_t capacity) {
+  char size[32];
+  char sharing[32];
+  format_bytes(marker.bytes, size, sizeof size);
+  std::snprintf(text, capacity, "%s %s%s", marker.name, size,
+                sharing_text(marker, sharing, sizeof sharing));
+}
+
 #ifdef VANT_HAVE_HWLOC
 bool read_hwloc_caches(hwloc_topology_t topology, CacheList* caches) {
   constexpr hwloc_obj_type_t LEVELS[] = {HWLOC_OBJ_L1CACHE, HWLOC_OBJ_L2CACHE, HWLOC_OBJ_L3CACHE,

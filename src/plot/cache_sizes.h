@@ -2,6 +2,7 @@
 #ifndef VANT_PLOT_CACHE_SIZES_H
 #define VANT_PLOT_CACHE_SIZES_H
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t CACHE_CAPACITY = 8;
@@ -30,6 +31,12 @@ bool read_sysfs_caches(const char* directory, CacheList* caches);
 // The text that follows a cache's size: " per core", " per N cores", or nothing when the sharing
 // is not known. Returns text.
 const char* sharing_text(const CacheMarker& marker, char* text, int32_t capacity);
+
+// Room for the longest cache_text: a name, a size such as "1023.5 KiB" and the widest sharing.
+constexpr size_t CACHE_TEXT_CAPACITY = CACHE_NAME_CAPACITY + 64;
+
+// Writes the cache as people name it: its name, size and sharing, "L2 1 MiB per core".
+void cache_text(const CacheMarker& marker, char* text, size_t capacity);
 
 #ifdef VANT_HAVE_HWLOC
 #include <hwloc.h>

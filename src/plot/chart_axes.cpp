@@ -36,6 +36,10 @@ LogAxis decade_axis(double smallest, double largest) {
                          static_cast<int32_t>(std::ceil(std::log10(largest))));
 }
 
+LogAxis widened_axis(const LogAxis* axis, int32_t below, int32_t above) {
+  return finish_log_axis(axis->base, axis->low - below, axis->high + above);
+}
+
 LinearAxis value_axis(double smallest, double largest) {
   const double low = smallest < 0 ? smallest : 0;
   // An empty range widens by its own size, or by 1 at zero: low + 1 rounds back to a large low.

@@ -31,6 +31,9 @@ LogAxis memory_axis(int64_t smallest, int64_t largest);
 // (0 < smallest <= largest).
 LogAxis decade_axis(double smallest, double largest);
 
+// axis grown by below whole powers at its low end and above at its high end, labelled anew.
+LogAxis widened_axis(const LogAxis* axis, int32_t below, int32_t above);
+
 // A linear axis at steps of 1, 2 or 5 times a power of ten, about six of them, that covers 0,
 // smallest and largest.
 LinearAxis value_axis(double smallest, double largest);

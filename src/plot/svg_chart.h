@@ -6,13 +6,12 @@
 #include <cstdio>
 
 #include "cache_sizes.h"
+#include "chart_layout.h"
 #include "plot_file.h"
 
-enum ChartAxis { AXIS_MEMORY, AXIS_TIME };
-
-// Writes a standalone SVG document: title, axes with their titles, one line with markers per
-// file, a dashed marker per cache (memory axis only) and a legend with each label and net
-// figure. Points that a logarithmic axis cannot show (a time of 0) are left out.
+// Writes a standalone SVG document as lay_out_chart lays it out: title, axes with their titles,
+// one line with markers per file, a dashed line and a name per cache (memory axis only) and a
+// legend with each label and its net figure rounded as format_rounded rounds it.
 void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
                      const CacheList* caches);
 

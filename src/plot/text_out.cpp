@@ -13,9 +13,22 @@ bool is_continuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }
 
-// Length of the well-formed UTF-8 character at text that XML allows (so no surrogates and no
-// U+FFFE or U+FFFF), or 0 when the bytes there form none.
-size_t character_length(const unsigned char* text) {
+// The entity that stands for a markup character, or nullptr for any other character.
+const char* xml_entity(unsigned char c) {
+  struct Entity {
+    char character;
+    const char* text;
+  };
+  static constexpr Entity ENTITIES[] = {
+      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}};
+  for (const Entity& entity : ENTITIES) {
+    if (entity.character == c) return entity.text;
+  }
+  return nullptr;
+}
+}  // namespace
+
+size_t utf8_character_length(const unsigned char* text) {
   const unsigned char lead = text[0];
   if (lead < 0x80) return 1;
   unsigned char low = 0x80;  // the range of the second byte
@@ -41,25 +54,11 @@ size_t character_length(const unsigned char* text) {
   if (lead == 0xEF && text[1] == 0xBF && (text[2] == 0xBE || text[2] == 0xBF)) return 0;
   return length;
 }
-// The entity that stands for a markup character, or nullptr for any other character.
-const char* xml_entity(unsigned char c) {
-  struct Entity {
-    char character;
-    const char* text;
-  };
-  static constexpr Entity ENTITIES[] = {
-      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}};
-  for (const Entity& entity : ENTITIES) {
-    if (entity.character == c) return entity.text;
-  }
-  return nullptr;
-}
-}  // namespace
 
 void write_xml_text(FILE* out, const char* text) {
   const unsigned char* c = reinterpret_cast<const unsigned char*>(text);
   while (*c != '\0') {
-    const size_t length = character_length(c);
+    const size_t length = utf8_character_length(c);
     if (length == 0 || (*c < 0x20 && *c != '\t') || *c == 0x7F) {
       std::fputs(REPLACEMENT, out);
       ++c;
@@ -79,7 +78,7 @@ void write_json_string(FILE* out, const char* text) {
   std::fputc('"', out);
   const unsigned char* c = reinterpret_cast<const unsigned char*>(text);
   while (*c != '\0') {
-    const size_t length = character_length(c);
+    const size_t length = utf8_character_length(c);
     if (length == 0) {
       std::fputs("\\ufffd", out);
       ++c;

@@ -2,7 +2,12 @@
 #ifndef VANT_PLOT_TEXT_OUT_H
 #define VANT_PLOT_TEXT_OUT_H
 
+#include <cstddef>
 #include <cstdio>
+
+// Length of the well-formed UTF-8 character at text that XML allows (so no surrogates and no
+// U+FFFE or U+FFFF), or 0 when the bytes there form none. text is NUL-terminated.
+size_t utf8_character_length(const unsigned char* text);
 
 // Writes text as XML character data or attribute content: markup characters as entities,
 // control characters other than tab and bytes that are no valid UTF-8 as U+FFFD.

@@ -1,7 +1,9 @@
-// Byte sizes and times as people read and write them.
+// Byte sizes, times and counts as people read and write them.
 #include "units.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -60,4 +62,41 @@ void format_decade_seconds(int32_t exponent, char* text, size_t capacity) {
   const int32_t step = (exponent + 12) / 3;
   static constexpr const char* FIGURES[] = {"1", "10", "100"};
   std::snprintf(text, capacity, "%s %ss", FIGURES[(exponent + 12) % 3], PREFIXES[step]);
+}
+
+const char* thousands_word(int32_t exponent) {
+  static constexpr const char* WORDS[] = {"", "thousand", "million", "billion", "trillion"};
+  constexpr int32_t WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
+  if (exponent < 0 || exponent % 3 != 0 || exponent / 3 >= WORD_COUNT) return nullptr;
+  return WORDS[exponent / 3];
+}
+
+void format_rounded(double value, char* text, size_t capacity) {
+  constexpr int32_t FIGURES = 3;
+  if (!std::isfinite(value) || value == 0) {
+    std::snprintf(text, capacity, "%g", value == 0 ? 0.0 : value);  // 0, never "-0" or "0.00"
+    return;
+  }
+  // printf rounds once, to "+d.dde+X"; the figures are then only moved about the point.
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%+.*e", FIGURES - 1, value);
+  const char* minus = rounded[0] == '-' ? "-" : "";
+  const char digits[FIGURES + 1] = {rounded[1], rounded[3], rounded[4], '\0'};
+  const int32_t exponent = static_cast<int32_t>(std::strtol(rounded + 6, nullptr, 10));
+  if (exponent < FIGURES) {  // below a thousand: the figures alone, as many decimals as they need
+    const int32_t decimals = exponent >= FIGURES - 1 ? 0 : FIGURES - 1 - exponent;
+    std::snprintf(text, capacity, "%s%.*f", minus, decimals, std::strtod(rounded + 1, nullptr));
+    return;
+  }
+  const int32_t group = exponent - exponent % 3;
+  const int32_t whole = exponent - group + 1;  // figures before the point: 1, 2 or 3
+  char scale[32];
+  const char* word = thousands_word(group);
+  if (word != nullptr) {
+    std::snprintf(scale, sizeof scale, " %s", word);
+  } else {
+    std::snprintf(scale, sizeof scale, " \xC3\x97 10^%d", group);
+  }
+  std::snprintf(text, capacity, "%s%.*s%s%s%s", minus, whole, digits, whole < FIGURES ? "." : "",
+                digits + whole, scale);
 }

@@ -1,4 +1,5 @@
-// Byte sizes and times as people read and write them: "48 KiB", "48K", "1 ms".
+// Byte sizes, times and counts as people read and write them: "48 KiB", "48K", "1 ms", "1.41
+// billion".
 #ifndef VANT_PLOT_UNITS_H
 #define VANT_PLOT_UNITS_H
 
@@ -20,5 +21,15 @@ bool parse_size(const char* text, size_t length, int64_t* bytes);
 // Writes 10^exponent seconds with a metric prefix ("1 ns", "10 ms", "100 s"), or as "1e-15 s"
 // beyond the prefixes.
 void format_decade_seconds(int32_t exponent, char* text, size_t capacity);
+
+// The word for 10^exponent (exponent a multiple of 3 from 0 to 12): "" for 0, "thousand",
+// "million", "billion", "trillion"; nullptr for any other exponent.
+const char* thousands_word(int32_t exponent);
+
+// Writes value rounded to three significant figures, as people read a figure that varies by a
+// percent or so between runs: "130", "0.500", "46.7 million", "1.41 billion" (short scale, the
+// words of thousands_word), "1.41 × 10^15" beyond them; 0 as "0". The figures are printf's own
+// rounding of value (so 999.6 is "1.00 thousand"); infinities and NaN as printf writes them.
+void format_rounded(double value, char* text, size_t capacity);
 
 #endif

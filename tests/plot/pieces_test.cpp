@@ -32,6 +32,34 @@ TEST(Units, BytesAreNamedInTheLargestWholeUnit) {
   EXPECT_STREQ(text, "8 EiB");
 }
 
+TEST(Units, FiguresAreRoundedToThreeSignificantFiguresAndNamedInWords) {
+  const std::pair<double, const char*> cases[] = {
+      {1405413227.144274, "1.41 billion"},
+      {46735039, "46.7 million"},
+      {133957044, "134 million"},
+      {1234.5, "1.23 thousand"},
+      {130, "130"},
+      {42, "42.0"},
+      {0.5, "0.500"},
+      {0.0012345, "0.00123"},
+      {999.6, "1.00 thousand"},
+      {999499, "999 thousand"},
+      {999500, "1.00 million"},
+      {-2.5e7, "-25.0 million"},
+      {0, "0"},
+      {-0.0, "0"},
+      {3.2e12, "3.20 trillion"},
+      {1.41e15, "1.41 \u00d7 10^15"},
+      {2.5e301, "25.0 \u00d7 10^300"},
+      {INFINITY, "inf"},
+  };
+  for (const auto& [value, expected] : cases) {
+    char text[48];
+    format_rounded(value, text, sizeof text);
+    EXPECT_STREQ(text, expected) << value;
+  }
+}
+
 TEST(Units, SizesReadWithBinaryUnits) {
   const std::pair<const char*, int64_t> good[] = {
       {"512", 512},       {"512B", 512},   {"48K", 48 << 10},       {"48KiB", 48 << 10},

@@ -42,13 +42,13 @@ struct Obstacles {
 };
 
 // The figure of point that goes across: its memory or its time per call.
-double point_across(ChartAxis across, const PlotPoint& point) {
+double point_across(ChartAxis across, const DataPoint& point) {
   return across == AXIS_MEMORY ? static_cast<double>(point.memory) : point.time;
 }
 
 // Whether the chart can show point: a logarithmic axis has no place for 0, and rates near the
 // largest double would overflow the value axis's arithmetic (no machine comes close).
-bool visible(ChartAxis across, const PlotPoint& point) {
+bool visible(ChartAxis across, const DataPoint& point) {
   return point_across(across, point) > 0 && std::fabs(point.rate) < 1e300;
 }
 
@@ -106,7 +106,7 @@ void fit_axes(ChartLayout* layout, const PlotFile* files, int32_t count) {
   double low_rate = INFINITY;
   double high_rate = -INFINITY;
   for (int32_t i = 0; i < count; ++i) {
-    for (const PlotPoint& point : files[i].data.points) {
+    for (const DataPoint& point : files[i].data.points) {
       if (!visible(across, point)) continue;
       shortest = std::fmin(shortest, point.time);
       longest = std::fmax(longest, point.time);
@@ -347,7 +347,7 @@ ChartLayout lay_out_chart(const PlotFile* files, int32_t count, ChartAxis across
   if (across == AXIS_MEMORY) make_room_for_caches(&layout, caches);
   for (int32_t i = 0; i < count; ++i) {
     std::vector<ChartPoint> points;
-    for (const PlotPoint& point : files[i].data.points) {
+    for (const DataPoint& point : files[i].data.points) {
       if (!visible(across, point)) continue;
       points.push_back(
           {chart_x(&layout, point_across(across, point)), chart_y(&layout, point.rate)});

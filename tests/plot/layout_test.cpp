@@ -117,7 +117,7 @@ void expect_marks_placed(const ChartLayout& layout, const PlotFile* files, int32
                          const CacheList& caches) {
   int64_t fewest = INT64_MAX, most = 0;
   for (int32_t i = 0; i < count; ++i) {
-    for (const PlotPoint& point : files[i].data.points) {
+    for (const DataPoint& point : files[i].data.points) {
       fewest = std::min(fewest, point.memory);
       most = std::max(most, point.memory);
     }

@@ -1,6 +1,6 @@
 // One input file of the plot: its path, its parsed lines, the label it is shown by, its figures.
-#ifndef VANT_PLOT_PLOT_FILE_H
-#define VANT_PLOT_PLOT_FILE_H
+#ifndef VANT_CHART_PLOT_FILE_H
+#define VANT_CHART_PLOT_FILE_H
 
 #include <cstdint>
 #include <string>

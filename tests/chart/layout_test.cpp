@@ -1,5 +1,4 @@
-// The chart's geometry: names of caches clear of the data and of each other, axes that follow the
-// data.
+// The chart's geometry: cache names clear of data and of each other, axes that follow the data.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,24 +8,13 @@
 #include <vector>
 
 #include "chart_layout.h"
-#include "plot_test_support.h"
+#include "chart_test_support.h"
 #include "results_parse.h"
 #include "text_out.h"
 
 namespace {
 constexpr double TITLE_BOTTOM = 32;    // the 16 px title's descenders, below its baseline at 28
 constexpr double FRAME_CLEARANCE = 5;  // a cache line nearer the frame reads as the frame
-
-// A fixture file as vant-plot reads it.
-PlotFile fixture(const char* name) {
-  PlotFile file{};
-  file.path = name;
-  const std::string bytes = file_contents(std::string(PLOT_DATA_DIR) + "/" + name);
-  ParseError error;
-  EXPECT_TRUE(parse_results(bytes.data(), bytes.size(), &file.data, &error)) << error.message;
-  describe_plot_file(&file);
-  return file;
-}
 
 // A made-up file: point i at 168 * 2^(i * spread) bytes and rate(i).
 PlotFile made_up(int32_t points, double spread, double (*rate)(int32_t)) {
@@ -39,15 +27,6 @@ PlotFile made_up(int32_t points, double spread, double (*rate)(int32_t)) {
   }
   describe_plot_file(&file);
   return file;
-}
-
-CacheList caches_of(const char* text, int32_t sharing = 0) {
-  CacheList caches{};
-  if (*text != '\0') {
-    EXPECT_TRUE(parse_cache_list(text, &caches)) << text;
-  }
-  for (int32_t c = 0; c < caches.count; ++c) caches.markers[c].sharing = sharing;
-  return caches;
 }
 
 bool overlap(const ChartBox& a, const ChartBox& b) {

@@ -1,6 +1,6 @@
 // The chart's axes: logarithmic ranges at whole powers, a linear range at round steps.
-#ifndef VANT_PLOT_CHART_AXES_H
-#define VANT_PLOT_CHART_AXES_H
+#ifndef VANT_CHART_CHART_AXES_H
+#define VANT_CHART_CHART_AXES_H
 
 #include <cstdint>
 

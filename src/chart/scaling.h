@@ -1,6 +1,6 @@
 // How each file of several copies or of a cluster compares with a file of one copy.
-#ifndef VANT_PLOT_SCALING_H
-#define VANT_PLOT_SCALING_H
+#ifndef VANT_CHART_SCALING_H
+#define VANT_CHART_SCALING_H
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // The chart: ZELTS of every file against memory or time per call, written as SVG by hand.
-#ifndef VANT_PLOT_SVG_CHART_H
-#define VANT_PLOT_SVG_CHART_H
+#ifndef VANT_CHART_SVG_CHART_H
+#define VANT_CHART_SVG_CHART_H
 
 #include <cstdint>
 #include <cstdio>
 
-#include "cache_sizes.h"
+#include "cache_marks.h"
 #include "chart_layout.h"
 #include "plot_file.h"
 

@@ -1,12 +1,12 @@
 // Where everything on the chart falls: the plot area, the points, and each cache's mark and name.
-#ifndef VANT_PLOT_CHART_LAYOUT_H
-#define VANT_PLOT_CHART_LAYOUT_H
+#ifndef VANT_CHART_CHART_LAYOUT_H
+#define VANT_CHART_CHART_LAYOUT_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "cache_sizes.h"
+#include "cache_marks.h"
 #include "chart_axes.h"
 #include "plot_file.h"
 

@@ -1,7 +1,7 @@
 // How wide a line of chart text is drawn, so that labels can be kept apart from data and each
 // other.
-#ifndef VANT_PLOT_TEXT_WIDTH_H
-#define VANT_PLOT_TEXT_WIDTH_H
+#ifndef VANT_CHART_TEXT_WIDTH_H
+#define VANT_CHART_TEXT_WIDTH_H
 
 // The advance width of the UTF-8 text at font_size (in the units of font_size) in DejaVu Sans,
 // the widest of the usual sans-serif faces and the one the chart's readers fall back to, so no

@@ -1,7 +1,7 @@
 // Byte sizes, times and counts as people read and write them: "48 KiB", "48K", "1 ms", "1.41
 // billion".
-#ifndef VANT_PLOT_UNITS_H
-#define VANT_PLOT_UNITS_H
+#ifndef VANT_CHART_UNITS_H
+#define VANT_CHART_UNITS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Text and numbers written safely into XML, JSON and CSV output.
-#ifndef VANT_PLOT_TEXT_OUT_H
-#define VANT_PLOT_TEXT_OUT_H
+#ifndef VANT_CHART_TEXT_OUT_H
+#define VANT_CHART_TEXT_OUT_H
 
 #include <cstddef>
 #include <cstdio>

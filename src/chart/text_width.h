@@ -1,5 +1,4 @@
-// How wide a line of chart text is drawn, so that labels can be kept apart from data and each
-// other.
+// How wide a line of chart text is drawn, so that names keep clear of data and of each other.
 #ifndef VANT_CHART_TEXT_WIDTH_H
 #define VANT_CHART_TEXT_WIDTH_H
 

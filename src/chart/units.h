@@ -1,5 +1,4 @@
-// Byte sizes, times and counts as people read and write them: "48 KiB", "48K", "1 ms", "1.41
-// billion".
+// Byte sizes, times and counts as people read and write them: "48 KiB", "1 ms", "1.41 billion".
 #ifndef VANT_CHART_UNITS_H
 #define VANT_CHART_UNITS_H
 

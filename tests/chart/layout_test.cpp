@@ -118,7 +118,7 @@ void expect_marks_placed(const ChartLayout& layout, const PlotFile* files, int32
       EXPECT_LE(mark.line_top, mark.box.bottom);  // the line reaches up to its name
     } else if (mark.edge != 0) {
       const bool right = bytes > most;
-      EXPECT_EQ(mark.name.find(right ? " \u2192" : "\u2190 ") != std::string::npos, true);
+      EXPECT_NE(mark.name.find(right ? " \u2192" : "\u2190 "), std::string::npos);
       EXPECT_NEAR(right ? mark.box.right : mark.box.left,
                   right ? layout.plot.right : layout.plot.left, 8);
     }

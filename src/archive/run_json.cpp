@@ -1,7 +1,7 @@
 // The JSON of the list and of one run, and the CSV of a run's points.
 #include "run_json.h"
 
-#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -186,12 +186,11 @@ std::string points_csv(const std::string& public_file) {
   ParseError error;
   parse_results(public_file.data(), public_file.size(), &data, &error);
   std::string out = "seconds_per_call,zelts,quality,subintervals,memory_bytes\r\n";
-  for (const PlotPoint& point : data.points) {
-    for (const double value : {point.time, point.rate, point.quality, point.subintervals}) {
-      json_number(&out, value);  // a plain decimal, the same digits as in JSON
-      out += ',';
-    }
-    out += std::to_string(point.memory) + "\r\n";
+  for (const PlotPoint& point : data.points) {  // with the file's own digits
+    char line[160];
+    std::snprintf(line, sizeof line, "%.10f,%.0f,%.0f,%.0f,%lld\r\n", point.time, point.rate,
+                  point.quality, point.subintervals, static_cast<long long>(point.memory));
+    out += line;
   }
   return out;
 }

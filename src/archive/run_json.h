@@ -21,7 +21,8 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 std::string run_json(const Archive* archive, const RunSummary& run, const std::string& public_file,
                      const std::string& verification);
 
-// The run's points, one line each: seconds_per_call,zelts,quality,subintervals,memory_bytes.
+// The run's points, one line each: seconds_per_call,zelts,quality,subintervals,memory_bytes,
+// with the digits the results file prints; CR LF line ends, a header line first.
 std::string points_csv(const std::string& public_file);
 
 // {"error":"..."}.

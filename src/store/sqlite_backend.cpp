@@ -61,8 +61,9 @@ sqlite3_stmt* statement_for(DbConnection* connection, const std::string& sql, st
 
 bool bind(sqlite3_stmt* statement, const Param* params, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    const std::string name = "$" + std::to_string(i + 1);
-    const int index = sqlite3_bind_parameter_index(statement, name.c_str());
+    char name[16];
+    std::snprintf(name, sizeof name, "$%d", i + 1);
+    const int index = sqlite3_bind_parameter_index(statement, name);
     if (index == 0) continue;  // a parameter the statement does not use
     const Param& p = params[i];
     int bound = SQLITE_OK;

@@ -32,15 +32,16 @@ std::vector<double> swept_gaps(const Grid& grid, const std::vector<int32_t>& cou
   std::vector<int32_t> indices(2 * largest, 12345);
   std::vector<double> gaps(counts.size());
   gaps_at_counts(&grid.width, &grid.height, &grid.max_whole, counts.data(),
-                 static_cast<int32_t>(counts.size()), records.data(), errors.data(),
-                 indices.data(), gaps.data());
+                 static_cast<int32_t>(counts.size()), records.data(), errors.data(), indices.data(),
+                 gaps.data());
   return gaps;
 }
 
 void expect_same_gaps(const Grid& grid, const std::vector<int32_t>& counts) {
   const std::vector<double> gaps = swept_gaps(grid, counts);
   for (size_t i = 0; i < counts.size(); ++i) {
-    ASSERT_EQ(std::bit_cast<uint64_t>(gaps[i]), std::bit_cast<uint64_t>(kernel_gap(grid, counts[i])))
+    ASSERT_EQ(std::bit_cast<uint64_t>(gaps[i]),
+              std::bit_cast<uint64_t>(kernel_gap(grid, counts[i])))
         << "n = " << counts[i] << " on " << grid.width << " by " << grid.height;
   }
 }

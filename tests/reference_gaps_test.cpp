@@ -89,8 +89,8 @@ TEST_P(ReferenceGaps, SweepMatchesEveryRow) {
   std::vector<int32_t> indices(2 * largest);
   std::vector<double> gaps(counts.size());
   gaps_at_counts(&grid.grid_width, &grid.grid_height, &grid.max_whole, counts.data(),
-                 static_cast<int32_t>(counts.size()), records.data(), errors.data(),
-                 indices.data(), gaps.data());
+                 static_cast<int32_t>(counts.size()), records.data(), errors.data(), indices.data(),
+                 gaps.data());
 
   int32_t mismatches = 0;
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -256,6 +256,7 @@ void setup_api(httplib::Server* server, Archive* archive, const ServerLimits* li
   server->set_read_timeout(limits->read_timeout_s);
   server->set_write_timeout(limits->write_timeout_s);
   server->set_keep_alive_timeout(limits->keep_alive_s);
+  server->set_tcp_nodelay(true);  // a response's header and body leave at once, never 40 ms apart
 
   const auto route =
       [archive](void (*handler)(Archive*, const httplib::Request&, httplib::Response&)) {

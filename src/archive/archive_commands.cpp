@@ -19,6 +19,9 @@ constexpr int32_t WRITE_TIMEOUT_S = 10;
 constexpr int32_t KEEP_ALIVE_S = 5;
 constexpr int32_t GATE_WAIT_MS = 20000;  // an upload waits this long for the verifier, then 503
 constexpr uint64_t MIB = 1024 * 1024;
+// Counts up to 87381 (a run limited to 8 MB): about a millisecond of kernel each, verified on
+// the request's own thread; the server's threads bound what they hold together.
+constexpr uint64_t UNQUEUED_BYTES = 8 * MIB;
 
 int64_t seconds_now() {
   return static_cast<int64_t>(std::time(nullptr));
@@ -50,7 +53,8 @@ std::string url_host(const std::string& host) {
 int serve_command(const ArchiveOptions* options, FILE* err) {
   VerifyGate gate;
   const int32_t hardware = static_cast<int32_t>(std::thread::hardware_concurrency());
-  gate_setup(&gate, GateLimits{options->verify_threads > 0 ? options->verify_threads
+  gate_setup(&gate, GateLimits{UNQUEUED_BYTES,
+                               options->verify_threads > 0 ? options->verify_threads
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
@@ -112,7 +116,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
-  gate_setup(&gate, GateLimits{1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
+  gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
   Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now};
   if (!archive.store) return 1;
   int status = 0;

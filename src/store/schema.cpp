@@ -32,9 +32,28 @@ const char* const VERSION_1[] = {
     "CREATE INDEX runs_by_net ON runs (net_zelts, id)",
     "CREATE INDEX runs_by_date ON runs (received, id)", nullptr};
 
+// The files move to a table of their own, so that listing and counting runs reads small rows;
+// the filters get their keys, and the orders indexes that serve the public list (hidden = 0)
+// without a sort.
 const char* const VERSION_2[] = {
+    "CREATE TABLE run_files ("
+    " run_id @INT PRIMARY KEY REFERENCES runs (id) ON DELETE CASCADE,"
+    " file @BLOB NOT NULL,"
+    " public_file @BLOB NOT NULL,"
+    " verification TEXT NOT NULL)",
+    "INSERT INTO run_files (run_id, file, public_file, verification)"
+    " SELECT id, file, public_file, verification FROM runs",
+    "ALTER TABLE runs DROP COLUMN file",
+    "ALTER TABLE runs DROP COLUMN public_file",
+    "ALTER TABLE runs DROP COLUMN verification",
     "ALTER TABLE runs ADD COLUMN processor_key TEXT NOT NULL DEFAULT ''",
-    "ALTER TABLE runs ADD COLUMN system_key TEXT NOT NULL DEFAULT ''", nullptr};
+    "ALTER TABLE runs ADD COLUMN system_key TEXT NOT NULL DEFAULT ''",
+    "DROP INDEX runs_by_net",
+    "DROP INDEX runs_by_date",
+    "CREATE INDEX runs_by_net ON runs (hidden, net_zelts, id)",
+    "CREATE INDEX runs_by_date ON runs (hidden, received, id)",
+    "CREATE INDEX runs_by_kind ON runs (hidden, copies, ranks)",
+    nullptr};
 
 const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2};
 

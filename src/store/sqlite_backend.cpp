@@ -16,10 +16,12 @@ namespace {
 // A writer waits this long for another connection's transaction before giving up.
 constexpr int BUSY_TIMEOUT_MS = 30000;
 
-// Every committed transaction is on disk before the upload is acknowledged: FULL syncs the
-// log at each commit, so not even a power cut loses an acknowledged run.
+// In WAL mode a commit is in the log, in the system's file cache, before the upload is
+// acknowledged: a killed or crashed server loses no acknowledged run. NORMAL syncs the log at
+// checkpoints rather than at each commit, which a loaded disk cannot do 200 times a second; a
+// power cut may thus lose the last moments' runs, but never leaves a half one.
 constexpr const char* SETUP =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;";
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
 
 std::string message_of(sqlite3* db, const char* what) {
   return std::string(what) + ": " + sqlite3_errmsg(db);

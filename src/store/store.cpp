@@ -208,17 +208,14 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
   bool ok = run(store, c, store->backend->begin_write, {}, nullptr, error) == DB_OK;
   ok = ok &&
        run(store, c,
-           "INSERT INTO runs (content_hash, received, withdraw_hash, file, public_file, net_zelts,"
-           " net_in_trailer, copies, ranks, kernels, hosts, point_count, largest_count, peak_zelts,"
-           " date_taken, model, operating_system, processor, name, address, email, verification,"
-           " processor_key, system_key) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11,"
-           " $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24)"
-           " ON CONFLICT (content_hash) DO NOTHING RETURNING id",
+           "INSERT INTO runs (content_hash, received, withdraw_hash, net_zelts, net_in_trailer,"
+           " copies, ranks, kernels, hosts, point_count, largest_count, peak_zelts, date_taken,"
+           " model, operating_system, processor, name, address, email, processor_key, system_key)"
+           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17,"
+           " $18, $19, $20, $21) ON CONFLICT (content_hash) DO NOTHING RETURNING id",
            {text_param(r->content_hash),
             int_param(r->received),
             text_param(r->withdraw_hash),
-            blob_param(r->file),
-            blob_param(r->public_file),
             real_param(r->net_zelts),
             int_param(r->net_in_trailer ? 1 : 0),
             int_param(r->copies),
@@ -235,11 +232,18 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
             text_param(r->name),
             text_param(r->address),
             text_param(r->email),
-            text_param(r->verification),
             text_param(search_key(r->processor)),
             text_param(search_key(r->operating_system))},
            &rows, error) == DB_OK;
   const bool duplicate = ok && rows.empty();
+  if (ok && !duplicate) {  // the same transaction: the run and its file go in together or not
+    ok = run(store, c,
+             "INSERT INTO run_files (run_id, file, public_file, verification)"
+             " VALUES ($1, $2, $3, $4)",
+             {int_param(integer_of(rows[0][0])), blob_param(r->file), blob_param(r->public_file),
+              text_param(r->verification)},
+             nullptr, error) == DB_OK;
+  }
   if (duplicate) {
     ok = run(store, c, "SELECT id FROM runs WHERE content_hash = $1", {text_param(r->content_hash)},
              &rows, error) == DB_OK &&
@@ -253,30 +257,48 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
 StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSummary>* runs,
                             int64_t* total, std::string* error) {
   WITH_CONNECTION(lease, store, error);
-  static const std::string FILTER =
-      " FROM runs WHERE ($1 = 1 OR hidden = 0) AND ($2 = 0 OR copies = $2)"
-      " AND ($3 = 0 OR ranks = $3) AND ($4 = '' OR processor_key LIKE $4 ESCAPE '\\')"
-      " AND ($5 = '' OR system_key LIKE $5 ESCAPE '\\')";
-  static const std::string ORDERS[2][2] = {
-      {" ORDER BY net_zelts DESC, id DESC", " ORDER BY net_zelts ASC, id ASC"},
-      {" ORDER BY received DESC, id DESC", " ORDER BY received ASC, id ASC"}};
-  const std::string processor =
-      q->processor_text.empty() ? "" : contains_pattern(search_key(q->processor_text));
-  const std::string system =
-      q->system_text.empty() ? "" : contains_pattern(search_key(q->system_text));
-  const std::initializer_list<Param> filter = {int_param(q->with_hidden ? 1 : 0),
-                                               int_param(q->copies), int_param(q->ranks),
-                                               text_param(processor), text_param(system)};
+  // Only the conditions asked for, from fixed fragments, so that counting without text filters
+  // reads the small index of (hidden, copies, ranks) alone; every value is a parameter.
+  // The list itself reads copies and ranks as +copies and +ranks, which no index serves: it then
+  // walks the index of its order and stops at its page, rather than sorting every match.
+  std::string where = " FROM runs WHERE 1 = 1";
+  std::string list_where = where;
+  std::vector<Param> params;
+  std::vector<std::string> patterns;
+  patterns.reserve(2);  // the parameters point into them
+  const auto condition = [&](const char* fragment, Param param, const char* end = "") {
+    params.push_back(param);
+    const std::string placeholder = " $" + std::to_string(params.size());
+    where.append(" AND ").append(fragment).append(placeholder).append(end);
+    list_where.append(" AND ").append(fragment[0] == 'c' || fragment[0] == 'r' ? "+" : "");
+    list_where.append(fragment).append(placeholder).append(end);
+  };
+  if (!q->with_hidden) condition("hidden =", int_param(0));
+  if (q->copies > 0) condition("copies =", int_param(q->copies));
+  if (q->ranks > 0) condition("ranks =", int_param(q->ranks));
+  if (!q->processor_text.empty()) {
+    patterns.push_back(contains_pattern(search_key(q->processor_text)));
+    condition("processor_key LIKE", text_param(patterns.back()), " ESCAPE '\\'");
+  }
+  if (!q->system_text.empty()) {
+    patterns.push_back(contains_pattern(search_key(q->system_text)));
+    condition("system_key LIKE", text_param(patterns.back()), " ESCAPE '\\'");
+  }
   DbRows rows;
-  if (run(store, lease.get(), "SELECT COUNT(*)" + FILTER, filter, &rows, error) != DB_OK) {
+  if (store->backend->run(lease.get(), "SELECT COUNT(*)" + where, params.data(),
+                          static_cast<int32_t>(params.size()), &rows, error) != DB_OK) {
     return STORE_ERROR;
   }
   *total = integer_of(rows[0][0]);
-  std::vector<Param> params(filter);
+  static const char* const ORDERS[2][2] = {
+      {" ORDER BY net_zelts DESC, id DESC", " ORDER BY net_zelts ASC, id ASC"},
+      {" ORDER BY received DESC, id DESC", " ORDER BY received ASC, id ASC"}};
+  const size_t filters = params.size();
   params.push_back(int_param(q->limit));
   params.push_back(int_param(q->offset));
-  const std::string sql = std::string("SELECT ") + SUMMARY_COLUMNS + FILTER +
-                          ORDERS[q->order][q->ascending ? 1 : 0] + " LIMIT $6 OFFSET $7";
+  std::string sql = std::string("SELECT ") + SUMMARY_COLUMNS + list_where;
+  sql.append(ORDERS[q->order][q->ascending ? 1 : 0]).append(" LIMIT $");
+  sql.append(std::to_string(filters + 1)).append(" OFFSET $").append(std::to_string(filters + 2));
   if (store->backend->run(lease.get(), sql, params.data(), static_cast<int32_t>(params.size()),
                           &rows, error) != DB_OK) {
     return STORE_ERROR;
@@ -292,7 +314,8 @@ StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary
   DbRows rows;
   if (run(store, lease.get(),
           std::string("SELECT ") + SUMMARY_COLUMNS +
-              ", public_file, verification FROM runs WHERE id = $1 AND ($2 = 1 OR hidden = 0)",
+              ", public_file, verification FROM runs JOIN run_files ON run_id = id"
+              " WHERE id = $1 AND ($2 = 1 OR hidden = 0)",
           {int_param(id), int_param(with_hidden ? 1 : 0)}, &rows, error) != DB_OK) {
     return STORE_ERROR;
   }
@@ -339,7 +362,7 @@ StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id,
 }
 
 StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std::string* error) {
-  return one_cell(store, "SELECT file FROM runs WHERE id = $1", id, file, error);
+  return one_cell(store, "SELECT file FROM run_files WHERE run_id = $1", id, file, error);
 }
 
 StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error) {

@@ -9,8 +9,15 @@ void gate_setup(VerifyGate* gate, GateLimits limits) {
 }
 
 GateEntry gate_enter(VerifyGate* gate, uint64_t bytes) {
+  if (bytes <= gate->limits.unqueued_bytes) return GATE_ENTERED;
   if (bytes > gate->limits.budget_bytes) return GATE_TOO_LARGE;
   std::unique_lock<std::mutex> lock(gate->mutex);
+  if (gate->queue.empty() && gate->running < gate->limits.running &&
+      gate->bytes_in_use + bytes <= gate->limits.budget_bytes) {
+    ++gate->running;  // nobody waits and it fits: no queue at all
+    gate->bytes_in_use += bytes;
+    return GATE_ENTERED;
+  }
   if (gate->queue.size() >= static_cast<size_t>(gate->limits.waiting)) return GATE_BUSY;
   const uint64_t ticket = gate->next_ticket++;
   gate->queue.push_back(ticket);
@@ -31,6 +38,7 @@ GateEntry gate_enter(VerifyGate* gate, uint64_t bytes) {
 }
 
 void gate_leave(VerifyGate* gate, uint64_t bytes) {
+  if (bytes <= gate->limits.unqueued_bytes) return;
   {
     std::lock_guard<std::mutex> lock(gate->mutex);
     --gate->running;

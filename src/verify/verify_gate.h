@@ -10,10 +10,12 @@
 
 // The gate's limits.
 struct GateLimits {
-  int32_t running;        // kernels verifying at once (one thread each)
-  uint64_t budget_bytes;  // work arrays of all of them together
-  int32_t waiting;        // uploads that may wait for room; one more is turned away at once
-  int32_t wait_ms;        // how long one may wait before it is turned away
+  uint64_t unqueued_bytes;  // a verification this small runs at once, beside the others: its
+                            // kernel takes a millisecond, and the server's threads bound their sum
+  int32_t running;          // kernels verifying at once (one thread each)
+  uint64_t budget_bytes;    // work arrays of all of them together
+  int32_t waiting;          // uploads that may wait for room; one more is turned away at once
+  int32_t wait_ms;          // how long one may wait before it is turned away
 };
 
 // The gate's state; share one among all the threads that verify.
@@ -38,7 +40,8 @@ void gate_setup(VerifyGate* gate, GateLimits limits);
 
 /*
 ** Waits, in order of arrival, until a kernel may run and bytes fit in the budget, for at most
-** the limits' wait; an upload that finds the queue full is turned away at once.
+** the limits' wait; an upload that finds the queue full is turned away at once. bytes up to
+** the limits' unqueued_bytes enter at once and count for nothing.
 */
 GateEntry gate_enter(VerifyGate* gate, uint64_t bytes);
 

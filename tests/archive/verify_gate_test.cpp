@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -25,17 +24,30 @@ void wait_for_queue(VerifyGate* gate, size_t waiting) {
 
 TEST(VerifyGate, TurnsAwayWhatNoWaitWouldAdmit) {
   VerifyGate gate;
-  gate_setup(&gate, GateLimits{2, 1000, 4, LONG_WAIT_MS});
+  gate_setup(&gate, GateLimits{10, 2, 1000, 4, LONG_WAIT_MS});
   EXPECT_EQ(gate_enter(&gate, 1001), GATE_TOO_LARGE);
   EXPECT_EQ(gate_enter(&gate, 1000), GATE_ENTERED);
   gate_leave(&gate, 1000);
+}
+
+// The smallest verifications pass beside a full gate and take nothing from it.
+TEST(VerifyGate, LetsTheSmallestPassAtOnce) {
+  VerifyGate gate;
+  gate_setup(&gate, GateLimits{10, 1, 1000, 0, LONG_WAIT_MS});
+  ASSERT_EQ(gate_enter(&gate, 500), GATE_ENTERED);
+  EXPECT_EQ(gate_enter(&gate, 11), GATE_BUSY);  // no queue at all
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(gate_enter(&gate, 10), GATE_ENTERED);
+  for (int i = 0; i < 3; ++i) gate_leave(&gate, 10);
+  EXPECT_EQ(gate.running, 1);
+  EXPECT_EQ(gate.bytes_in_use, 500u);
+  gate_leave(&gate, 500);
 }
 
 // With the queue full a further upload is turned away at once; one that waits past its limit
 // is turned away then.
 TEST(VerifyGate, TurnsAwayBeyondTheQueueAndAfterTheWait) {
   VerifyGate gate;
-  gate_setup(&gate, GateLimits{1, 1000, 1, LONG_WAIT_MS});
+  gate_setup(&gate, GateLimits{0, 1, 1000, 1, LONG_WAIT_MS});
   ASSERT_EQ(gate_enter(&gate, 10), GATE_ENTERED);
   std::thread waiter([&] {
     EXPECT_EQ(gate_enter(&gate, 10), GATE_ENTERED);
@@ -53,31 +65,22 @@ TEST(VerifyGate, TurnsAwayBeyondTheQueueAndAfterTheWait) {
   EXPECT_TRUE(gate.queue.empty());
 }
 
-// Two kernels may run, but not two whose arrays together pass the budget; and a small upload
-// behind a large one waits its turn rather than overtaking it.
+// A small upload behind a large one waits its turn rather than overtaking it, though it would
+// fit beside the kernel that runs; and it enters once the large one has left room for it.
 TEST(VerifyGate, KeepsTheBudgetInOrderOfArrival) {
   VerifyGate gate;
-  gate_setup(&gate, GateLimits{2, 1000, 8, LONG_WAIT_MS});
+  gate_setup(&gate, GateLimits{0, 2, 1000, 8, LONG_WAIT_MS});
   ASSERT_EQ(gate_enter(&gate, 600), GATE_ENTERED);
-  std::vector<int> order;
-  std::mutex order_mutex;
-  std::thread large([&] {
-    EXPECT_EQ(gate_enter(&gate, 700), GATE_ENTERED);
-    std::lock_guard<std::mutex> lock(order_mutex);
-    order.push_back(700);
-  });
+  std::thread large([&] { EXPECT_EQ(gate_enter(&gate, 700), GATE_ENTERED); });
   wait_for_queue(&gate, 1);
-  std::thread small([&] {
-    EXPECT_EQ(gate_enter(&gate, 100), GATE_ENTERED);
-    std::lock_guard<std::mutex> lock(order_mutex);
-    order.push_back(100);
-  });
-  wait_for_queue(&gate, 2);
-  EXPECT_TRUE(order.empty());  // 100 would fit beside 600, but 700 came first
+  std::thread small([&] { EXPECT_EQ(gate_enter(&gate, 350), GATE_ENTERED); });
+  wait_for_queue(&gate, 2);  // 350 would fit beside 600, but 700 came first
   gate_leave(&gate, 600);
   large.join();
+  wait_for_queue(&gate, 1);  // 350 does not fit beside 700
+  EXPECT_EQ(gate.bytes_in_use, 700u);
+  gate_leave(&gate, 700);
   small.join();
-  EXPECT_EQ(order, (std::vector<int>{700, 100}));
-  EXPECT_EQ(gate.bytes_in_use, 800u);
-  EXPECT_EQ(gate.running, 2);
+  EXPECT_EQ(gate.bytes_in_use, 350u);
+  EXPECT_EQ(gate.running, 1);
 }

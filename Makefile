@@ -66,8 +66,8 @@ test-tsan:
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir "$$TSAN_BUILD" \
 	  --output-on-failure --no-tests=error -j "$$JOBS" -R '^(CopiesRun|CopiesPlan|Placement|Copies)\.'
 
-# Coverage-guided fuzzing of the whole dialogue, then of vant-plot's results-file reader, for
-# FUZZ_SECONDS each; fails on any finding.
+# Coverage-guided fuzzing of the whole dialogue, then of vant-plot's results-file reader, then of
+# the archive server's HTTP requests and uploads, for FUZZ_SECONDS each; fails on any finding.
 # New inputs go to the build folder, the committed seeds stay as they are.
 fuzz:
 	tools/install-deps fuzz
@@ -80,6 +80,10 @@ fuzz:
 	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_plot_fuzz" -max_total_time="$$FUZZ_SECONDS" \
 	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/plot-" "$$FUZZ_BUILD/plot-corpus" \
 	  tests/plot/data
+	mkdir -p "$$FUZZ_BUILD/archive-corpus"
+	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_archive_fuzz" -max_total_time="$$FUZZ_SECONDS" \
+	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/archive-" \
+	  "$$FUZZ_BUILD/archive-corpus" fuzz/archive-corpus tests/plot/data tests/archive/data
 
 # `make bench` builds the kernel benchmarks in their own folder and runs them; pass options
 # through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.

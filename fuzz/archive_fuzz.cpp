@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -27,8 +29,12 @@ struct FuzzServer {
   std::thread thread;
 
   FuzzServer() {
-    char folder[] = "/tmp/vant-archive-fuzz-XXXXXX";
+    static char folder[] = "/tmp/vant-archive-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
+    std::atexit([] {  // the database goes with the run
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     std::string error;
     archive.store = store_open(std::string(folder) + "/fuzz.sqlite", 8, &error);
     if (!archive.store) std::abort();
@@ -54,18 +60,31 @@ std::string exchange(int port, const std::string& request) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    std::abort();
   for (size_t sent = 0; sent < request.size();) {
     const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the server may close early, e.g. on a body too large
     sent += static_cast<size_t>(n);
   }
   shutdown(fd, SHUT_WR);
   std::string answer;
   char buffer[4096];
-  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
+  for (;;) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;  // the fuzzer's own signals
+    if (n <= 0) break;
+    answer.append(buffer, n);
+  }
   close(fd);
   return answer;
+}
+
+// Shows the answer that broke a rule, then stops the run as a finding.
+[[noreturn]] void finding(const std::string& answer) {
+  std::fprintf(stderr, "answer:\n%s\n", answer.substr(0, 2000).c_str());
+  std::abort();
 }
 
 bool looks_like_http(const std::string& bytes) {
@@ -86,10 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                 std::to_string(size) + "\r\n\r\n" + input;
   const std::string answer = exchange(server->port, request);
   if (answer.empty()) return 0;  // a request the server drops without a word (it timed out)
-  if (answer.rfind("HTTP/1.1 ", 0) != 0) std::abort();
+  if (answer.rfind("HTTP/1.1 ", 0) != 0) finding(answer);
   const int status = std::atoi(answer.c_str() + 9);
-  if (status >= 500 && status != 503) std::abort();  // no server fault, whatever was sent
+  if (status >= 500 && status != 503) finding(answer);  // no server fault, whatever was sent
   const size_t body = answer.find("\r\n\r\n");
-  if (status >= 400 && answer.compare(body + 4, 10, "{\"error\":\"") != 0) std::abort();
+  // The request's end is told by closing the sending side, and the library takes a connection
+  // closed that way as gone before it writes a body: an answer may end after its header.
+  if (body == std::string::npos || body + 4 == answer.size()) return 0;
+  if (request.rfind("HEAD ", 0) == 0) return 0;  // an answer to HEAD has no body
+  if (status >= 400 && answer.compare(body + 4, 10, "{\"error\":\"") != 0) finding(answer);
   return 0;
 }

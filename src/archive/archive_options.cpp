@@ -78,6 +78,10 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
       options->require_upload_token = true;
       continue;
     }
+    if (!serving && option != "--db") {
+      *error = "unknown option '" + option + "' for " + command;
+      return false;
+    }
     if (i + 1 >= argc) {
       *error = option + " needs a value";
       return false;
@@ -88,8 +92,6 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
     if (option == "--db") {
       options->db = value;
       ok = *value != 0;
-    } else if (!serving) {
-      ok = false;
     } else if (option == "--listen") {
       ok = read_listen(value, options);
     } else if (option == "--public-url") {

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -169,13 +168,13 @@ ArchiveServer::ArchiveServer(const std::string& target, const std::vector<std::s
     execv(args[0], args.data());
     _exit(127);
   }
-  const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)");
+  const std::string listening = "listening on http://127.0.0.1:";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::smatch match;
     const std::string text = log();
-    if (std::regex_search(text, match, listening)) {
-      port_ = std::stoi(match[1]);
+    const size_t at = text.find(listening);
+    if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+      port_ = std::atoi(text.c_str() + at + listening.size());
       return;
     }
     if (waitpid(child_, nullptr, WNOHANG) == child_) {

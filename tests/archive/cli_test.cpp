@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "archive_test_support.h"
 #include "program_run.h"
@@ -28,10 +27,10 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
       archive_run(folder, {"import", "--db", "runs.sqlite", "a.results", "forged.results",
                            "a.results", "missing.results"});
   EXPECT_EQ(imported.exit_status, 1);
-  EXPECT_TRUE(std::regex_match(imported.console,
-                               std::regex("a\\.results: run 1, withdraw token [0-9a-f]{64}\n"
-                                          "a\\.results: run 1, stored before\n")))
-      << imported.console;
+  const std::string token = imported.console.substr(33, 64);  // after "...withdraw token "
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(imported.console,
+            "a.results: run 1, withdraw token " + token + "\na.results: run 1, stored before\n");
   EXPECT_EQ(imported.errors,
             "forged.results: count 173913: quality (column 3) is 173688, but the kernel gives "
             "173686.9 (1 kernels at gap 51858516992)\n"

@@ -1,4 +1,6 @@
 // Every data line's quality against the benchmark's own kernel, from one pass to the largest count.
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@ namespace {
 // few ulps of the product more.
 constexpr double PRINTED_WHOLE = 0.5;
 constexpr double ULPS_ALLOWED = 8;
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
 
 // The three work arrays of the kernel for count subintervals, or none when the heap refuses.
 struct WorkArrays {
@@ -23,11 +26,23 @@ struct WorkArrays {
   int32_t* indices;
 };
 
+// A block of bytes for one array; from huge pages where the system grants them, since the first
+// touch of fresh pages can cost more than the kernel's own work (seconds per gigabyte on a
+// virtual machine), and huge pages take fewer faults.
+void* take_array(size_t bytes) {
+  if (bytes < HUGE_PAGE) return std::malloc(bytes);
+  void* block = std::aligned_alloc(HUGE_PAGE, (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE);
+#ifdef MADV_HUGEPAGE
+  if (block) madvise(block, bytes, MADV_HUGEPAGE);  // advice only: no huge pages is no fault
+#endif
+  return block;
+}
+
 bool take_work(int32_t count, WorkArrays* work) {
   const auto n = static_cast<size_t>(count);
-  work->records = static_cast<Subinterval*>(std::malloc(n * sizeof(Subinterval)));
-  work->errors = static_cast<double*>(std::malloc(2 * n * sizeof(double)));
-  work->indices = static_cast<int32_t*>(std::malloc(2 * n * sizeof(int32_t)));
+  work->records = static_cast<Subinterval*>(take_array(n * sizeof(Subinterval)));
+  work->errors = static_cast<double*>(take_array(2 * n * sizeof(double)));
+  work->indices = static_cast<int32_t*>(take_array(2 * n * sizeof(int32_t)));
   return work->records && work->errors && work->indices;
 }
 

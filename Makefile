@@ -24,7 +24,8 @@ CONFIGURE_ONCE = [ -f "$$BUILD/CMakeCache.txt" ] || cmake -S . -B "$$BUILD" -DCM
 
 all: build
 
-# Every program the install takes (vant, vant-plot, and vant-mpi where MPI is), nothing else.
+# Every program the install takes (vant, vant-plot, vant-submit where libcurl is, vant-mpi where
+# MPI is), nothing else.
 build:
 	$(CONFIGURE_ONCE)
 	cmake --build "$$BUILD" -j "$$JOBS" --target programs
@@ -66,24 +67,25 @@ test-tsan:
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir "$$TSAN_BUILD" \
 	  --output-on-failure --no-tests=error -j "$$JOBS" -R '^(CopiesRun|CopiesPlan|Placement|Copies)\.'
 
-# Coverage-guided fuzzing of the whole dialogue, then of vant-plot's results-file reader, then of
-# the archive server's HTTP requests and uploads, for FUZZ_SECONDS each; fails on any finding.
+# Coverage-guided fuzzing of the whole dialogue, then of the results-file reader (and vant-plot's
+# writers on what it accepts), then of the archive server's HTTP requests and uploads, for
+# FUZZ_SECONDS each; fails on any finding.
 # New inputs go to the build folder, the committed seeds stay as they are.
 fuzz:
 	tools/install-deps fuzz
 	cmake -S . -B "$$FUZZ_BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_FUZZ=ON
 	cmake --build "$$FUZZ_BUILD" -j "$$JOBS"
-	mkdir -p "$$FUZZ_BUILD/corpus" "$$FUZZ_BUILD/plot-corpus"
+	mkdir -p "$$FUZZ_BUILD/corpus" "$$FUZZ_BUILD/results-corpus"
 	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_fuzz" -max_total_time="$$FUZZ_SECONDS" \
 	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/" "$$FUZZ_BUILD/corpus" fuzz/corpus
-	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_plot_fuzz" -max_total_time="$$FUZZ_SECONDS" \
-	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/plot-" "$$FUZZ_BUILD/plot-corpus" \
-	  tests/plot/data
+	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_results_fuzz" -max_total_time="$$FUZZ_SECONDS" \
+	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/results-" "$$FUZZ_BUILD/results-corpus" \
+	  tests/plot/data fuzz/results-corpus
 	mkdir -p "$$FUZZ_BUILD/archive-corpus"
 	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_archive_fuzz" -max_total_time="$$FUZZ_SECONDS" \
 	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/archive-" \
-	  "$$FUZZ_BUILD/archive-corpus" fuzz/archive-corpus tests/plot/data tests/archive/data
+	  "$$FUZZ_BUILD/archive-corpus" fuzz/archive-corpus fuzz/results-corpus tests/archive/data
 
 # `make bench` builds the kernel benchmarks in their own folder and runs them; pass options
 # through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.
@@ -110,7 +112,7 @@ bench:
 numerics:
 	bash .ci/numerics
 
-# The Debian package of the programs and their manual pages, in $BUILD.
+# The Debian packages of the programs and their manual pages (see cmake/package.cmake), in $BUILD.
 package:
 	tools/install-deps package
 	$(CONFIGURE_ONCE)

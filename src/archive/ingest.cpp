@@ -53,7 +53,7 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
   const Trailer* trailer = &data.trailer;
   const auto text = [&](const char* key) { return valid_utf8(trailer_value(trailer, key)); };
   double peak = 0;
-  for (const PlotPoint& point : data.points) peak = std::max(peak, point.rate);
+  for (const DataPoint& point : data.points) peak = std::max(peak, point.rate);
   const bool cluster = data.cluster.present;
   return NewRun{hash,
                 archive->now(),

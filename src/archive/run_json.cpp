@@ -65,10 +65,10 @@ void close_object(std::string* out) {
   *out += '}';
 }
 
-void points_json(std::string* out, const std::vector<PlotPoint>& points) {
+void points_json(std::string* out, const std::vector<DataPoint>& points) {
   json_key(out, "points");
   *out += '[';
-  for (const PlotPoint& point : points) {
+  for (const DataPoint& point : points) {
     *out += '{';
     field(out, "seconds_per_call", point.time);
     field(out, "zelts", point.rate);
@@ -186,7 +186,7 @@ std::string points_csv(const std::string& public_file) {
   ParseError error;
   parse_results(public_file.data(), public_file.size(), &data, &error);
   std::string out = "seconds_per_call,zelts,quality,subintervals,memory_bytes\r\n";
-  for (const PlotPoint& point : data.points) {  // with the file's own digits
+  for (const DataPoint& point : data.points) {  // with the file's own digits
     char line[160];
     std::snprintf(line, sizeof line, "%.10f,%.0f,%.0f,%.0f,%lld\r\n", point.time, point.rate,
                   point.quality, point.subintervals, static_cast<long long>(point.memory));

@@ -42,12 +42,12 @@ constexpr Field<PlotFile> FILE_FIELDS[] = {
     {"net_recomputed", [](const PlotFile& file) { return flag(file.summary.net_recomputed); }},
 };
 
-constexpr Field<PlotPoint> POINT_FIELDS[] = {
-    {"seconds_per_call", [](const PlotPoint& point) { return number(point.time); }},
-    {"zelts", [](const PlotPoint& point) { return number(point.rate); }},
-    {"quality", [](const PlotPoint& point) { return number(point.quality); }},
-    {"subintervals", [](const PlotPoint& point) { return number(point.subintervals); }},
-    {"memory_bytes", [](const PlotPoint& point) { return whole(point.memory); }},
+constexpr Field<DataPoint> POINT_FIELDS[] = {
+    {"seconds_per_call", [](const DataPoint& point) { return number(point.time); }},
+    {"zelts", [](const DataPoint& point) { return number(point.rate); }},
+    {"quality", [](const DataPoint& point) { return number(point.quality); }},
+    {"subintervals", [](const DataPoint& point) { return number(point.subintervals); }},
+    {"memory_bytes", [](const DataPoint& point) { return whole(point.memory); }},
 };
 
 // The value of trailer line t of a file that has a trailer.
@@ -87,14 +87,14 @@ void write_value(FILE* out, const Spelling& spelling, const Value& value) {
 
 // One CSV row: the file's fields, the point's, then the trailer's answers and build fields
 // (empty without a trailer); the net figure already has its column.
-void write_csv_row(FILE* out, const PlotFile& file, const PlotPoint& point) {
+void write_csv_row(FILE* out, const PlotFile& file, const DataPoint& point) {
   const char* separator = "";
   for (const Field<PlotFile>& field : FILE_FIELDS) {
     std::fputs(separator, out);
     write_value(out, CSV, field.of(file));
     separator = ",";
   }
-  for (const Field<PlotPoint>& field : POINT_FIELDS) {
+  for (const Field<DataPoint>& field : POINT_FIELDS) {
     std::fputc(',', out);
     write_value(out, CSV, field.of(point));
   }
@@ -131,9 +131,9 @@ void write_json_file(FILE* out, const PlotFile& file) {
   }
   write_json_key(out, ",\n      ", "points");
   std::fputc('[', out);
-  for (const PlotPoint& point : file.data.points) {
+  for (const DataPoint& point : file.data.points) {
     std::fputs(&point == file.data.points.data() ? "\n        {" : ",\n        {", out);
-    for (const Field<PlotPoint>& field : POINT_FIELDS) {
+    for (const Field<DataPoint>& field : POINT_FIELDS) {
       write_json_key(out, &field == POINT_FIELDS ? "" : ", ", field.key);
       write_value(out, JSON, field.of(point));
     }
@@ -149,13 +149,13 @@ void write_csv(FILE* out, const PlotFile* files, int32_t count) {
     std::fprintf(out, "%s%s", separator, field.key);
     separator = ",";
   }
-  for (const Field<PlotPoint>& field : POINT_FIELDS) std::fprintf(out, ",%s", field.key);
+  for (const Field<DataPoint>& field : POINT_FIELDS) std::fprintf(out, ",%s", field.key);
   for (const TrailerLine& line : TRAILER_LINES) {
     if (line.value != VALUE_NET) std::fprintf(out, ",%s", line.key);
   }
   std::fputc('\n', out);
   for (int32_t i = 0; i < count; ++i) {
-    for (const PlotPoint& point : files[i].data.points) write_csv_row(out, files[i], point);
+    for (const DataPoint& point : files[i].data.points) write_csv_row(out, files[i], point);
   }
 }
 

@@ -39,15 +39,6 @@ std::string kernels_text(const ResultsData* data) {
   return data->header.copies > 1 ? counted(data->header.copies, "copy", "copies") : "";
 }
 
-double recomputed_net_zelts(const ResultsData* data) {
-  const std::vector<PlotPoint>& points = data->points;
-  double net_zelts = points[0].rate;  // the largest count comes first in the file
-  for (size_t i = 1; i < points.size(); ++i) {
-    net_zelts = add_net_term(net_zelts, points[i].rate, points[i].time, points[i - 1].time);
-  }
-  return net_zelts;
-}
-
 void describe_plot_file(PlotFile* file) {
   make_label(file);
   const ResultsData& data = file->data;
@@ -56,7 +47,7 @@ void describe_plot_file(PlotFile* file) {
   summary.peak_memory = data.points[0].memory;
   summary.last_rate = data.points[0].rate;
   summary.largest_memory = data.points[0].memory;
-  for (const PlotPoint& point : data.points) {
+  for (const DataPoint& point : data.points) {
     if (point.rate > summary.peak_rate ||
         (point.rate == summary.peak_rate && point.memory < summary.peak_memory)) {
       summary.peak_rate = point.rate;

@@ -24,11 +24,6 @@ struct PlotFile {
   FileSummary summary;
 };
 
-// The net figure from the data lines alone: the first line's rate (the largest count), then,
-// moving down the file towards the smallest count, each line's rate less its rate scaled by its
-// time over the time of the line above, added in that order. Needs at least one point.
-double recomputed_net_zelts(const ResultsData* data);
-
 // What ran at once, as labels show it: "P copies" for a file of several copies, "R ranks x P
 // copies" for a cluster's (singular for 1: a cluster is named even at one rank of one copy),
 // empty for a file of one copy.

@@ -103,7 +103,7 @@ bool parse_options(int argc, char** argv, PlotOptions* options, char* message, s
     } else if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
       options->help = true;
       return true;
-    } else if (std::strcmp(argument, "--version") == 0) {
+    } else if (std::strcmp(argument, "-V") == 0 || std::strcmp(argument, "--version") == 0) {
       options->version = true;
       return true;
     } else if (std::strcmp(argument, "--csv") == 0 || std::strcmp(argument, "--json") == 0) {

@@ -23,7 +23,7 @@ struct PlotOptions {
 };
 
 // Reads argv[1..argc-1]: -o/--output FILE, --x memory|time, --cache LIST|auto, --csv, --json,
-// -h/--help, --version, "--", then the files; long options also take "--name=value". Returns
+// -h/--help, -V/--version, "--", then the files; long options also take "--name=value". Returns
 // false with a one-line message on a usage error. With help or version set nothing else is
 // checked.
 bool parse_options(int argc, char** argv, PlotOptions* options, char* message, size_t capacity);

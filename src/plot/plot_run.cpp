@@ -1,7 +1,6 @@
 // One run of vant-plot: read the files, then write the chart and summary, or CSV or JSON.
 #include "plot_run.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include "export.h"
 #include "output_file.h"
 #include "plot_options.h"
+#include "results_load.h"
 #include "summary_table.h"
 #include "svg_chart.h"
 #include "units.h"
@@ -32,56 +32,23 @@ constexpr const char* HELP =
     "      --csv           write the points and trailer fields as CSV instead of the chart\n"
     "      --json          write the points and trailer fields as JSON instead of the chart\n"
     "  -h, --help          print this help and exit\n"
-    "      --version       print the version and exit\n"
+    "  -V, --version       print the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 if the output cannot be written, 2 for a usage error\n"
-    "or a results file that cannot be read (reported as FILE:LINE: what is wrong).\n";
-
-// Reads the whole file into bytes, growing it as the file goes on, but never past one byte
-// beyond LARGEST_FILE; false after reporting why not.
-bool read_whole_file(const char* path, std::string* bytes, FILE* err) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    std::fprintf(err, "%s:0: cannot open: %s\n", path, std::strerror(errno));
-    return false;
-  }
-  errno = 0;
-  bytes->clear();
-  char block[1 << 16];
-  size_t got = 0;
-  do {
-    got = std::fread(block, 1, std::min(sizeof block, LARGEST_FILE + 1 - bytes->size()), file);
-    bytes->append(block, got);
-  } while (got > 0 && bytes->size() <= LARGEST_FILE);
-  const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-  std::fclose(file);
-  if (error != 0) {
-    std::fprintf(err, "%s:0: cannot read: %s\n", path, std::strerror(error));
-    return false;
-  }
-  if (bytes->size() > LARGEST_FILE) {
-    std::fprintf(err, "%s:0: larger than %zu bytes, too large for a results file\n", path,
-                 LARGEST_FILE);
-    return false;
-  }
-  return true;
-}
+    "or a results file that cannot be read (reported as 'cannot open FILE: why' or\n"
+    "'cannot read FILE: why') or is malformed (reported as FILE:LINE: what is wrong).\n";
 
 // Reads and parses every file into files, reporting each bad one; true when all were good.
 bool load_files(const PlotOptions* options, std::vector<PlotFile>* files, FILE* err) {
   bool all_good = true;
   std::string bytes;  // one file at a time
+  std::string message;
   files->resize(options->files.size());
   for (size_t i = 0; i < files->size(); ++i) {
     PlotFile* file = &(*files)[i];
     file->path = options->files[i];
-    if (!read_whole_file(file->path, &bytes, err)) {
-      all_good = false;
-      continue;
-    }
-    ParseError error;
-    if (!parse_results(bytes.data(), bytes.size(), &file->data, &error)) {
-      std::fprintf(err, "%s:%d: %s\n", file->path, error.line, error.message.c_str());
+    if (!load_results_file(file->path, &bytes, &file->data, &message)) {
+      std::fprintf(err, "%s\n", message.c_str());
       all_good = false;
       continue;
     }

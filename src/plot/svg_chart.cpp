@@ -29,13 +29,13 @@ struct Frame {
 };
 
 // The figure of point that goes across: its memory or its time per call.
-double point_across(ChartAxis across, const PlotPoint& point) {
+double point_across(ChartAxis across, const DataPoint& point) {
   return across == AXIS_MEMORY ? static_cast<double>(point.memory) : point.time;
 }
 
 // Whether the chart can show point: a logarithmic axis has no place for 0, and rates near the
 // largest double would overflow the value axis's arithmetic (no machine comes close).
-bool visible(ChartAxis across, const PlotPoint& point) {
+bool visible(ChartAxis across, const DataPoint& point) {
   return point_across(across, point) > 0 && std::fabs(point.rate) < 1e300;
 }
 
@@ -57,7 +57,7 @@ Frame frame_for(const PlotFile* files, int32_t count, ChartAxis across, const Ca
   double low_rate = INFINITY;
   double high_rate = -INFINITY;
   for (int32_t i = 0; i < count; ++i) {
-    for (const PlotPoint& point : files[i].data.points) {
+    for (const DataPoint& point : files[i].data.points) {
       if (!visible(across, point)) continue;
       shortest = std::fmin(shortest, point.time);
       longest = std::fmax(longest, point.time);
@@ -193,14 +193,14 @@ void write_series(FILE* out, const Frame& frame, const PlotFile& file, int32_t i
   std::fprintf(out, "<g fill=\"%s\" stroke=\"%s\">\n<polyline fill=\"none\" points=\"", colour,
                colour);
   bool first = true;
-  for (const PlotPoint& point : file.data.points) {
+  for (const DataPoint& point : file.data.points) {
     if (!visible(frame.across, point)) continue;
     std::fprintf(out, "%s%.2f,%.2f", first ? "" : " ",
                  x_of(frame, point_across(frame.across, point)), y_of(frame, point.rate));
     first = false;
   }
   std::fputs("\"/>\n", out);
-  for (const PlotPoint& point : file.data.points) {
+  for (const DataPoint& point : file.data.points) {
     if (!visible(frame.across, point)) continue;
     write_marker(out, index, x_of(frame, point_across(frame.across, point)),
                  y_of(frame, point.rate));

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "results_format.h"
-
 namespace {
 constexpr double TIME_DIGITS = 0.5e-10;  // half the last printed digit of "%12.10lf"
 constexpr double RATE_DIGITS = 0.5;      // half a whole number, "%10.0lf"
@@ -22,7 +20,7 @@ constexpr double NET_DIGITS = 0.5e-6;    // half the last digit of "%lf"
 constexpr double ROUNDING = 1e-12;       // relative: 200 terms of a few ulps each, and more
 
 // The lowest and highest values a term r x (1 - t / next_t) may have had.
-void term_bounds(const PlotPoint& point, const PlotPoint& next, double* low, double* high) {
+void term_bounds(const DataPoint& point, const DataPoint& next, double* low, double* high) {
   const double ratio_low = std::max(0.0, (point.time - TIME_DIGITS) / (next.time + TIME_DIGITS));
   const double below = next.time - TIME_DIGITS;
   const double ratio_high = below > 0 ? std::min(1.0, (point.time + TIME_DIGITS) / below) : 1.0;
@@ -33,12 +31,11 @@ void term_bounds(const PlotPoint& point, const PlotPoint& next, double* low, dou
 }  // namespace
 
 bool check_net_figure(const ResultsData* data, VerifyReport* report, std::string* reason) {
-  const std::vector<PlotPoint>& points = data->points;  // the largest count first
-  double net = points.front().rate;
-  double low = std::max(0.0, net - RATE_DIGITS);
-  double high = net + RATE_DIGITS;
+  const std::vector<DataPoint>& points = data->points;  // the largest count first
+  const double net = recomputed_net_zelts(data);
+  double low = std::max(0.0, points.front().rate - RATE_DIGITS);
+  double high = points.front().rate + RATE_DIGITS;
   for (size_t i = 1; i < points.size(); ++i) {
-    net = add_net_term(net, points[i].rate, points[i].time, points[i - 1].time);
     double term_low = 0;
     double term_high = 0;
     term_bounds(points[i], points[i - 1], &term_low, &term_high);

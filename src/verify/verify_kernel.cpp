@@ -59,7 +59,7 @@ uint64_t kernel_check_bytes(const ResultsData* data) {
 }
 
 KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::string* reason) {
-  const std::vector<PlotPoint>& points = data->points;  // the largest count first
+  const std::vector<DataPoint>& points = data->points;  // the largest count first
   const auto total = static_cast<int32_t>(points.size());
   std::vector<int32_t> counts(total);
   for (int32_t i = 0; i < total; ++i) {
@@ -82,7 +82,7 @@ KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::st
   const auto kernels = static_cast<double>(report->kernels);
   report->largest_deviation = 0;
   for (int32_t i = 0; i < total; ++i) {
-    const PlotPoint& point = points[total - 1 - i];
+    const DataPoint& point = points[total - 1 - i];
     const double expected = kernels * gap_quality(report->grid.max_whole, gaps[i]);
     const double deviation = std::fabs(point.quality - expected);
     const double allowed =

@@ -41,14 +41,14 @@ bool grid_of(const ResultsData* data, VerifyGrid* grid, std::string* reason) {
 bool check_counts_and_times(const ResultsData* data, const VerifyGrid* grid, std::string* reason) {
   const int32_t first = first_data_line(data);
   const auto last = static_cast<int32_t>(data->points.size()) - 1;
-  const PlotPoint& smallest = data->points[last];
+  const DataPoint& smallest = data->points[last];
   if (smallest.subintervals != FIRST_SWEEP_COUNT) {
     return refuse(reason, "line %d: the smallest count is %.0f, but every sweep starts at %d",
                   first + last, smallest.subintervals, FIRST_SWEEP_COUNT);
   }
   for (int32_t i = last - 1; i >= 0; --i) {
-    const PlotPoint& point = data->points[i];
-    const PlotPoint& below = data->points[i + 1];
+    const DataPoint& point = data->points[i];
+    const DataPoint& below = data->points[i + 1];
     const auto expected = next_sweep_count(static_cast<int32_t>(below.subintervals));
     if (expected >= grid->width) {
       return refuse(reason, "line %d: count %.0f is beyond the sweep, which ends below %.0f",

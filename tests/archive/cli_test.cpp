@@ -22,7 +22,7 @@ void write(const std::string& path, const std::string& bytes) {
 TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   const std::string folder = scratch_folder();
   write(folder + "/a.results", archive_fixture("one_copy.results"));
-  write(folder + "/forged.results", with_field(plot_fixture("machine.results"), 10, 3, "173688"));
+  write(folder + "/forged.results", kernel_forgery(plot_fixture("machine.results")));
   const RunOutcome imported =
       archive_run(folder, {"import", "--db", "runs.sqlite", "a.results", "forged.results",
                            "a.results", "missing.results"});

@@ -47,6 +47,10 @@ std::string with_field(const std::string& file, int number, int field, const std
       fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3] + " " + fields[4]);
 }
 
+std::string kernel_forgery(const std::string& machine) {
+  return with_field(with_field(machine, 10, 3, "173688"), 10, 2, "72245683");
+}
+
 std::string from_a_kernel_short_of_one_split(const std::string& file) {
   ResultsData data;
   ParseError error;
@@ -67,7 +71,7 @@ std::string from_a_kernel_short_of_one_split(const std::string& file) {
   while (lines[first][0] == '#') ++first;
   double net = 0;
   for (int32_t i = 0; i < total; ++i) {
-    PlotPoint& point = data.points[i];
+    DataPoint& point = data.points[i];
     point.rate = gap_quality(grid.max_whole, gaps[total - 1 - i]) / point.time;
     char line[200];
     std::snprintf(line, sizeof line, DATA_LINE_FORMAT, point.time, point.rate,

@@ -19,6 +19,12 @@ std::string with_line(const std::string& file, int number, const std::string& te
 std::string with_field(const std::string& file, int number, int field, const std::string& value);
 
 /*
+** machine.results (tests/plot/data) with the quality of its line 10 (count 173913) one more than
+** the kernel's, and its rate to match: a forgery every column of which agrees with the others.
+*/
+std::string kernel_forgery(const std::string& machine);
+
+/*
 ** file as a kernel that skips its last split would have written it: every quality that of the
 ** count below, each rate that quality over the line's own time, the net figure folded again;
 ** every column consistent with the others, so only the kernel can tell.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -175,6 +176,8 @@ TEST_P(ServerTest, RefusesWithOneReasonEach) {
        "this archive takes uploads with a token only (Authorization: Bearer TOKEN)"},
       {"a bad token", machine, "upload-secreT", 401, "the upload token is not the archive's"},
       {"tampered column 3", with_field(machine, 10, 3, "173688"), "upload-secret", 422,
+       "line 10: field 3 (quality) is not field 1 x field 2"},
+      {"column 3 and the rate tampered to match", kernel_forgery(machine), "upload-secret", 422,
        "count 173913: quality (column 3) is 173688, but the kernel gives 173686.9"},
       {"a modified kernel", from_a_kernel_short_of_one_split(machine), "upload-secret", 422,
        "count 2: quality (column 3) is 0, but the kernel gives"},
@@ -332,7 +335,8 @@ TEST_P(ServerTest, AnswersEveryCorpusFile) {
   ArchiveServer server(target_);
   ASSERT_TRUE(server.listening()) << server.log();
   int sent = 0;
-  for (const char* folder : {FUZZ_CORPUS_DIR, PLOT_DATA_DIR, ARCHIVE_DATA_DIR}) {
+  for (const char* folder :
+       {READER_CORPUS_DIR, DIALOGUE_CORPUS_DIR, PLOT_DATA_DIR, ARCHIVE_DATA_DIR}) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
       const Reply reply = upload(server, read_file(entry.path()));
@@ -374,6 +378,39 @@ TEST_P(ServerTest, RefusesWhatItsVerificationBudgetCannotHold) {
             "{\"error\":\"verifying counts up to 611793 needs 57 MiB, more than this "
             "archive's verification budget of 16 MiB\"}");
   EXPECT_EQ(upload(server, archive_fixture("one_copy.results")).status, 201);  // small ones pass
+}
+
+namespace {
+RunOutcome submit(const std::string& folder, const std::vector<std::string>& arguments) {
+  return run_program(folder, RunSetup{"", 0, arguments, VANT_SUBMIT_BINARY, true});
+}
+}  // namespace
+
+// The real client against the real server: a run stored, then found again, a forgery refused
+// with the archive's own reason, and the stored run the same through the API.
+TEST_P(ServerTest, TakesRunsFromVantSubmit) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string folder = scratch_folder();
+  std::ofstream(folder + "/VANT.results", std::ios::binary)
+      << archive_fixture("two_copies.results");
+  std::ofstream(folder + "/forged.results", std::ios::binary)
+      << kernel_forgery(plot_fixture("machine.results"));
+  const RunOutcome sent = submit(folder, {"--to", server.url(), "VANT.results"});
+  EXPECT_EQ(sent.exit_status, 0) << sent.errors;
+  const std::string url = json::parse(request(server, "GET", "/api/runs/1").body)["url"];
+  EXPECT_EQ(sent.console.substr(0, sent.console.find('\n') + 1),
+            "VANT.results: stored at " + url + "\n");
+  const RunOutcome again = submit(folder, {"--to", server.url(), "VANT.results", "forged.results"});
+  EXPECT_EQ(again.exit_status, 1);
+  EXPECT_EQ(again.console, "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
+  EXPECT_EQ(again.errors,
+            "forged.results: refused by the archive (HTTP 422): count 173913: quality (column 3) "
+            "is 173688, but the kernel gives 173686.9 (1 kernels at gap 51858516992)\n");
+  const json run = json::parse(request(server, "GET", "/api/runs/1").body);
+  EXPECT_EQ(run["copies"], 2);
+  EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body,
+            with_answers(archive_fixture("two_copies.results"), "", ", , , France", ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES),

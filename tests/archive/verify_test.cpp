@@ -60,6 +60,8 @@ TEST(Verify, RefusesEachForgeryWithItsReason) {
     std::string reason;
   } cases[] = {
       {"column 3 one more", with_field(machine, 10, 3, "173688"),
+       "line 10: field 3 (quality) is not field 1 x field 2"},
+      {"column 3 one more, the rate to match", kernel_forgery(machine),
        "count 173913: quality (column 3) is 173688, but the kernel gives 173686.9 (1 kernels at "
        "gap 51858516992)"},
       {"a kernel that skips one split", from_a_kernel_short_of_one_split(machine),
@@ -74,7 +76,8 @@ TEST(Verify, RefusesEachForgeryWithItsReason) {
       {"a count not the sweep's",
        with_line(machine, 40, "0.0000200660  131015108     2629     2700     226800"),
        "line 40: count 2700 does not follow 2287 in the sweep (expected 2630)"},
-      {"a time below the next count's", with_field(machine, 5, 1, "0.0050000000"),
+      {"a time below the next count's",
+       with_field(with_field(machine, 5, 1, "0.0050000000"), 5, 2, "69777200"),
        "line 5: time 0.0050000000 is below the next smaller count's 0.0060569948; the benchmark's "
        "times never fall as the count grows"},
       {"other number types", with_line(machine, 107, "#Vant Data Type for Computation: float"),

@@ -5,6 +5,7 @@
 
 #include "plot_run.h"
 #include "plot_test_support.h"
+#include "results_load.h"
 
 namespace {
 const char* fake_sysfs_probe(CacheList* caches) {
@@ -63,23 +64,25 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(run.out.rfind("Usage: vant-plot [OPTION]... FILE...\n", 0), 0u);
     EXPECT_NE(run.out.find("--cache auto"), std::string::npos);
   }
-  const PlotRun run = run_vant_plot({"--version"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "vant-plot 1.0.0\n");
+  for (const char* option : {"-V", "--version"}) {
+    const PlotRun run = run_vant_plot({option, "--no-such-option"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "vant-plot 1.0.0\n");
+  }
 }
 
 TEST(CommandLine, EveryBadFileIsReportedAndNothingIsWritten) {
   const std::string folder = fresh_folder();
   const std::string bad = folder + "/bad.results";
-  write_file(bad, "0.1 2 3 4 5\n0.1 2 x 3 4\n");
+  write_file(bad, "0.1 20 2 4 336\n0.1 2 x 3 4\n");
   const std::string chart = folder + "/chart.svg";
   write_file(chart, "an older chart");
 
   const PlotRun run = run_vant_plot({"-o", chart, "missing.results", "bare.results", bad, "."});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "missing.results:0: cannot open: No such file or directory\n" + bad +
+  EXPECT_EQ(run.err, "cannot open missing.results: No such file or directory\n" + bad +
                          ":2: field 3 (quality) is not a number: \"x\"\n"
-                         ".:0: cannot read: Is a directory\n");
+                         "cannot read .: not a regular file\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(file_contents(chart), "an older chart");
   EXPECT_EQ(folder_entries(folder).size(), 2u);  // no temporary file left behind
@@ -133,16 +136,17 @@ TEST(CommandLine, AFileIsReadWholeUpToTheSizeLimitAndRefusedOneByteBeyond) {
   const std::string path = folder + "/padded.results";
   const std::string start = "0.5 42 21 10";
   const std::string end = " 840\n";
-  for (const size_t size : {LARGEST_FILE, LARGEST_FILE + 1}) {
+  for (const size_t size : {LARGEST_RESULTS_FILE, LARGEST_RESULTS_FILE + 1}) {
     SCOPED_TRACE(size);
     write_file(path, start + std::string(size - start.size() - end.size(), ' ') + end);
     const PlotRun run = run_vant_plot({"--csv", path});
-    if (size == LARGEST_FILE) {
+    if (size == LARGEST_RESULTS_FILE) {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_NE(run.out.find(path + "," + path + ",42,yes,0.5,42,21,10,840,"), std::string::npos);
     } else {
       EXPECT_EQ(run.status, 2);
-      EXPECT_EQ(run.err, path + ":0: larger than 1048576 bytes, too large for a results file\n");
+      EXPECT_EQ(run.err, "cannot read " + path +
+                             ": larger than 1048576 bytes, too large for a results file\n");
     }
   }
 }

@@ -78,7 +78,7 @@ TEST(RenderedChart, TimeAxisAndAwkwardLabelsStillRender) {
   const std::string folder = fresh_folder();
   const std::string awkward = folder + "/awkward & <odd>.results";
   write_file(awkward, std::string("0.0002000000 8000000 1600 200 16800\n") +
-                          "0.0000000000 9000000 0 2 168\n");  // a time of 0: no place on a log axis
+                          "0.0000000001 9000000 0 2 168\n");  // the shortest time printed
   Image image;
   render({"--x", "time", awkward, "bare.results"}, folder, &image);
   if (HasFatalFailure() || IsSkipped()) return;

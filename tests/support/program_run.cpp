@@ -67,6 +67,7 @@ void add_sanitizer_option(const char* variable, const char* option) {
     // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
     add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
   }
+  for (const auto& [name, value] : setup.environment) setenv(name.c_str(), value.c_str(), 1);
   const char* program = setup.program.empty() ? VANT_BINARY : setup.program.c_str();
   std::vector<char*> argv{const_cast<char*>(program)};  // its name: the path itself
   for (const std::string& argument : setup.arguments)

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // How the program is started; its clock runs fast unless asked, so a whole run takes seconds.
@@ -17,6 +18,7 @@ struct RunSetup {
   std::string program = {};                 // the path of another built program; empty: vant
   bool real_clock = false;                  // the clock at its own speed: a millisecond's tick
                                             // then outlasts the kernel's smallest runs
+  std::vector<std::pair<std::string, std::string>> environment = {};  // set for the program
 };
 
 // What a finished run left behind.

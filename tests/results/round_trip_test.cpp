@@ -1,12 +1,14 @@
-// A results file written by the benchmark's own writers is read back whole by vant-plot.
+// A results file written by the benchmark's own writers is read back whole by the reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "console.h"
-#include "plot_file.h"
 #include "questionnaire.h"
 #include "results_file.h"
 #include "results_parse.h"
@@ -66,4 +68,40 @@ TEST(RoundTrip, TheQuestionnairesTrailerAndTheDataLinesReadBackWithEveryField) {
   }
   EXPECT_EQ(data->trailer.net_zelts, 130.0);
   EXPECT_EQ(recomputed_net_zelts(data.get()), net_zelts);  // the reader folds as the writer does
+}
+
+TEST(RoundTrip, EveryDataLineTheWriterPrintsIsAccepted) {
+  // Each field rounded as far as its printed digits allow, then random points over every time
+  // a kernel call can take (printed, at least 1e-10 s) and every rate from below 1 up.
+  std::vector<Sample> samples = {
+      {10.00000000004999, 1.4999999, 100},  // 10.0000000000 1 15: the rate lost almost 0.5
+      {1.4999999e-10, 3e11, 2},             // 0.0000000001 300000000000 45
+      {5.0000001e-11, 1e13, 1},             // the time rounded up by almost 5e-11
+      {1e-10, 0.4999, 2147483647},          // a rate of 0 and the largest count
+      {999.99999999995, 4.4e12, 7},         // a time rounded up into a wider field
+      {2.5e-5, 9007199254740993.0, 30000000},
+  };
+  std::mt19937_64 random(20240501);
+  std::uniform_real_distribution<double> time_power(-10.3, 3.0);
+  std::uniform_real_distribution<double> rate_power(-1.0, 13.0);
+  std::uniform_int_distribution<int32_t> count(1, INT32_MAX);
+  while (samples.size() < 50000) {
+    samples.push_back(
+        {std::pow(10.0, time_power(random)), std::pow(10.0, rate_power(random)), count(random)});
+  }
+  ResultsFile results{std::tmpfile(), 0};
+  for (const Sample& sample : samples) write_data_line(&results, &sample);
+  const std::string lines = contents_of(results.stream);
+  std::fclose(results.stream);
+
+  auto data = std::make_unique<ResultsData>();
+  size_t refused = 0;
+  for (size_t start = 0, end = 0; start < lines.size(); start = end + 2) {
+    end = lines.find("\r\n", start);
+    ParseError error{};
+    if (!parse_results(lines.data() + start, end - start, data.get(), &error) && ++refused < 5) {
+      ADD_FAILURE() << lines.substr(start, end - start) << ": " << error.message;
+    }
+  }
+  EXPECT_EQ(refused, 0u);
 }

@@ -1,6 +1,6 @@
-// Reading a results file: its data lines and its optional 18-line trailer, from a byte buffer.
-#ifndef VANT_PLOT_RESULTS_PARSE_H
-#define VANT_PLOT_RESULTS_PARSE_H
+// Reading a results file from a byte buffer into plain records, and the figures they give.
+#ifndef VANT_RESULTS_PARSE_H
+#define VANT_RESULTS_PARSE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +18,13 @@ constexpr size_t MOST_DATA_LINES = 1000;
 // benchmark.
 constexpr size_t TRAILER_VALUE_LIMIT = 1100;
 
-// One data line, as read.
-struct PlotPoint {
-  double time;          // seconds per kernel call
-  double rate;          // ZELTS
-  double quality;       // time * rate as written
-  double subintervals;  // the count n
-  int64_t memory;       // bytes, 84 per subinterval
+// One data line, as read: only what a run can write is accepted.
+struct DataPoint {
+  double time;          // seconds per kernel call, above 0
+  double rate;          // ZELTS, 0 or more
+  double quality;       // time * rate as written, within its digits' rounding of it
+  double subintervals;  // the count n, a whole number from 1 to 2^31-1
+  int64_t memory;       // bytes, exactly 84 per subinterval
 };
 
 // The trailer: the text after each line's label, and the net figure of its last line.
@@ -62,11 +62,12 @@ struct ClusterHeader {
 struct ResultsData {
   CopiesHeader header;
   ClusterHeader cluster;
-  std::vector<PlotPoint> points;
+  std::vector<DataPoint> points;
   Trailer trailer;
 };
 
-// Where and why a file was refused. Line 0 stands for the file as a whole.
+// Where and why a file was refused: the line from 1 (one past the last when the file ends too
+// soon) and the reason, one line without a line end.
 struct ParseError {
   int32_t line;
   std::string message;
@@ -79,5 +80,10 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
 
 // How many copies of the kernel ran at once: ranks x copies per rank on a cluster, else copies.
 int64_t kernel_count(const ResultsData* data);
+
+// The net figure from the data lines alone: the first line's rate (the largest count), then,
+// moving down the file towards the smallest count, each line's rate less its rate scaled by its
+// time over the time of the line above, added in that order. Needs at least one point.
+double recomputed_net_zelts(const ResultsData* data);
 
 #endif

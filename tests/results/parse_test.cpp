@@ -152,16 +152,16 @@ TEST(ParseResults, ReadsTheClusterHeaderWithEachHost) {
 
 TEST(ParseResults, TakesFilesWithoutTrailerOrFinalLineEndAndWideFields) {
   // A count of 30 million is 2520000000 bytes, beyond 32 bits; a time of 10 s or more and a
-  // rate of more than 10 digits widen their fields.
+  // rate of more than 10 digits widen their fields; the shortest time printed is 1e-10.
   const Parsed parsed = parse(
       "12.5000000000 123456789012 1543209862650 30000000 2520000000\r\n"
-      "0.0000000000 5 0 2 168");
+      "0.0000000001 5 0 2 168");
   ASSERT_TRUE(parsed.ok) << parsed.error.message;
   EXPECT_EQ(parsed.data->points.size(), 2u);
   EXPECT_FALSE(parsed.data->trailer.present);
   EXPECT_EQ(parsed.data->points[0].memory, 2520000000);
   EXPECT_EQ(parsed.data->points[0].rate, 123456789012.0);
-  EXPECT_EQ(parsed.data->points[1].time, 0.0);
+  EXPECT_EQ(parsed.data->points[1].time, 1e-10);
 }
 
 struct BadInput {
@@ -187,7 +187,9 @@ TEST_P(ParseBadInput, NamesTheLineAndTheFault) {
 
 std::string many_lines(int count) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += "0.1 1 1 " + std::to_string(5000 - i) + " 84\n";
+  for (int i = 5000; i > 5000 - count; --i) {
+    text += "0.1 10 1 " + std::to_string(i) + " " + std::to_string(84 * i) + "\n";
+  }
   return text;
 }
 
@@ -206,14 +208,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"fractional bytes", "0.1 2 3 4 5.0\n", 1,
                  "field 5 (memory in bytes) is not a number: \"5.0\""},
         BadInput{"negative time", "-0.1 2 3 4 5\n", 1, "field 1 (seconds per call) is negative"},
+        BadInput{"time 0 (a run timed as nothing)", "0.0000000000 5 0 2 168\n", 1,
+                 "field 1 (seconds per call) is 0"},
+        BadInput{"negative rate", "0.0001000000 -10000000 -1000 100 8400\n", 1,
+                 "field 2 (ZELTS) is negative"},
+        BadInput{"negative quality printed as -0", "0.0001000000 0 -0 100 8400\n", 1,
+                 "field 3 (quality) is negative"},
+        BadInput{"quality not time x rate", "0.0001000000 10000000 1500 100 8400\n", 1,
+                 "field 3 (quality) is not field 1 x field 2"},
+        BadInput{"quality one more than time x rate", "0.0001000000 10000000 1001 100 8400\n", 1,
+                 "field 3 (quality) is not field 1 x field 2"},
+        BadInput{"quality beyond the rate's rounding at 10 s", "10.0000000000 1 16 100 8400\n", 1,
+                 "field 3 (quality) is not field 1 x field 2"},
+        BadInput{"memory not 84 x count", "0.0001000000 10000000 1000 100 8484\n", 1,
+                 "field 5 (memory in bytes) is not 84 x field 4"},
+        BadInput{"file cut inside the last column",
+                 LINE_200 + "0.0001000000   10000000         1000        100       84", 2,
+                 "field 5 (memory in bytes) is not 84 x field 4"},
+        BadInput{"rate beyond a double", "0.1 1" + std::string(400, '0') + " 3 4 336\n", 1,
+                 "field 2 (ZELTS) is out of range: \"100000000000000000000000\""},
+        BadInput{"time below a double", "0." + std::string(400, '0') + "1 2 0 4 336\n", 1,
+                 "field 1 (seconds per call) is out of range: \"0.0000000000000000000000\""},
+        BadInput{"count beyond 31 bits", "0.1 10 1 2147483648 180388626432\n", 1,
+                 "field 4 (subintervals) is out of range: \"2147483648\""},
+        BadInput{"bytes outside printable ASCII shown escaped", "0.1 \xc3\xa9\x9b 3 4 336\n", 1,
+                 "field 2 (ZELTS) is not a number: \"\\xC3\\xA9\\x9B\""},
         BadInput{"zero count", "0.1 2 3 0 5\n", 1,
                  "field 4 (subintervals) is not a whole number above 0"},
         BadInput{"fractional count", "0.1 2 3 4.5 5\n", 1,
                  "field 4 (subintervals) is not a whole number above 0"},
         BadInput{"negative bytes (a wrapped 32-bit figure)", "0.1 2 3 30000000 -1774967296\n", 1,
-                 "field 5 (memory in bytes) is not a whole number from 1 to 2^63-1"},
+                 "field 5 (memory in bytes) is not 84 x field 4"},
         BadInput{"bytes beyond 64 bits", "0.1 2 3 4 9223372036854775808\n", 1,
-                 "field 5 (memory in bytes) is not a whole number from 1 to 2^63-1"},
+                 "field 5 (memory in bytes) is out of range: \"9223372036854775808\""},
         BadInput{"counts out of order", LINE_100 + LINE_200, 2,
                  "subinterval count does not fall below the line before"},
         BadInput{"empty line", LINE_200 + "\r\n" + LINE_100, 2, "empty line"},
@@ -293,6 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "text after the end of the trailer"},
         BadInput{"net figure not a number", LINE_200 + trailer("\n", -1, "lots"), 19,
                  "net ZELTS is not a number: \"lots\""},
+        BadInput{"net figure beyond a double",
+                 LINE_200 + trailer("\n", -1, "1" + std::string(400, '0') + ".000000"), 19,
+                 "net ZELTS is out of range: \"100000000000000000000000\""},
         BadInput{"copies 0", header("0") + LINE_200, 1,
                  "copies is not a whole number from 1 to 4096"},
         BadInput{"copies huge", header("1099511627776") + LINE_200, 1,

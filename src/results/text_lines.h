@@ -1,6 +1,6 @@
 // The pieces the results-file reader is made of: a line, its numbers and labels, and a refusal.
-#ifndef VANT_PLOT_TEXT_LINES_H
-#define VANT_PLOT_TEXT_LINES_H
+#ifndef VANT_RESULTS_TEXT_LINES_H
+#define VANT_RESULTS_TEXT_LINES_H
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +20,27 @@ bool fail(ParseError* error, int32_t line, const char* format, ...)
 // The first byte that no text line holds (controls other than tab), or -1 when there is none.
 int first_binary_byte(Line line);
 
+// What reading a number found.
+enum NumberRead : int32_t {
+  NUMBER_READ,
+  NOT_A_NUMBER,         // not "[-]digits[.digits]"
+  NUMBER_OUT_OF_RANGE,  // too large for a double, or so small that it would read as 0
+};
+
 // Reads "[-]digits[.digits]" filling the whole text into value; whole_only refuses the point.
-bool read_decimal(const char* text, size_t length, bool whole_only, double* value);
+NumberRead read_decimal(const char* text, size_t length, bool whole_only, double* value);
+
+// A number's words in a refusal: "not a number" or "out of range".
+const char* number_fault(NumberRead read);
+
+// text with every byte outside printable ASCII shown as \xHH, so that it prints as one line
+// and none of its bytes steers a terminal.
+std::string shown_text(const char* text, size_t length);
+
+// The start of text quoted in a refusal: its first EXCERPT_LENGTH bytes, as shown_text shows
+// them.
+constexpr size_t EXCERPT_LENGTH = 24;
+std::string excerpt(Line text);
 
 // Whether line begins with label.
 bool begins_with(Line line, const char* label);

@@ -2,6 +2,7 @@
 #include "results_parse.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "cluster_header.h"
@@ -9,6 +10,10 @@
 
 namespace {
 constexpr int32_t FIELD_COUNT = DATA_FIELD_COUNT;
+constexpr int32_t TIME_FIELD = 0;
+constexpr int32_t RATE_FIELD = 1;
+constexpr int32_t QUALITY_FIELD = 2;
+constexpr int32_t COUNT_FIELD = 3;
 constexpr const char* FIELD_NAMES[FIELD_COUNT] = {"seconds per call", "ZELTS", "quality",
                                                   "subintervals", "memory in bytes"};
 
@@ -28,8 +33,40 @@ int32_t split_fields(Line line, Line fields[FIELD_COUNT]) {
   return count;
 }
 
+/*
+** How far the quality read may lie from the time read times the rate read. The benchmark prints
+** its time t to 10 decimals, so the time t' read lies within TIME_ROUNDING of it; it prints its
+** rate r and its quality q, the product t r rounded once to a double, as whole numbers, so the
+** rate r' and the quality q' read lie within WHOLE_ROUNDING of r and q. As t r - t' r' =
+** -(t (r' - r) + r' (t' - t)) and t <= t' + TIME_ROUNDING,
+**   |q' - t' r'| <= WHOLE_ROUNDING (1 + t' + TIME_ROUNDING) + TIME_ROUNDING r' + |q - t r|.
+** |q - t r| is one rounding of at most 2^-53 t r, and t r <= (t' + TIME_ROUNDING)(r' +
+** WHOLE_ROUNDING); reading t', r' and q' and forming t' r' here add four more of the same size,
+** so ROUNDING_SLACK (2^-50, eight of them) of that product covers all five. The bound's own sum
+** and the difference it bounds are rounded too: the factor 1 + ROUNDING_SLACK covers them.
+*/
+constexpr double TIME_ROUNDING = 5e-11;  // half the last of 10 decimals
+constexpr double WHOLE_ROUNDING = 0.5;   // half of a whole number's last digit
+constexpr double ROUNDING_SLACK = 0x1p-50;
+
+// Whether quality, as read, can be the product of time and rate the benchmark printed.
+bool quality_matches(double time, double rate, double quality) {
+  const double time_most = time + TIME_ROUNDING;  // the largest time that prints as time
+  const double rate_most = rate + WHOLE_ROUNDING;
+  const double most = (WHOLE_ROUNDING * (1 + time_most) + TIME_ROUNDING * rate +
+                       ROUNDING_SLACK * (time_most * rate_most)) *
+                      (1 + ROUNDING_SLACK);
+  return std::fabs(quality - time * rate) <= most;
+}
+
+// Refuses field f of a data line as "out of range", quoting it.
+bool fail_out_of_range(ParseError* error, int32_t number, int32_t f, Line field) {
+  return fail(error, number, "field %d (%s) is out of range: \"%s\"", f + 1, FIELD_NAMES[f],
+              excerpt(field).c_str());
+}
+
 // Reads the five fields of a data line into point; false with error at the first fault.
-bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* error) {
+bool parse_data_line(Line line, int32_t number, DataPoint* point, ParseError* error) {
   Line fields[FIELD_COUNT];
   const int32_t count = split_fields(line, fields);
   if (count != FIELD_COUNT) {
@@ -37,25 +74,44 @@ bool parse_data_line(Line line, int32_t number, PlotPoint* point, ParseError* er
   }
   double values[FIELD_COUNT];
   for (int32_t f = 0; f < FIELD_COUNT; ++f) {
-    if (!read_decimal(fields[f].text, fields[f].length, f == DATA_MEMORY_FIELD, &values[f])) {
-      return fail(error, number, "field %d (%s) is not a number: \"%.*s\"", f + 1, FIELD_NAMES[f],
-                  fields[f].length > 24 ? 24 : static_cast<int>(fields[f].length), fields[f].text);
+    const NumberRead read =
+        read_decimal(fields[f].text, fields[f].length, f == DATA_MEMORY_FIELD, &values[f]);
+    if (read != NUMBER_READ) {
+      return fail(error, number, "field %d (%s) is %s: \"%s\"", f + 1, FIELD_NAMES[f],
+                  number_fault(read), excerpt(fields[f]).c_str());
     }
   }
-  if (values[0] < 0) return fail(error, number, "field 1 (%s) is negative", FIELD_NAMES[0]);
-  const bool count_fits = values[3] >= 1 && values[3] <= 9007199254740992.0;  // exact in double
-  if (!count_fits || values[3] != static_cast<double>(static_cast<int64_t>(values[3]))) {
-    return fail(error, number, "field 4 (%s) is not a whole number above 0", FIELD_NAMES[3]);
+  for (int32_t f = TIME_FIELD; f <= QUALITY_FIELD; ++f) {  // -0 too: no run prints it
+    if (std::signbit(values[f])) {
+      return fail(error, number, "field %d (%s) is negative", f + 1, FIELD_NAMES[f]);
+    }
+  }
+  if (values[TIME_FIELD] == 0) {
+    return fail(error, number, "field 1 (%s) is 0", FIELD_NAMES[TIME_FIELD]);
+  }
+  const double subintervals = values[COUNT_FIELD];
+  if (subintervals > INT32_MAX) {
+    return fail_out_of_range(error, number, COUNT_FIELD, fields[COUNT_FIELD]);
+  }
+  if (subintervals < 1 || subintervals != std::floor(subintervals)) {
+    return fail(error, number, "field 4 (%s) is not a whole number above 0",
+                FIELD_NAMES[COUNT_FIELD]);
   }
   int64_t memory = 0;  // read again as an integer: the double may have lost digits
   const Line memory_field = fields[DATA_MEMORY_FIELD];
   const std::from_chars_result result =
       std::from_chars(memory_field.text, memory_field.text + memory_field.length, memory);
-  if (result.ec != std::errc() || memory <= 0) {
-    return fail(error, number, "field 5 (%s) is not a whole number from 1 to 2^63-1",
-                FIELD_NAMES[DATA_MEMORY_FIELD]);
+  if (result.ec != std::errc()) {
+    return fail_out_of_range(error, number, DATA_MEMORY_FIELD, memory_field);
   }
-  *point = {values[0], values[1], values[2], values[3], memory};
+  if (memory != REPORTED_BYTES_PER_SUBINTERVAL * static_cast<int64_t>(subintervals)) {
+    return fail(error, number, "field 5 (%s) is not %lld x field 4", FIELD_NAMES[DATA_MEMORY_FIELD],
+                static_cast<long long>(REPORTED_BYTES_PER_SUBINTERVAL));
+  }
+  if (!quality_matches(values[TIME_FIELD], values[RATE_FIELD], values[QUALITY_FIELD])) {
+    return fail(error, number, "field 3 (%s) is not field 1 x field 2", FIELD_NAMES[QUALITY_FIELD]);
+  }
+  *point = {values[TIME_FIELD], values[RATE_FIELD], values[QUALITY_FIELD], subintervals, memory};
   return true;
 }
 
@@ -76,9 +132,12 @@ bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trail
   }
   std::string& value = trailer->values[index];
   value.assign(line.text + label_length, value_length);
-  if (TRAILER_LINES[index].value == VALUE_NET &&
-      !read_decimal(value.data(), value_length, false, &trailer->net_zelts)) {
-    return fail(error, number, "net ZELTS is not a number: \"%.24s\"", value.c_str());
+  if (TRAILER_LINES[index].value == VALUE_NET) {
+    const NumberRead read = read_decimal(value.data(), value_length, false, &trailer->net_zelts);
+    if (read != NUMBER_READ) {
+      return fail(error, number, "net ZELTS is %s: \"%s\"", number_fault(read),
+                  excerpt({value.data(), value_length}).c_str());
+    }
   }
   return true;
 }
@@ -156,7 +215,7 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (data->points.size() == MOST_DATA_LINES) {
       return fail(error, number, "more than %zu data lines", MOST_DATA_LINES);
     }
-    PlotPoint point;
+    DataPoint point;
     if (!parse_data_line(line, number, &point, error)) return false;
     if (!data->points.empty() && point.subintervals >= data->points.back().subintervals) {
       return fail(error, number, "subinterval count does not fall below the line before");
@@ -177,4 +236,13 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
 int64_t kernel_count(const ResultsData* data) {
   const ClusterHeader& cluster = data->cluster;
   return cluster.present ? int64_t{cluster.ranks} * cluster.copies : data->header.copies;
+}
+
+double recomputed_net_zelts(const ResultsData* data) {
+  const std::vector<DataPoint>& points = data->points;
+  double net_zelts = points[0].rate;  // the largest count comes first in the file
+  for (size_t i = 1; i < points.size(); ++i) {
+    net_zelts = add_net_term(net_zelts, points[i].rate, points[i].time, points[i - 1].time);
+  }
+  return net_zelts;
 }

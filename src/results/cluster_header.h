@@ -1,6 +1,6 @@
 // Reading the lines that open the results file of a cluster run, before its data lines.
-#ifndef VANT_PLOT_CLUSTER_HEADER_H
-#define VANT_PLOT_CLUSTER_HEADER_H
+#ifndef VANT_RESULTS_CLUSTER_HEADER_H
+#define VANT_RESULTS_CLUSTER_HEADER_H
 
 #include <cstdint>
 #include <set>

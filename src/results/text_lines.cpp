@@ -26,19 +26,43 @@ int first_binary_byte(Line line) {
   return -1;
 }
 
-bool read_decimal(const char* text, size_t length, bool whole_only, double* value) {
+NumberRead read_decimal(const char* text, size_t length, bool whole_only, double* value) {
   size_t i = length > 0 && text[0] == '-' ? 1 : 0;  // an empty value has no first byte
   const size_t digits_start = i;
   while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == digits_start) return false;
+  if (i == digits_start) return NOT_A_NUMBER;
   if (i < length && text[i] == '.' && !whole_only) {
     const size_t fraction_start = ++i;
     while (i < length && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == fraction_start) return false;
+    if (i == fraction_start) return NOT_A_NUMBER;
   }
-  if (i != length) return false;
+  if (i != length) return NOT_A_NUMBER;
   const std::from_chars_result result = std::from_chars(text, text + length, *value);
-  return result.ec == std::errc() && result.ptr == text + length;
+  if (result.ec == std::errc::result_out_of_range) return NUMBER_OUT_OF_RANGE;
+  return result.ec == std::errc() && result.ptr == text + length ? NUMBER_READ : NOT_A_NUMBER;
+}
+
+const char* number_fault(NumberRead read) {
+  return read == NUMBER_OUT_OF_RANGE ? "out of range" : "not a number";
+}
+
+std::string shown_text(const char* text, size_t length) {
+  std::string shown;
+  for (size_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c <= 0x7E) {
+      shown += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+std::string excerpt(Line text) {
+  return shown_text(text.text, text.length < EXCERPT_LENGTH ? text.length : EXCERPT_LENGTH);
 }
 
 bool begins_with(Line line, const char* label) {
@@ -49,7 +73,8 @@ bool begins_with(Line line, const char* label) {
 bool read_count(Line text, int32_t most, const char* name, int32_t number, int32_t* value,
                 ParseError* error) {
   double count = 0;
-  if (!read_decimal(text.text, text.length, true, &count) || count < 1 || count > most) {
+  if (read_decimal(text.text, text.length, true, &count) != NUMBER_READ || count < 1 ||
+      count > most) {
     return fail(error, number, "%s is not a whole number from 1 to %d", name, most);
   }
   *value = static_cast<int32_t>(count);

@@ -1,0 +1,81 @@
+// What an archive's reply to an upload means: stored, already there, or why not.
+#include "archive_reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include "terminal_text.h"
+
+namespace {
+using nlohmann::json;
+
+constexpr int32_t HTTP_OK = 200;
+constexpr int32_t HTTP_CREATED = 201;
+
+std::string shown(const std::string& text) {
+  return terminal_text(text, SHOWN_REPLY_BYTES);
+}
+
+UploadOutcome failed(const std::string& reason) {
+  return UploadOutcome{UPLOAD_FAILED, "", "", reason};
+}
+
+// The string member name of object, or nullptr when it has none.
+const std::string* string_member(const json& object, const char* name) {
+  if (!object.is_object()) return nullptr;
+  const auto member = object.find(name);
+  return member != object.end() && member->is_string() ? member->get_ptr<const std::string*>()
+                                                       : nullptr;
+}
+
+// "; try again in N s" for a Retry-After in seconds, "; try again after DATE" for a date.
+std::string retry_text(const std::string& retry_after) {
+  if (retry_after.empty()) return "";
+  const bool seconds = retry_after.find_first_not_of("0123456789") == std::string::npos;
+  return seconds ? "; try again in " + shown(retry_after) + " s"
+                 : "; try again after " + shown(retry_after);
+}
+
+UploadOutcome refusal(const HttpReply& reply, const json& body) {
+  const std::string status = "(HTTP " + std::to_string(reply.status) + ")";
+  const std::string* error = string_member(body, "error");
+  const std::string why =
+      error != nullptr ? status + ": " + shown(*error) : status + " without saying why";
+  const std::string what =
+      reply.status < 500 ? "refused by the archive " : "the archive could not take it ";
+  return failed(what + why + retry_text(reply.retry_after));
+}
+}  // namespace
+
+UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
+  if (!reply.reached) {
+    return failed("could not reach " + shown(endpoint) + ": " + shown(reply.failure));
+  }
+  const std::string status = "HTTP " + std::to_string(reply.status);
+  if (reply.too_large) {
+    return failed("the archive's reply (" + status + ") passed " +
+                  std::to_string(MOST_REPLY_BYTES) + " bytes, too long for an answer to an upload");
+  }
+  if (reply.status >= 300 && reply.status < 400) {
+    const std::string target = reply.location.empty() ? "elsewhere" : "to " + shown(reply.location);
+    return failed("not stored: the archive redirects (" + status + ") " + target +
+                  ", and an upload follows no redirect: check the address given with --to");
+  }
+  const json body = json::parse(reply.body, nullptr, false);
+  if (reply.status >= 400) return refusal(reply, body);
+  const std::string* url = string_member(body, "url");
+  if (reply.status == HTTP_CREATED) {
+    const std::string* token = string_member(body, "withdraw_token");
+    if (url != nullptr && token != nullptr) {
+      return UploadOutcome{UPLOAD_STORED, shown(*url), shown(*token), ""};
+    }
+    return failed("the archive answered " + status + " without the run's url and withdraw_token");
+  }
+  if (reply.status == HTTP_OK) {
+    const auto duplicate = body.is_object() ? body.find("duplicate") : body.end();
+    if (url != nullptr && duplicate != body.end() && *duplicate == true) {
+      return UploadOutcome{UPLOAD_DUPLICATE, shown(*url), "", ""};
+    }
+    return failed("the archive answered " + status + " without the run's url and duplicate: true");
+  }
+  return failed("the archive answered " + status + ", which is no answer to an upload");
+}

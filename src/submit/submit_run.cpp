@@ -1,0 +1,114 @@
+// One run of vant-submit: read the command line, then send each file and say what became of it.
+#include "submit_run.h"
+
+#include <string>
+
+#include "archive_reply.h"
+#include "local_file.h"
+#include "submit_options.h"
+#include "terminal_text.h"
+#include "upload_token.h"
+
+namespace {
+constexpr const char* PROGRAM = "vant-submit";
+constexpr const char* VERSION = VANT_VERSION;  // the project version, set by the build
+
+// A file name is the user's own, but may hold any bytes: shown escaped, cut past this length.
+constexpr size_t SHOWN_PATH_BYTES = 1000;
+
+constexpr const char* USAGE_HEAD =
+    "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] FILE...\n"
+    "Send VANT results files to a results archive, each file's bytes as they are, and say\n"
+    "for each where the archive keeps the run, or why it was not stored.\n"
+    "\n"
+    "  --to URL             the archive's address, such as https://archive.example.org\n";
+constexpr const char* USAGE_TOKEN =
+    "  --token-file PATH    read the upload token an archive may require from PATH;\n"
+    "                       without it, the token is VANT_UPLOAD_TOKEN's value, if set\n";
+constexpr const char* USAGE_TAIL =
+    "  -h, --help           print this help and exit\n"
+    "  -V, --version        print the version and exit\n"
+    "\n"
+    "A run newly stored comes with a withdraw token, printed once: keep it private,\n"
+    "it withdraws the run from the archive.\n"
+    "\n"
+    "Exit status: 0 when every file was stored or was in the archive already, 1 when\n"
+    "any was not, 2 for a usage error.\n";
+
+void print_usage(FILE* out, const char* default_archive) {
+  std::fputs(USAGE_HEAD, out);
+  if (*default_archive != '\0') {
+    std::fprintf(out, "                       (default: %s)\n", default_archive);
+  } else {
+    std::fputs("                       (required: this build sets no default)\n", out);
+  }
+  std::fputs(USAGE_TOKEN, out);
+  std::fprintf(out,
+               "  --timeout SECONDS    give up on a file after this many seconds (default %d)\n",
+               DEFAULT_TIMEOUT_SECONDS);
+  std::fputs(USAGE_TAIL, out);
+}
+
+int usage_error(FILE* err, const std::string& message) {
+  std::fprintf(err, "%s: %s; see '%s --help'\n", PROGRAM, message.c_str(), PROGRAM);
+  return SUBMIT_BAD_USAGE;
+}
+
+// Sends the file at path and reports what became of it; true when the archive holds it.
+bool submit_file(const char* path, PostRequest* request, PostFn post, FILE* out, FILE* err) {
+  const std::string name = terminal_text(path, SHOWN_PATH_BYTES);
+  std::string reason;
+  if (!read_local_file(path, LARGEST_RESULTS_FILE, &request->body, &reason)) {
+    std::fprintf(err, "%s: not sent: %s\n", name.c_str(), reason.c_str());
+    return false;
+  }
+  HttpReply reply;
+  post(*request, &reply);
+  const UploadOutcome outcome = read_reply(reply, request->url);
+  switch (outcome.result) {
+    case UPLOAD_STORED:
+      std::fprintf(out, "%s: stored at %s\n", name.c_str(), outcome.address.c_str());
+      std::fprintf(out,
+                   "%s: withdraw token %s (keep it private: it withdraws this run from the "
+                   "archive)\n",
+                   name.c_str(), outcome.token.c_str());
+      break;
+    case UPLOAD_DUPLICATE:
+      std::fprintf(out, "%s: already in the archive at %s\n", name.c_str(),
+                   outcome.address.c_str());
+      break;
+    case UPLOAD_FAILED:
+      std::fprintf(err, "%s: %s\n", name.c_str(), outcome.reason.c_str());
+      break;
+  }
+  std::fflush(out);  // each file's lines in turn, also where out and err share one pipe
+  return outcome.result != UPLOAD_FAILED;
+}
+}  // namespace
+
+int run_submit(int argc, char** argv, const SubmitSetup& setup, FILE* out, FILE* err) {
+  SubmitOptions options;
+  std::string message;
+  if (!parse_submit_options(argc, argv, setup.default_archive, &options, &message)) {
+    return usage_error(err, message);
+  }
+  if (options.help) {
+    print_usage(out, setup.default_archive);
+    return SUBMIT_OK;
+  }
+  if (options.version) {
+    std::fprintf(out, "%s %s\n", PROGRAM, VERSION);
+    return SUBMIT_OK;
+  }
+  PostRequest request;
+  if (!find_upload_token(options.token_file, setup.environment_token, &request.token, &message)) {
+    return usage_error(err, message);
+  }
+  request.url = upload_endpoint(options.archive);
+  request.timeout_seconds = options.timeout_seconds;
+  bool all_held = true;
+  for (const char* path : options.files) {
+    all_held = submit_file(path, &request, setup.post, out, err) && all_held;
+  }
+  return all_held ? SUBMIT_OK : SUBMIT_FAILED;
+}

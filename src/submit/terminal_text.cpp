@@ -1,0 +1,21 @@
+// Text from outside (an archive's reply, a file name) made safe to print on a terminal.
+#include "terminal_text.h"
+
+#include <cstdio>
+
+std::string terminal_text(std::string_view text, size_t limit) {
+  std::string shown;
+  const std::string_view kept = text.substr(0, limit);
+  for (const char c : kept) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  if (kept.size() < text.size()) shown += "...";
+  return shown;
+}

@@ -1,0 +1,293 @@
+// vant-submit in-process, its sending replaced: the command line, the token, the request it
+// makes, and what it says of replies that a well-behaved archive never sends.
+#include "submit_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "terminal_text.h"
+
+namespace {
+// What the stand-in for the network saw and answers; a plain PostFn has no state of its own.
+std::vector<PostRequest> sent;
+HttpReply canned_reply;
+
+void fake_post(const PostRequest& request, HttpReply* reply) {
+  sent.push_back(request);
+  *reply = canned_reply;
+}
+
+struct SubmitRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+SubmitRun submit(std::vector<std::string> args, const char* default_archive = "",
+                 const char* environment_token = nullptr) {
+  sent.clear();
+  std::vector<char*> argv{const_cast<char*>("vant-submit")};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  FILE* out = stream_with("");
+  FILE* err = stream_with("");
+  const SubmitSetup setup{default_archive, environment_token, fake_post};
+  const int status = run_submit(static_cast<int>(argv.size()), argv.data(), setup, out, err);
+  SubmitRun run{status, contents_of(out), contents_of(err)};
+  std::fclose(out);
+  std::fclose(err);
+  return run;
+}
+
+// A results file in a fresh folder; its bytes need not be a run's, they are sent as they are.
+std::string results_file(const std::string& bytes = "0.1 2 0.2 3 252\r\n\x01\xff") {
+  const std::string path = fresh_folder() + "/VANT.results";
+  write_file(path, bytes);
+  return path;
+}
+}  // namespace
+
+TEST(SubmitCommandLine, UsageErrorsSayWhatIsWrongInOneLineAndSendNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* default_archive;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"VANT.results"},
+       "",
+       "no archive address: give one with --to URL (this build has none set)"},
+      {{"--to", "http://a.example"}, "", "no results file given"},
+      {{"--to"}, "", "--to needs a value"},
+      {{"--to", "ftp://a.example", "f"},
+       "",
+       "--to takes an http:// or https:// address, not 'ftp://a.example'"},
+      {{"--to=http://", "f"}, "", "--to takes an http:// or https:// address, not 'http://'"},
+      {{"--to", "http://a b", "f"},
+       "",
+       "--to takes an http:// or https:// address, not 'http://a b'"},
+      {{"--to", "http://a\x1b[2J", "f"},
+       "",
+       "--to takes an http:// or https:// address, not 'http://a\\x1b[2J'"},
+      {{"--to", "https://ada:pw@a.example/x@y", "f"},
+       "",
+       "--to takes no user name or password, which others could read on a command line; an "
+       "upload token goes in --token-file or VANT_UPLOAD_TOKEN"},
+      {{"f"},
+       "https://ada@a.example",
+       "the build's archive address 'https://ada@a.example' is no http:// or https:// address; "
+       "give one with --to URL"},
+      {{"f"},
+       "archive.example.org",
+       "the build's archive address 'archive.example.org' is no "
+       "http:// or https:// address; give one with --to URL"},
+      {{"--timeout", "0", "f"},
+       "http://a",
+       "--timeout takes whole seconds from 1 to 3600, not '0'"},
+      {{"--timeout=3601", "f"},
+       "http://a",
+       "--timeout takes whole seconds from 1 to 3600, not '3601'"},
+      {{"--timeout", "1.5", "f"},
+       "http://a",
+       "--timeout takes whole seconds from 1 to 3600, not '1.5'"},
+      {{"--token-file=", "f"}, "http://a", "--token-file needs a file name"},
+      {{"--token", "secret", "f"}, "http://a", "unknown option '--token'"},
+      {{"--top", "http://a", "f"}, "", "unknown option '--top'"},
+      {{"--token-file", "/no/such/token", "f"},
+       "http://a",
+       "the token file '/no/such/token': cannot open: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const SubmitRun run = submit(c.args, c.default_archive);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err, "vant-submit: " + c.message + "; see 'vant-submit --help'\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(sent.empty()) << c.message;
+  }
+}
+
+TEST(SubmitCommandLine, HelpNamesTheBuildsDefaultAndVersionIsOneLine) {
+  const std::string help =
+      "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] FILE...\n"
+      "Send VANT results files to a results archive, each file's bytes as they are, and say\n"
+      "for each where the archive keeps the run, or why it was not stored.\n"
+      "\n"
+      "  --to URL             the archive's address, such as https://archive.example.org\n"
+      "                       (default: https://results.example.org)\n"
+      "  --token-file PATH    read the upload token an archive may require from PATH;\n"
+      "                       without it, the token is VANT_UPLOAD_TOKEN's value, if set\n"
+      "  --timeout SECONDS    give up on a file after this many seconds (default 120)\n"
+      "  -h, --help           print this help and exit\n"
+      "  -V, --version        print the version and exit\n"
+      "\n"
+      "A run newly stored comes with a withdraw token, printed once: keep it private,\n"
+      "it withdraws the run from the archive.\n"
+      "\n"
+      "Exit status: 0 when every file was stored or was in the archive already, 1 when\n"
+      "any was not, 2 for a usage error.\n";
+  for (const char* option : {"-h", "--help"}) {
+    const SubmitRun run = submit({option, "--bogus"}, "https://results.example.org");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, help);
+  }
+  EXPECT_NE(submit({"--help"})
+                .out.find("\n                       (required: this build sets no "
+                          "default)\n  --token-file"),
+            std::string::npos);
+  for (const char* option : {"-V", "--version"}) {
+    const SubmitRun run = submit({"f", option});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "vant-submit 1.0.0\n");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(SubmitRequest, CarriesTheUploadAddressTokenTimeoutAndTheFileAsItIs) {
+  const std::string bytes = std::string("0.1 2 0.2 3 252\r\n\0\x80\xff", 20);
+  const std::string path = results_file(bytes);
+  const std::string token_path = fresh_folder() + "/token";
+  write_file(token_path, "  from-the-file\r\n\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* default_archive;
+    const char* environment_token;
+    std::string url;
+    std::string token;
+    int32_t timeout;
+  };
+  const Case cases[] = {
+      {{path}, "http://build.example", nullptr, "http://build.example/api/runs", "", 120},
+      {{"--to", "https://a.example/lab//", path},
+       "http://build.example",
+       "",
+       "https://a.example/lab/api/runs",
+       "",
+       120},
+      {{"--to", "https://a.example/lab@work", "--timeout", "3600", path},
+       "",
+       nullptr,
+       "https://a.example/lab@work/api/runs",
+       "",
+       3600},
+      {{"--to=HTTP://A.example:8080", "--timeout=7", path},
+       "",
+       "env-token",
+       "HTTP://A.example:8080/api/runs",
+       "env-token",
+       7},
+      {{"--token-file", token_path, "--to", "http://a", "--", path},
+       "",
+       "env-token",
+       "http://a/api/runs",
+       "from-the-file",
+       120},
+  };
+  canned_reply = HttpReply{true, false, 200, R"({"url": "u", "duplicate": true})", "", "", ""};
+  for (const Case& c : cases) {
+    const SubmitRun run = submit(c.args, c.default_archive, c.environment_token);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].url, c.url);
+    EXPECT_EQ(sent[0].token, c.token);
+    EXPECT_EQ(sent[0].timeout_seconds, c.timeout);
+    EXPECT_EQ(sent[0].body, bytes);
+  }
+}
+
+TEST(SubmitToken, AMalformedTokenIsRefusedWithoutShowingIt) {
+  const std::string folder = fresh_folder();
+  struct Case {
+    std::string file_bytes;  // empty: no --token-file
+    const char* environment_token;
+    std::string message;
+  };
+  const std::string bad_file = "the token file '" + folder +
+                               "/token' must hold one line of "
+                               "visible ASCII characters";
+  const Case cases[] = {
+      {"", "two words", "VANT_UPLOAD_TOKEN must hold visible ASCII characters only"},
+      {"", "s3cret\r\nX-Injected: yes",
+       "VANT_UPLOAD_TOKEN must hold visible ASCII characters only"},
+      {" \r\n", nullptr, bad_file},
+      {"s3cret\nsecond-line\n", nullptr, bad_file},
+      {"s3cr\xc3\xa9t\n", "fine-token", bad_file},
+      {std::string(5000, 'k'), nullptr,
+       "the token file '" + folder + "/token': larger than 4096 bytes"},
+  };
+  const std::string path = results_file();
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--to", "http://a", path};
+    if (!c.file_bytes.empty()) {
+      write_file(folder + "/token", c.file_bytes);
+      args.insert(args.begin(), {"--token-file", folder + "/token"});
+    }
+    const SubmitRun run = submit(args, "", c.environment_token);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "vant-submit: " + c.message + "; see 'vant-submit --help'\n");
+    EXPECT_EQ(run.err.find("s3cr"), std::string::npos);
+    EXPECT_TRUE(sent.empty());
+  }
+}
+
+TEST(SubmitReply, RepliesNoArchiveShouldSendAreReportedAsNotUnderstood) {
+  struct Case {
+    HttpReply reply;
+    std::string printed;  // after "FILE: " on standard error
+  };
+  const std::string long_reason(600, 'r');
+  const Case cases[] = {
+      {{true, false, 201, R"({"url": "http://a/runs/1"})", "", "", ""},
+       "the archive answered HTTP 201 without the run's url and withdraw_token"},
+      {{true, false, 201, R"({"url": 17, "withdraw_token": "t"})", "", "", ""},
+       "the archive answered HTTP 201 without the run's url and withdraw_token"},
+      {{true, false, 200, R"({"url": "http://a/runs/1"})", "", "", ""},
+       "the archive answered HTTP 200 without the run's url and duplicate: true"},
+      {{true, false, 200, R"({"url": "http://a/runs/1", "duplicate": "yes"})", "", "", ""},
+       "the archive answered HTTP 200 without the run's url and duplicate: true"},
+      {{true, false, 200, R"({"url": "http://a/runs/1", "duplicate": true)", "", "", ""},
+       "the archive answered HTTP 200 without the run's url and duplicate: true"},
+      {{true, false, 204, "", "", "", ""},
+       "the archive answered HTTP 204, which is no answer to an upload"},
+      {{true, false, 404, R"({"error": ["not", "a", "string"]})", "", "", ""},
+       "refused by the archive (HTTP 404) without saying why"},
+      {{true, false, 429, R"({"error": "too many uploads"})", "Wed, 21 Oct 2026 07:28:00 GMT", "",
+        ""},
+       "refused by the archive (HTTP 429): too many uploads; try again after Wed, 21 Oct 2026 "
+       "07:28:00 GMT"},
+      {{true, false, 502, "{\"error\": \"" + long_reason + "\"}", "", "", ""},
+       "the archive could not take it (HTTP 502): " + long_reason.substr(0, 500) + "..."},
+      {{true, false, 307, "", "", "", ""},
+       "not stored: the archive redirects (HTTP 307) elsewhere, and an upload follows no "
+       "redirect: check the address given with --to"},
+      {{false, false, 0, "", "", "", "Could not resolve host: archive.invalid"},
+       "could not reach http://a/api/runs: Could not resolve host: archive.invalid"},
+  };
+  const std::string path = results_file();
+  for (const Case& c : cases) {
+    canned_reply = c.reply;
+    const SubmitRun run = submit({"--to", "http://a", path});
+    EXPECT_EQ(run.status, 1) << c.printed;
+    EXPECT_EQ(run.err, path + ": " + c.printed + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(TerminalText, ControlAndHighBytesAreShownAsEscapesAndLongTextIsCut) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain text, with: punctuation ~", 100, "plain text, with: punctuation ~"},
+      {"\x1b[31mred\x07", 100, "\\x1b[31mred\\x07"},
+      {"tab\tline\r\nend\x7f", 100, "tab\\x09line\\x0d\\x0aend\\x7f"},
+      {"caf\xc3\xa9 \xff", 100, "caf\\xc3\\xa9 \\xff"},
+      {std::string("nul\0byte", 8), 100, "nul\\x00byte"},
+      {"abcdef", 3, "abc..."},
+      {"abc", 3, "abc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(terminal_text(c.text, c.limit), c.shown) << c.shown;
+}

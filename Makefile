@@ -68,7 +68,8 @@ test-tsan:
 	  --output-on-failure --no-tests=error -j "$$JOBS" -R '^(CopiesRun|CopiesPlan|Placement|Copies)\.'
 
 # Coverage-guided fuzzing of the whole dialogue, then of the results-file reader (and vant-plot's
-# writers on what it accepts), for FUZZ_SECONDS each; fails on any finding.
+# writers on what it accepts), then of the archive server's HTTP requests and uploads, for
+# FUZZ_SECONDS each; fails on any finding.
 # New inputs go to the build folder, the committed seeds stay as they are.
 fuzz:
 	tools/install-deps fuzz
@@ -81,6 +82,10 @@ fuzz:
 	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_results_fuzz" -max_total_time="$$FUZZ_SECONDS" \
 	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/results-" "$$FUZZ_BUILD/results-corpus" \
 	  tests/plot/data fuzz/results-corpus
+	mkdir -p "$$FUZZ_BUILD/archive-corpus"
+	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_archive_fuzz" -max_total_time="$$FUZZ_SECONDS" \
+	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/archive-" \
+	  "$$FUZZ_BUILD/archive-corpus" fuzz/archive-corpus fuzz/results-corpus tests/archive/data
 
 # `make bench` builds the kernel benchmarks in their own folder and runs them; pass options
 # through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.

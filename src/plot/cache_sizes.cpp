@@ -104,17 +104,6 @@ bool read_sysfs_caches(const char* directory, CacheList* caches) {
   return caches->count > 0;
 }
 
-const char* sharing_text(const CacheMarker& marker, char* text, int32_t capacity) {
-  if (marker.sharing <= 0) {
-    text[0] = '\0';
-  } else if (marker.sharing == 1) {
-    std::snprintf(text, static_cast<size_t>(capacity), " per core");
-  } else {
-    std::snprintf(text, static_cast<size_t>(capacity), " per %d cores", marker.sharing);
-  }
-  return text;
-}
-
 #ifdef VANT_HAVE_HWLOC
 bool read_hwloc_caches(hwloc_topology_t topology, CacheList* caches) {
   constexpr hwloc_obj_type_t LEVELS[] = {HWLOC_OBJ_L1CACHE, HWLOC_OBJ_L2CACHE, HWLOC_OBJ_L3CACHE,

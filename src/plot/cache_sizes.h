@@ -2,21 +2,7 @@
 #ifndef VANT_PLOT_CACHE_SIZES_H
 #define VANT_PLOT_CACHE_SIZES_H
 
-#include <cstdint>
-
-constexpr int32_t CACHE_CAPACITY = 8;
-constexpr int32_t CACHE_NAME_CAPACITY = 16;
-
-struct CacheMarker {
-  char name[CACHE_NAME_CAPACITY];  // such as "L2"
-  int64_t bytes;
-  int32_t sharing;  // the cores that share one such cache; 0 when not known
-};
-
-struct CacheList {
-  CacheMarker markers[CACHE_CAPACITY];
-  int32_t count;
-};
+#include "cache_marks.h"
 
 // Reads "NAME=SIZE[,NAME=SIZE...]" such as "L1=48K,L2=1M,L3=32M" (names of letters and digits,
 // sizes as parse_size reads them). Returns false, with caches unspecified, on any other text.
@@ -26,10 +12,6 @@ bool parse_cache_list(const char* text, CacheList* caches);
 // each with the files level, type and size), naming them "L<level>". Returns whether it
 // found any.
 bool read_sysfs_caches(const char* directory, CacheList* caches);
-
-// The text that follows a cache's size: " per core", " per N cores", or nothing when the sharing
-// is not known. Returns text.
-const char* sharing_text(const CacheMarker& marker, char* text, int32_t capacity);
 
 #ifdef VANT_HAVE_HWLOC
 #include <hwloc.h>

@@ -12,7 +12,6 @@
 #include "results_load.h"
 #include "summary_table.h"
 #include "svg_chart.h"
-#include "units.h"
 
 namespace {
 constexpr const char* PROGRAM = "vant-plot";
@@ -93,12 +92,9 @@ void report_caches(FILE* out, const char* source, const CacheList* caches) {
   }
   std::fprintf(out, "cache sizes from %s:", source);
   for (int32_t c = 0; c < caches->count; ++c) {
-    char size[32];
-    char sharing[32];
-    const CacheMarker& marker = caches->markers[c];
-    format_bytes(marker.bytes, size, sizeof size);
-    std::fprintf(out, "%s %s %s%s", c == 0 ? "" : ",", marker.name, size,
-                 sharing_text(marker, sharing, sizeof sharing));
+    char text[CACHE_TEXT_CAPACITY];
+    cache_text(caches->markers[c], text, sizeof text);
+    std::fprintf(out, "%s %s", c == 0 ? "" : ",", text);
   }
   std::fputc('\n', out);
 }

@@ -1,34 +1,23 @@
 // The summary table printed after a chart: one row of figures per file.
 #include "summary_table.h"
 
-#include <string>
-
+#include "scaling.h"
 #include "units.h"
 
 namespace {
-// The scaling line of every file of several copies or of a cluster against the first file of
-// one copy given. A cluster's hosts may differ from that file's machine: its ideal is only the
-// count of kernels that ran at once.
+// The scaling line of every file of several copies or of a cluster.
 void print_scaling(FILE* out, const PlotFile* files, int32_t count) {
-  int32_t single = -1;  // one-copy files carry no topology: the first one given is the baseline
-  for (int32_t i = 0; i < count && single < 0; ++i) {
-    if (kernels_text(&files[i].data).empty()) single = i;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    const ResultsData& data = files[i].data;
-    const std::string kernels = kernels_text(&data);
-    if (kernels.empty()) continue;
-    std::fprintf(out, "scaling of file %d (%s): ", i + 1, kernels.c_str());
-    if (single < 0) {
+  for (const ScalingComparison& line : compare_scaling(files, count)) {
+    std::fprintf(out, "scaling of file %d (%s): ", line.file + 1, line.kernels.c_str());
+    if (line.baseline < 0) {
       std::fputs("no one-copy file to compare with\n", out);
       continue;
     }
-    const long long ideal = kernel_count(&data);
-    std::fprintf(out, "peak %.2f x file %d's (ideal %lld%s)\n",
-                 files[i].summary.peak_rate / files[single].summary.peak_rate, single + 1, ideal,
-                 !data.cluster.present ? ""
-                 : ideal == 1          ? " kernel"
-                                       : " kernels");
+    std::fprintf(out, "peak %.2f x file %d's (ideal %lld%s)\n", line.peak_ratio, line.baseline + 1,
+                 static_cast<long long>(line.ideal),
+                 !line.counts_kernels ? ""
+                 : line.ideal == 1    ? " kernel"
+                                      : " kernels");
   }
 }
 }  // namespace

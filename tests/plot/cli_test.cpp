@@ -121,8 +121,9 @@ TEST(CommandLine, CacheAutoSaysWhichSourceItUsedAndMarksTheChart) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.rfind("cache sizes from sysfs: L1 48 KiB, L2 1 MiB\n", 0), 0u);
   const std::string svg = file_contents(chart);
-  EXPECT_NE(svg.find(">L1 48 KiB</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">L2 1 MiB</text>"), std::string::npos);
+  // Both caches lie beyond the file's 16 KiB: named at the edge, pointing out.
+  EXPECT_NE(svg.find(">L1 48 KiB \u2192</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">L2 1 MiB \u2192</text>"), std::string::npos);
 
   run = run_vant_plot({"--cache", "auto", "-o", chart, "bare.results"}, empty_probe);
   EXPECT_EQ(run.status, 0) << run.err;

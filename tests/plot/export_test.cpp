@@ -1,4 +1,4 @@
-// The summary table, CSV and JSON against golden files.
+// The summary table, chart, CSV and JSON against golden files.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +28,17 @@ TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, file_contents(GOLDEN + "summary.txt") + "chart written to " + chart + "\n");
+}
+
+// Names inside the plot area beside their lines and at both edges, beyond the points; the
+// legend's figures rounded. The golden file is the output of this very command, run in data/.
+TEST(Chart, MatchesGoldenSvgWithCachesWithinAndBeyondThePoints) {
+  const std::string folder = fresh_folder();
+  const std::string chart = folder + "/chart.svg";
+  const PlotRun run = run_vant_plot(
+      {"bare.results", "submitted.results", "--cache", "L0=1K,L1=48K,L2=1M,L3=8G", "-o", chart});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(file_contents(chart), file_contents(GOLDEN + "chart.svg"));
 }
 
 TEST(Summary, ShowsTheCopiesAndScalesEachPeakAgainstTheFirstOneCopyFile) {

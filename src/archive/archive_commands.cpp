@@ -1,0 +1,156 @@
+// serve, import and backup: each opens the store, does its one thing and closes it.
+#include "archive_commands.h"
+
+#include <signal.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "api.h"
+#include "ingest.h"
+#include "schema.h"
+#include "secrets.h"
+
+namespace {
+constexpr int32_t READ_TIMEOUT_S = 10;
+constexpr int32_t WRITE_TIMEOUT_S = 10;
+constexpr int32_t KEEP_ALIVE_S = 5;
+constexpr int32_t GATE_WAIT_MS = 20000;  // an upload waits this long for the verifier, then 503
+constexpr uint64_t MIB = 1024 * 1024;
+// Counts up to 87381 (a run limited to 8 MB): about a millisecond of kernel each, verified on
+// the request's own thread; the server's threads bound what they hold together.
+constexpr uint64_t UNQUEUED_BYTES = 8 * MIB;
+
+int64_t seconds_now() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+Store* open_store(const ArchiveOptions* options, int32_t connections, FILE* err) {
+  std::string error;
+  Store* store = store_open(options->db, connections, &error);
+  if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());
+  return store;
+}
+
+// The hash of a secret from its file or variable; false after a line on err.
+bool secret_hash(const std::string& path, const char* variable, std::string* hash, FILE* err) {
+  std::string secret, error;
+  if (!read_secret(path, variable, &secret, &error)) {
+    std::fprintf(err, "vant-archive: %s\n", error.c_str());
+    return false;
+  }
+  *hash = secret.empty() ? std::string() : sha256_hex(secret);
+  return true;
+}
+
+std::string url_host(const std::string& host) {
+  return host.find(':') == std::string::npos ? host : "[" + host + "]";
+}
+}  // namespace
+
+int serve_command(const ArchiveOptions* options, FILE* err) {
+  VerifyGate gate;
+  const int32_t hardware = static_cast<int32_t>(std::thread::hardware_concurrency());
+  gate_setup(&gate, GateLimits{UNQUEUED_BYTES,
+                               options->verify_threads > 0 ? options->verify_threads
+                                                           : (hardware > 0 ? hardware : 1),
+                               static_cast<uint64_t>(options->verify_memory_mib) * MIB,
+                               options->verify_queue, GATE_WAIT_MS});
+  Archive archive{nullptr,    &gate, options->public_url,
+                  {},         {},    static_cast<size_t>(options->max_upload),
+                  seconds_now};
+  if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
+                   err) ||
+      !secret_hash(options->upload_token_file, "VANT_ARCHIVE_UPLOAD_TOKEN",
+                   &archive.upload_token_hash, err)) {
+    return 1;
+  }
+  if (options->require_upload_token && archive.upload_token_hash.empty()) {
+    std::fprintf(err,
+                 "vant-archive: --require-upload-token needs --upload-token-file or "
+                 "VANT_ARCHIVE_UPLOAD_TOKEN\n");
+    return 1;
+  }
+  if (!options->require_upload_token) archive.upload_token_hash.clear();
+
+  // SIGINT and SIGTERM are taken by one thread that stops the server; every other thread
+  // inherits the mask and never sees them.
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, SIGINT);
+  sigaddset(&stopping, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+
+  archive.store = open_store(options, options->threads, err);
+  if (!archive.store) return 1;
+  httplib::Server server;
+  const ServerLimits limits{options->threads, READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
+  setup_api(&server, &archive, &limits, err);
+  int port = options->port;
+  const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0
+                               : server.bind_to_port(options->host, port);
+  if (!bound) {
+    std::fprintf(err, "vant-archive: cannot listen on %s:%d\n", options->host.c_str(),
+                 options->port);
+    store_close(archive.store);
+    return 1;
+  }
+  const std::string address = "http://" + url_host(options->host) + ":" + std::to_string(port);
+  if (archive.public_url.empty()) archive.public_url = address;
+  std::thread stopper([&] {
+    int signal_number = 0;
+    sigwait(&stopping, &signal_number);
+    server.stop();
+  });
+  std::fprintf(err, "vant-archive: %s database, schema version %d; listening on %s\n",
+               store_backend(archive.store), SCHEMA_VERSION, address.c_str());
+  std::fflush(err);
+  const bool served = server.listen_after_bind();
+  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+  stopper.join();
+  store_close(archive.store);
+  return served ? 0 : 1;
+}
+
+int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
+  VerifyGate gate;
+  gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
+  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now};
+  if (!archive.store) return 1;
+  int status = 0;
+  for (const std::string& path : options->files) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    if (!file) {
+      std::fprintf(err, "%s: cannot read\n", path.c_str());
+      status = 1;
+      continue;
+    }
+    const IngestOutcome outcome = ingest_file(&archive, bytes);
+    if (outcome.status == 201) {
+      std::fprintf(out, "%s: run %lld, withdraw token %s\n", path.c_str(),
+                   static_cast<long long>(outcome.id), outcome.withdraw_token.c_str());
+    } else if (outcome.status == 200) {
+      std::fprintf(out, "%s: run %lld, stored before\n", path.c_str(),
+                   static_cast<long long>(outcome.id));
+    } else {
+      std::fprintf(err, "%s: %s\n", path.c_str(), outcome.error.c_str());
+      status = 1;
+    }
+  }
+  store_close(archive.store);
+  return status;
+}
+
+int backup_command(const ArchiveOptions* options, FILE* err) {
+  Store* store = open_store(options, 1, err);
+  if (!store) return 1;
+  std::string error;
+  const StoreStatus status = store_backup(store, options->files[0], &error);
+  store_close(store);
+  if (status != STORE_OK) std::fprintf(err, "vant-archive: backup: %s\n", error.c_str());
+  return status == STORE_OK ? 0 : 1;
+}

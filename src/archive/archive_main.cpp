@@ -1,0 +1,34 @@
+// vant-archive: the results archive's server, its import and its backup; main only wires.
+#include <cstdio>
+#include <string>
+
+#include "archive_commands.h"
+#include "archive_options.h"
+
+namespace {
+constexpr int USAGE_ERROR = 2;
+}  // namespace
+
+int main(int argc, char** argv) {
+  ArchiveOptions options;
+  std::string error;
+  if (!parse_archive_options(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "vant-archive: %s (see vant-archive --help)\n", error.c_str());
+    return USAGE_ERROR;
+  }
+  switch (options.command) {
+    case COMMAND_HELP:
+      std::fputs(ARCHIVE_USAGE, stdout);
+      return 0;
+    case COMMAND_VERSION:
+      std::printf("vant-archive %s\n", VANT_VERSION);
+      return 0;
+    case COMMAND_SERVE:
+      return serve_command(&options, stderr);
+    case COMMAND_IMPORT:
+      return import_command(&options, stdout, stderr);
+    case COMMAND_BACKUP:
+      return backup_command(&options, stderr);
+  }
+  return USAGE_ERROR;
+}

@@ -1,0 +1,46 @@
+// The command line of vant-archive: serve, import or backup, and their options.
+#ifndef VANT_ARCHIVE_OPTIONS_H
+#define VANT_ARCHIVE_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum ArchiveCommand : int32_t {
+  COMMAND_SERVE,
+  COMMAND_IMPORT,
+  COMMAND_BACKUP,
+  COMMAND_HELP,
+  COMMAND_VERSION
+};
+
+// The server's fixed port, unless --listen names another.
+constexpr int32_t DEFAULT_PORT = 8421;
+
+struct ArchiveOptions {
+  ArchiveCommand command;
+  std::string host = "127.0.0.1";
+  int32_t port = DEFAULT_PORT;             // 0: any free port, printed when listening
+  std::string db = "vant-archive.sqlite";  // a file path or a postgresql:// URI
+  std::string public_url;                  // empty: http://HOST:PORT
+  std::string admin_token_file;            // empty: VANT_ARCHIVE_ADMIN_TOKEN, if set
+  std::string upload_token_file;           // empty: VANT_ARCHIVE_UPLOAD_TOKEN, if set
+  bool require_upload_token = false;
+  int64_t max_upload = 1 << 20;      // bytes
+  int32_t threads = 32;              // requests served at once
+  int32_t verify_threads = 0;        // 0: one per hardware thread
+  int64_t verify_memory_mib = 6144;  // a no-limit run's 5.9 GB fits
+  int32_t verify_queue = 16;         // uploads waiting for the verifier
+  std::vector<std::string> files;    // of import; of backup, the one destination
+};
+
+/*
+** Reads argv into options. False with one line in error for a usage error (an unknown command
+** or option, a missing or bad value).
+*/
+bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::string* error);
+
+// The usage text of --help.
+extern const char* const ARCHIVE_USAGE;
+
+#endif

@@ -1,0 +1,137 @@
+// The upload path: size, structure, duplicate, kernel within the gate, then one transaction.
+#include "ingest.h"
+
+#include <algorithm>
+
+#include "json_out.h"
+#include "private_answers.h"
+#include "secrets.h"
+#include "trailer_value.h"
+#include "verify.h"
+
+namespace {
+constexpr int BUSY_RETRY_SECONDS = 5;
+constexpr uint64_t MIB = 1024 * 1024;
+
+IngestOutcome refusal(int status, std::string error, int retry_after = 0) {
+  return IngestOutcome{status, 0, {}, std::move(error), retry_after};
+}
+
+// The verification report as the run's JSON shows it.
+std::string report_json(const VerifyReport& report, size_t points) {
+  std::string out = "{\"passed\":true,\"kernel_recomputed\":";
+  out += report.kernel_checked ? "true" : "false";
+  out += ",\"grid\":{\"width\":";
+  json_number(&out, report.grid.width);
+  out += ",\"height\":";
+  json_number(&out, report.grid.height);
+  out += ",\"max_whole\":";
+  json_number(&out, report.grid.max_whole);
+  out += "},\"kernels\":";
+  json_integer(&out, report.kernels);
+  out += ",\"counts_checked\":";
+  json_integer(&out, static_cast<int64_t>(points));
+  out += ",\"largest_count\":";
+  json_integer(&out, report.largest_count);
+  out += ",\"largest_quality_deviation\":";
+  json_number(&out, report.largest_deviation);
+  out += ",\"net_zelts\":{\"stated_in_trailer\":";
+  out += report.net_in_trailer ? "true" : "false";
+  out += ",\"recomputed\":";
+  json_number(&out, report.net_recomputed);
+  out += ",\"allowed_low\":";
+  json_number(&out, report.net_low);
+  out += ",\"allowed_high\":";
+  json_number(&out, report.net_high);
+  out += "}}";
+  return out;
+}
+
+// The run as the store keeps it.
+NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data,
+               const VerifyReport& report, const std::string& hash, const std::string& token) {
+  const Trailer* trailer = &data.trailer;
+  const auto text = [&](const char* key) { return valid_utf8(trailer_value(trailer, key)); };
+  double peak = 0;
+  for (const DataPoint& point : data.points) peak = std::max(peak, point.rate);
+  const bool cluster = data.cluster.present;
+  return NewRun{hash,
+                archive->now(),
+                sha256_hex(token),
+                std::string(bytes),
+                public_file(bytes, &data),
+                report.net_zelts,
+                report.net_in_trailer,
+                cluster ? data.cluster.copies : data.header.copies,
+                cluster ? data.cluster.ranks : 1,
+                report.kernels,
+                cluster ? static_cast<int64_t>(data.cluster.hosts.size()) : 0,
+                static_cast<int64_t>(data.points.size()),
+                report.largest_count,
+                peak,
+                text("date_taken"),
+                text("model"),
+                text("operating_system"),
+                text("processor"),
+                text("name"),
+                text("address"),
+                text("email"),
+                report_json(report, data.points.size())};
+}
+
+// Runs the kernel check within the gate; status 0 when it agreed.
+IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyReport* report) {
+  const uint64_t bytes = kernel_check_bytes(&data);
+  const GateEntry entry = gate_enter(archive->gate, bytes);
+  if (entry == GATE_TOO_LARGE) {
+    return refusal(503, "verifying counts up to " + std::to_string(report->largest_count) +
+                            " needs " + std::to_string(bytes / MIB + 1) +
+                            " MiB, more than this archive's verification budget of " +
+                            std::to_string(archive->gate->limits.budget_bytes / MIB) + " MiB");
+  }
+  if (entry == GATE_BUSY) {
+    return refusal(503, "the archive is busy verifying other uploads; try again shortly",
+                   BUSY_RETRY_SECONDS);
+  }
+  std::string reason;
+  const KernelCheck check = verify_kernel(&data, report, &reason);
+  gate_leave(archive->gate, bytes);
+  if (check == KERNEL_DIFFERS) return refusal(422, reason);
+  if (check == KERNEL_NO_MEMORY) return refusal(503, reason, BUSY_RETRY_SECONDS);
+  return IngestOutcome{0, 0, {}, {}, 0};
+}
+}  // namespace
+
+std::string run_url(const Archive* archive, int64_t id) {
+  return archive->public_url + "/runs/" + std::to_string(id);
+}
+
+IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
+  if (bytes.size() > archive->max_upload) {
+    return refusal(413, "the file is " + std::to_string(bytes.size()) +
+                            " bytes, more than this archive's limit of " +
+                            std::to_string(archive->max_upload));
+  }
+  ResultsData data;
+  VerifyReport report;
+  std::string reason;
+  if (!verify_structure(bytes.data(), bytes.size(), &data, &report, &reason)) {
+    return refusal(422, reason);
+  }
+  const std::string hash = sha256_hex(bytes);
+  int64_t id = 0;
+  std::string error;
+  const StoreStatus known = store_find_hash(archive->store, hash, &id, &error);
+  if (known == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
+  if (known == STORE_ERROR) return refusal(500, "storage failed: " + error);
+
+  IngestOutcome kernel = check_kernel(archive, data, &report);
+  if (kernel.status != 0) return kernel;
+  const std::string token = random_token();
+  if (token.empty()) return refusal(500, "no random token could be made");
+  const NewRun run = new_run(archive, bytes, data, report, hash, token);
+  const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
+  if (stored == STORE_DUPLICATE) return IngestOutcome{200, id, {}, {}, 0};
+  if (stored != STORE_OK) return refusal(500, "storage failed: " + error);
+  return IngestOutcome{201, id, token, {}, 0};
+}

@@ -1,0 +1,28 @@
+// Writing JSON by hand, for output only: every text made valid UTF-8 and escaped.
+#ifndef VANT_JSON_OUT_H
+#define VANT_JSON_OUT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/*
+** bytes as valid UTF-8: every byte that does not begin a well-formed sequence (stray
+** continuation bytes, overlong forms, surrogates, code points beyond U+10FFFF, a sequence cut
+** short) becomes U+FFFD, the replacement character; all else is kept.
+*/
+std::string valid_utf8(std::string_view bytes);
+
+// Appends bytes as a JSON string, quotes included: valid_utf8, then '"', '\' and the control
+// characters escaped.
+void json_string(std::string* out, std::string_view bytes);
+
+// Appends a number: a double in the shortest form that reads back the same, never NaN or an
+// infinity (written as null); an integer in decimal.
+void json_number(std::string* out, double value);
+void json_integer(std::string* out, int64_t value);
+
+// Appends "key": (the key as json_string, then a colon).
+void json_key(std::string* out, std::string_view key);
+
+#endif

@@ -1,0 +1,31 @@
+// The API's answers about runs: a page of the list, one run, its points as CSV.
+#ifndef VANT_RUN_JSON_H
+#define VANT_RUN_JSON_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive.h"
+#include "store.h"
+
+// {"total":N,"offset":O,"limit":L,"runs":[summary...]}; each summary as summary_fields writes it.
+std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
+                      int64_t offset, int64_t limit);
+
+/*
+** One run: its summary, then "points", "trailer" (its public fields, or null when the run was
+** not submitted), "copies_header" and "cluster" (or null), "verification" (the stored report)
+** and the addresses of its file and CSV. public_file is the stored public file.
+*/
+std::string run_json(const Archive* archive, const RunSummary& run, const std::string& public_file,
+                     const std::string& verification);
+
+// The run's points, one line each: seconds_per_call,zelts,quality,subintervals,memory_bytes,
+// with the digits the results file prints; CR LF line ends, a header line first.
+std::string points_csv(const std::string& public_file);
+
+// {"error":"..."}.
+std::string error_json(const std::string& message);
+
+#endif

@@ -1,0 +1,180 @@
+// The chart: ZELTS of every file against memory or time per call, written as SVG by hand.
+#include "svg_chart.h"
+
+#include <cmath>
+#include <vector>
+
+#include "text_out.h"
+#include "units.h"
+
+namespace {
+constexpr double TICK_LABEL_DROP = 20;  // from the plot area's bottom to the axis's labels
+constexpr double AXIS_TITLE_DROP = 42;  // and to the axis's title
+constexpr double VALUE_TITLE_X = 22;
+constexpr const char* COLOURS[] = {"#1f5fa8", "#c8322d", "#2e8b3e", "#e07b10",
+                                   "#7b4fa8", "#8a5a2b", "#c2418f", "#158f9a"};
+constexpr int32_t COLOUR_COUNT = sizeof COLOURS / sizeof COLOURS[0];
+
+// Ticks at every power, labels and grid lines at the labelled ones.
+void write_x_axis(FILE* out, const ChartLayout& layout) {
+  const ChartBox& plot = layout.plot;
+  for (int32_t power = layout.x.low; power <= layout.x.high; ++power) {
+    const double x = chart_x(&layout, std::pow(layout.x.base, power));
+    const bool labelled = power % layout.x.label_step == 0;
+    if (labelled && power > layout.x.low && power < layout.x.high) {
+      std::fprintf(out, "<line class=\"grid\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
+                   x, plot.top, x, plot.bottom);
+    }
+    std::fprintf(out, "<line class=\"axis\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", x,
+                 plot.bottom, x, plot.bottom + (labelled ? 6 : 3));
+    if (!labelled) continue;
+    char label[32];
+    if (layout.across == AXIS_MEMORY) {
+      format_power_of_two_bytes(power, label, sizeof label);  // 2^63 exceeds int64
+    } else {
+      format_decade_seconds(power, label, sizeof label);
+    }
+    std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">", x,
+                 plot.bottom + TICK_LABEL_DROP);
+    write_xml_text(out, label);
+    std::fputs("</text>\n", out);
+  }
+}
+
+// A tick, a label and (inside) a grid line at every step.
+void write_y_axis(FILE* out, const ChartLayout& layout) {
+  const LinearAxis& axis = layout.y;
+  const ChartBox& plot = layout.plot;
+  const double scale = std::pow(10.0, axis.scale_exponent);
+  for (int32_t k = 0; k <= axis.step_count; ++k) {
+    const double value = axis.low + axis.step * k;
+    const double y = chart_y(&layout, value);
+    if (k > 0 && k < axis.step_count) {
+      std::fprintf(out, "<line class=\"grid\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
+                   plot.left, y, plot.right, y);
+    }
+    std::fprintf(out, "<line class=\"axis\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
+                 plot.left - 6, y, plot.left, y);
+    const double shown = std::fabs(value) < axis.step / 2 ? 0 : value / scale;  // never "-0"
+    std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"end\">%.*f</text>\n",
+                 plot.left - 9, y + 4, axis.decimals, shown);
+  }
+}
+
+// The chart's title and both axis titles; the value axis names its scale.
+void write_titles(FILE* out, const ChartLayout& layout) {
+  const ChartBox& plot = layout.plot;
+  const bool memory = layout.across == AXIS_MEMORY;
+  std::fprintf(out,
+               "<text class=\"title\" x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%s</text>\n",
+               (plot.left + plot.right) / 2, layout.title_baseline,
+               memory ? "VANT: ZELTS against memory" : "VANT: ZELTS against time per kernel call");
+  std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%s</text>\n",
+               (plot.left + plot.right) / 2, plot.bottom + AXIS_TITLE_DROP,
+               memory ? "memory in bytes (base-2 logarithmic scale)"
+                      : "seconds per kernel call (logarithmic scale)");
+  const char* word = thousands_word(layout.y.scale_exponent);
+  char y_title[48];
+  if (word == nullptr) {
+    std::snprintf(y_title, sizeof y_title, "ZELTS (\xC3\x97 10^%d)", layout.y.scale_exponent);
+  } else {
+    std::snprintf(y_title, sizeof y_title, "%s%sZELTS", word, *word != '\0' ? " " : "");
+  }
+  const double middle = (plot.top + plot.bottom) / 2;
+  std::fprintf(out,
+               "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\" "
+               "transform=\"rotate(-90 %.2f %.2f)\">%s</text>\n",
+               VALUE_TITLE_X, middle, VALUE_TITLE_X, middle, y_title);
+}
+
+// Each cache's dashed line, where it has one, and its name.
+void write_cache_marks(FILE* out, const ChartLayout& layout) {
+  for (const CacheMark& mark : layout.marks) {
+    if (mark.edge == 0) {
+      std::fprintf(out, "<line class=\"cache\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
+                   mark.line_x, mark.line_top, mark.line_x, layout.plot.bottom);
+    }
+    std::fprintf(out, "<text class=\"cache-name\" x=\"%.2f\" y=\"%.2f\" text-anchor=\"%s\">",
+                 mark.text_x, mark.baseline, mark.anchor_end ? "end" : "start");
+    write_xml_text(out, mark.name.c_str());
+    std::fputs("</text>\n", out);
+  }
+}
+
+// A marker of shape index % 3 (circle, square, triangle) centred on x, y; with its stroke, none
+// reaches MARKER_REACH from there (the triangle's mitred tip comes nearest, at 5.6).
+void write_marker(FILE* out, int32_t index, double x, double y) {
+  switch (index % 3) {
+    case 0:
+      std::fprintf(out, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"3.5\"/>\n", x, y);
+      break;
+    case 1:
+      std::fprintf(out, "<rect x=\"%.2f\" y=\"%.2f\" width=\"7\" height=\"7\"/>\n", x - 3.5,
+                   y - 3.5);
+      break;
+    default:
+      std::fprintf(out, "<polygon points=\"%.2f,%.2f %.2f,%.2f %.2f,%.2f\"/>\n", x, y - 4.5, x - 4,
+                   y + 3, x + 4, y + 3);
+  }
+}
+
+// One file's points as a line and markers in its colour.
+void write_series(FILE* out, const std::vector<ChartPoint>& points, int32_t index) {
+  const char* colour = COLOURS[index % COLOUR_COUNT];
+  std::fprintf(out, "<g fill=\"%s\" stroke=\"%s\">\n<polyline fill=\"none\" points=\"", colour,
+               colour);
+  for (size_t i = 0; i < points.size(); ++i) {
+    std::fprintf(out, "%s%.2f,%.2f", i == 0 ? "" : " ", points[i].x, points[i].y);
+  }
+  std::fputs("\"/>\n", out);
+  for (const ChartPoint& point : points) write_marker(out, index, point.x, point.y);
+  std::fputs("</g>\n", out);
+}
+
+// One row per file below the plot: its colour and marker, label and rounded net figure.
+void write_legend(FILE* out, const ChartLayout& layout, const PlotFile* files, int32_t count) {
+  const double left = layout.plot.left;
+  for (int32_t i = 0; i < count; ++i) {
+    const double y = layout.legend_top + layout.legend_row * i;
+    const char* colour = COLOURS[i % COLOUR_COUNT];
+    std::fprintf(out,
+                 "<g fill=\"%s\" stroke=\"%s\">\n<line x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" "
+                 "y2=\"%.2f\"/>\n",
+                 colour, colour, left, y, left + 30, y);
+    write_marker(out, i, left + 15, y);
+    std::fputs("</g>\n", out);
+    std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\">", left + 40, y + 4);
+    write_xml_text(out, files[i].label.c_str());
+    char net[48];
+    format_rounded(files[i].summary.net_zelts, net, sizeof net);
+    std::fprintf(out, ": net %s ZELTS%s</text>\n", net,
+                 files[i].summary.net_recomputed ? " (recomputed)" : "");
+  }
+}
+}  // namespace
+
+void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
+                     const CacheList* caches) {
+  const ChartLayout layout = lay_out_chart(files, count, axis, caches);
+  const ChartBox& plot = layout.plot;
+  std::fprintf(out,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
+               "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"%.0f\">\n"
+               "<style>.grid{stroke:#e4e4e4}.axis{stroke:#000}.title{font-size:16px}"
+               ".cache{stroke:#666;stroke-dasharray:6 4}.cache-name{fill:#444}</style>\n"
+               "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#fff\"/>\n",
+               layout.width, layout.height, layout.width, layout.height, CHART_FONT_SIZE,
+               layout.width, layout.height);
+  write_titles(out, layout);
+  write_x_axis(out, layout);
+  write_y_axis(out, layout);
+  write_cache_marks(out, layout);
+  std::fprintf(out,
+               "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
+               "stroke=\"#000\"/>\n",
+               plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top);
+  for (int32_t i = 0; i < count; ++i) write_series(out, layout.series[i], i);
+  write_legend(out, layout, files, count);
+  std::fputs("</svg>\n", out);
+}

@@ -1,0 +1,11 @@
+// How wide a line of chart text is drawn, so that names keep clear of data and of each other.
+#ifndef VANT_CHART_TEXT_WIDTH_H
+#define VANT_CHART_TEXT_WIDTH_H
+
+// The advance width of the UTF-8 text at font_size (in the units of font_size) in DejaVu Sans,
+// the widest of the usual sans-serif faces and the one the chart's readers fall back to, so no
+// renderer draws it wider: printable ASCII by its own width, any other character (and any byte
+// that is no valid UTF-8) as the widest glyph of that face.
+double text_width(const char* text, double font_size);
+
+#endif

@@ -1,0 +1,78 @@
+// The archive's tables, version by version, in the types of either backend.
+#include "schema.h"
+
+namespace {
+// @ID, @INT, @REAL and @BLOB stand for the backend's types.
+const char* const VERSION_1[] = {
+    "CREATE TABLE runs ("
+    " id @ID,"
+    " content_hash TEXT NOT NULL UNIQUE,"
+    " received @INT NOT NULL,"
+    " hidden @INT NOT NULL DEFAULT 0,"
+    " withdraw_hash TEXT NOT NULL,"
+    " file @BLOB NOT NULL,"
+    " public_file @BLOB NOT NULL,"
+    " net_zelts @REAL NOT NULL,"
+    " net_in_trailer @INT NOT NULL,"
+    " copies @INT NOT NULL,"
+    " ranks @INT NOT NULL,"
+    " kernels @INT NOT NULL,"
+    " hosts @INT NOT NULL,"
+    " point_count @INT NOT NULL,"
+    " largest_count @INT NOT NULL,"
+    " peak_zelts @REAL NOT NULL,"
+    " date_taken TEXT NOT NULL,"
+    " model TEXT NOT NULL,"
+    " operating_system TEXT NOT NULL,"
+    " processor TEXT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " address TEXT NOT NULL,"
+    " email TEXT NOT NULL,"
+    " verification TEXT NOT NULL)",
+    "CREATE INDEX runs_by_net ON runs (net_zelts, id)",
+    "CREATE INDEX runs_by_date ON runs (received, id)", nullptr};
+
+// The files move to a table of their own, so that listing and counting runs reads small rows;
+// the filters get their keys, and the orders indexes that serve the public list (hidden = 0)
+// without a sort.
+const char* const VERSION_2[] = {
+    "CREATE TABLE run_files ("
+    " run_id @INT PRIMARY KEY REFERENCES runs (id) ON DELETE CASCADE,"
+    " file @BLOB NOT NULL,"
+    " public_file @BLOB NOT NULL,"
+    " verification TEXT NOT NULL)",
+    "INSERT INTO run_files (run_id, file, public_file, verification)"
+    " SELECT id, file, public_file, verification FROM runs",
+    "ALTER TABLE runs DROP COLUMN file",
+    "ALTER TABLE runs DROP COLUMN public_file",
+    "ALTER TABLE runs DROP COLUMN verification",
+    "ALTER TABLE runs ADD COLUMN processor_key TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE runs ADD COLUMN system_key TEXT NOT NULL DEFAULT ''",
+    "DROP INDEX runs_by_net",
+    "DROP INDEX runs_by_date",
+    "CREATE INDEX runs_by_net ON runs (hidden, net_zelts, id)",
+    "CREATE INDEX runs_by_date ON runs (hidden, received, id)",
+    "CREATE INDEX runs_by_kind ON runs (hidden, copies, ranks)",
+    nullptr};
+
+const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2};
+
+void replace_all(std::string* text, const std::string& token, const char* with) {
+  for (size_t at = text->find(token); at != std::string::npos; at = text->find(token, at)) {
+    text->replace(at, token.size(), with);
+  }
+}
+}  // namespace
+
+std::vector<std::string> schema_step(int32_t version, const SchemaTypes* types) {
+  std::vector<std::string> statements;
+  for (const char* const* s = STEPS[version]; *s; ++s) {
+    std::string statement = *s;
+    replace_all(&statement, "@ID", types->id);
+    replace_all(&statement, "@INT", types->integer);
+    replace_all(&statement, "@REAL", types->real);
+    replace_all(&statement, "@BLOB", types->blob);
+    statements.push_back(statement);
+  }
+  return statements;
+}

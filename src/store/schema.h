@@ -1,0 +1,28 @@
+// The archive's tables, as the steps that bring a database from one version to the next.
+#ifndef VANT_SCHEMA_H
+#define VANT_SCHEMA_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/*
+** Version 1: the runs, each with its file as sent, its public file, its withdraw token's hash
+** and the figures and answers the list shows. Version 2: the files and the verification report
+** in a table of their own (run_files), and the search keys of the processor and operating
+** system, filled from every stored run by the step's own code (store.cpp).
+*/
+constexpr int32_t SCHEMA_VERSION = 2;
+
+// How a backend spells the column types the schema uses.
+struct SchemaTypes {
+  const char* id;       // a 64-bit key the database assigns, never reused
+  const char* integer;  // 64-bit
+  const char* real;     // IEEE double
+  const char* blob;     // any bytes
+};
+
+// The statements that bring a database at version (0 to SCHEMA_VERSION - 1) to the next.
+std::vector<std::string> schema_step(int32_t version, const SchemaTypes* types);
+
+#endif

@@ -1,0 +1,414 @@
+// The archive's storage over either backend: the pool of connections, the schema's upgrades and
+// every query, written once in SQL both backends take.
+#include "store.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "db.h"
+
+struct Store {
+  const DbBackend* backend;
+  std::string target;
+  int32_t most_connections;
+  int32_t found_version;
+  std::mutex mutex;
+  std::condition_variable returned;
+  std::vector<DbConnection*> idle;
+  int32_t open = 0;
+};
+
+namespace {
+// A connection of the pool, held for one call and handed back.
+class Lease {
+ public:
+  Lease(Store* store, std::string* error) : store_(store) {
+    std::unique_lock<std::mutex> lock(store->mutex);
+    store->returned.wait(
+        lock, [&] { return !store->idle.empty() || store->open < store->most_connections; });
+    if (!store->idle.empty()) {
+      connection_ = store->idle.back();
+      store->idle.pop_back();
+      return;
+    }
+    ++store->open;
+    lock.unlock();
+    connection_ = store->backend->connect(store->target, error);
+    if (!connection_) {
+      lock.lock();
+      --store->open;
+      store->returned.notify_one();
+    }
+  }
+  ~Lease() {
+    if (!connection_) return;
+    std::lock_guard<std::mutex> lock(store_->mutex);
+    store_->idle.push_back(connection_);
+    store_->returned.notify_one();
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  DbConnection* get() const { return connection_; }
+
+ private:
+  Store* store_;
+  DbConnection* connection_ = nullptr;
+};
+
+DbStatus run(Store* store, DbConnection* connection, const std::string& sql,
+             std::initializer_list<Param> params, DbRows* rows, std::string* error) {
+  return store->backend->run(connection, sql, params.begin(), static_cast<int32_t>(params.size()),
+                             rows, error);
+}
+
+// Ends the transaction that write opened: COMMIT when ok, else ROLLBACK (whose outcome is moot).
+bool finish(Store* store, DbConnection* connection, bool ok, std::string* error) {
+  if (ok) return run(store, connection, "COMMIT", {}, nullptr, error) == DB_OK;
+  std::string ignored;
+  run(store, connection, "ROLLBACK", {}, nullptr, &ignored);
+  return false;
+}
+
+int64_t integer_of(const std::string& cell) {
+  return std::strtoll(cell.c_str(), nullptr, 10);
+}
+double real_of(const std::string& cell) {
+  return std::strtod(cell.c_str(), nullptr);
+}
+
+// Version 2's own step: the search keys of every stored run.
+bool fill_search_keys(Store* store, DbConnection* connection, std::string* error) {
+  DbRows rows;
+  if (run(store, connection, "SELECT id, processor, operating_system FROM runs", {}, &rows,
+          error) != DB_OK) {
+    return false;
+  }
+  for (const std::vector<std::string>& row : rows) {
+    if (run(store, connection, "UPDATE runs SET processor_key = $2, system_key = $3 WHERE id = $1",
+            {int_param(integer_of(row[0])), text_param(search_key(row[1])),
+             text_param(search_key(row[2]))},
+            nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Brings the database to SCHEMA_VERSION, one transaction per step.
+bool upgrade_schema(Store* store, DbConnection* connection, std::string* error) {
+  DbRows rows;
+  if (run(store, connection, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
+          {}, nullptr, error) != DB_OK ||
+      run(store, connection, "SELECT version FROM schema_version", {}, &rows, error) != DB_OK) {
+    return false;
+  }
+  if (rows.empty() && run(store, connection, "INSERT INTO schema_version (version) VALUES (0)", {},
+                          nullptr, error) != DB_OK) {
+    return false;
+  }
+  const int32_t found = rows.empty() ? 0 : static_cast<int32_t>(integer_of(rows[0][0]));
+  store->found_version = found;
+  if (found > SCHEMA_VERSION) {
+    *error = "the database's schema version " + std::to_string(found) +
+             " is newer than this program's " + std::to_string(SCHEMA_VERSION);
+    return false;
+  }
+  for (int32_t version = found; version < SCHEMA_VERSION; ++version) {
+    bool ok = run(store, connection, store->backend->begin_write, {}, nullptr, error) == DB_OK;
+    for (const std::string& statement : schema_step(version, &store->backend->types)) {
+      ok = ok && run(store, connection, statement, {}, nullptr, error) == DB_OK;
+    }
+    if (version == 1) ok = ok && fill_search_keys(store, connection, error);
+    ok = ok && run(store, connection, "UPDATE schema_version SET version = $1",
+                   {int_param(version + 1)}, nullptr, error) == DB_OK;
+    if (!finish(store, connection, ok, error)) {
+      *error = "upgrading the schema to version " + std::to_string(version + 1) + ": " + *error;
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* const SUMMARY_COLUMNS =
+    "id, received, hidden, net_zelts, net_in_trailer, copies, ranks, kernels, hosts, "
+    "point_count, largest_count, peak_zelts, date_taken, model, operating_system, processor";
+
+RunSummary summary_of(const std::vector<std::string>& row) {
+  return RunSummary{integer_of(row[0]),
+                    integer_of(row[1]),
+                    integer_of(row[2]) != 0,
+                    real_of(row[3]),
+                    integer_of(row[4]) != 0,
+                    integer_of(row[5]),
+                    integer_of(row[6]),
+                    integer_of(row[7]),
+                    integer_of(row[8]),
+                    integer_of(row[9]),
+                    integer_of(row[10]),
+                    real_of(row[11]),
+                    row[12],
+                    row[13],
+                    row[14],
+                    row[15]};
+}
+
+// A LIKE pattern that finds key anywhere, its own wildcards taken literally.
+std::string contains_pattern(const std::string& key) {
+  std::string pattern = "%";
+  for (char c : key) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+// The lease's connection, or STORE_ERROR when none could be opened.
+#define WITH_CONNECTION(lease, store, error) \
+  Lease lease(store, error);                 \
+  if (!lease.get()) return STORE_ERROR
+}  // namespace
+
+Store* store_open(const std::string& target, int32_t connections, std::string* error) {
+  const bool postgres =
+      target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+  auto* store = new Store;
+  store->backend = postgres ? &POSTGRES_BACKEND : &SQLITE_BACKEND;
+  store->target = target;
+  store->most_connections = connections < 1 ? 1 : connections;
+  store->found_version = 0;
+  bool ok = false;
+  {
+    Lease lease(store, error);
+    ok = lease.get() && upgrade_schema(store, lease.get(), error);
+  }
+  if (!ok) {
+    store_close(store);
+    return nullptr;
+  }
+  return store;
+}
+
+void store_close(Store* store) {
+  for (DbConnection* connection : store->idle) store->backend->disconnect(connection);
+  delete store;
+}
+
+const char* store_backend(const Store* store) {
+  return store->backend->name;
+}
+int32_t store_found_version(const Store* store) {
+  return store->found_version;
+}
+
+StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbConnection* c = lease.get();
+  DbRows rows;
+  bool ok = run(store, c, store->backend->begin_write, {}, nullptr, error) == DB_OK;
+  ok = ok &&
+       run(store, c,
+           "INSERT INTO runs (content_hash, received, withdraw_hash, net_zelts, net_in_trailer,"
+           " copies, ranks, kernels, hosts, point_count, largest_count, peak_zelts, date_taken,"
+           " model, operating_system, processor, name, address, email, processor_key, system_key)"
+           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17,"
+           " $18, $19, $20, $21) ON CONFLICT (content_hash) DO NOTHING RETURNING id",
+           {text_param(r->content_hash),
+            int_param(r->received),
+            text_param(r->withdraw_hash),
+            real_param(r->net_zelts),
+            int_param(r->net_in_trailer ? 1 : 0),
+            int_param(r->copies),
+            int_param(r->ranks),
+            int_param(r->kernels),
+            int_param(r->hosts),
+            int_param(r->point_count),
+            int_param(r->largest_count),
+            real_param(r->peak_zelts),
+            text_param(r->date_taken),
+            text_param(r->model),
+            text_param(r->operating_system),
+            text_param(r->processor),
+            text_param(r->name),
+            text_param(r->address),
+            text_param(r->email),
+            text_param(search_key(r->processor)),
+            text_param(search_key(r->operating_system))},
+           &rows, error) == DB_OK;
+  const bool duplicate = ok && rows.empty();
+  if (ok && !duplicate) {  // the same transaction: the run and its file go in together or not
+    ok = run(store, c,
+             "INSERT INTO run_files (run_id, file, public_file, verification)"
+             " VALUES ($1, $2, $3, $4)",
+             {int_param(integer_of(rows[0][0])), blob_param(r->file), blob_param(r->public_file),
+              text_param(r->verification)},
+             nullptr, error) == DB_OK;
+  }
+  if (duplicate) {
+    ok = run(store, c, "SELECT id FROM runs WHERE content_hash = $1", {text_param(r->content_hash)},
+             &rows, error) == DB_OK &&
+         !rows.empty();
+  }
+  if (!finish(store, c, ok, error)) return STORE_ERROR;
+  *id = integer_of(rows[0][0]);
+  return duplicate ? STORE_DUPLICATE : STORE_OK;
+}
+
+StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSummary>* runs,
+                            int64_t* total, std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  // Only the conditions asked for, from fixed fragments, so that counting without text filters
+  // reads the small index of (hidden, copies, ranks) alone; every value is a parameter.
+  // The list itself reads copies and ranks as +copies and +ranks, which no index serves: it then
+  // walks the index of its order and stops at its page, rather than sorting every match.
+  std::string where = " FROM runs WHERE 1 = 1";
+  std::string list_where = where;
+  std::vector<Param> params;
+  std::vector<std::string> patterns;
+  patterns.reserve(2);  // the parameters point into them
+  const auto condition = [&](const char* fragment, Param param, const char* end = "") {
+    params.push_back(param);
+    const std::string placeholder = " $" + std::to_string(params.size());
+    where.append(" AND ").append(fragment).append(placeholder).append(end);
+    list_where.append(" AND ").append(fragment[0] == 'c' || fragment[0] == 'r' ? "+" : "");
+    list_where.append(fragment).append(placeholder).append(end);
+  };
+  if (!q->with_hidden) condition("hidden =", int_param(0));
+  if (q->copies > 0) condition("copies =", int_param(q->copies));
+  if (q->ranks > 0) condition("ranks =", int_param(q->ranks));
+  if (!q->processor_text.empty()) {
+    patterns.push_back(contains_pattern(search_key(q->processor_text)));
+    condition("processor_key LIKE", text_param(patterns.back()), " ESCAPE '\\'");
+  }
+  if (!q->system_text.empty()) {
+    patterns.push_back(contains_pattern(search_key(q->system_text)));
+    condition("system_key LIKE", text_param(patterns.back()), " ESCAPE '\\'");
+  }
+  DbRows rows;
+  if (store->backend->run(lease.get(), "SELECT COUNT(*)" + where, params.data(),
+                          static_cast<int32_t>(params.size()), &rows, error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  *total = integer_of(rows[0][0]);
+  static const char* const ORDERS[2][2] = {
+      {" ORDER BY net_zelts DESC, id DESC", " ORDER BY net_zelts ASC, id ASC"},
+      {" ORDER BY received DESC, id DESC", " ORDER BY received ASC, id ASC"}};
+  const size_t filters = params.size();
+  params.push_back(int_param(q->limit));
+  params.push_back(int_param(q->offset));
+  std::string sql = std::string("SELECT ") + SUMMARY_COLUMNS + list_where;
+  sql.append(ORDERS[q->order][q->ascending ? 1 : 0]).append(" LIMIT $");
+  sql.append(std::to_string(filters + 1)).append(" OFFSET $").append(std::to_string(filters + 2));
+  if (store->backend->run(lease.get(), sql, params.data(), static_cast<int32_t>(params.size()),
+                          &rows, error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  runs->clear();
+  for (const std::vector<std::string>& row : rows) runs->push_back(summary_of(row));
+  return STORE_OK;
+}
+
+StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* summary,
+                          std::string* public_file, std::string* verification, std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (run(store, lease.get(),
+          std::string("SELECT ") + SUMMARY_COLUMNS +
+              ", public_file, verification FROM runs JOIN run_files ON run_id = id"
+              " WHERE id = $1 AND ($2 = 1 OR hidden = 0)",
+          {int_param(id), int_param(with_hidden ? 1 : 0)}, &rows, error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  if (rows.empty()) return STORE_NOT_FOUND;
+  *summary = summary_of(rows[0]);
+  *public_file = std::move(rows[0][16]);
+  *verification = std::move(rows[0][17]);
+  return STORE_OK;
+}
+
+namespace {
+// The one cell of the run's column, as stored.
+StoreStatus one_cell(Store* store, const char* sql, int64_t id, std::string* cell,
+                     std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (run(store, lease.get(), sql, {int_param(id)}, &rows, error) != DB_OK) return STORE_ERROR;
+  if (rows.empty()) return STORE_NOT_FOUND;
+  *cell = std::move(rows[0][0]);
+  return STORE_OK;
+}
+
+// Runs a statement that changes the run id; STORE_NOT_FOUND when it returned no row.
+StoreStatus change_run(Store* store, const char* sql, std::initializer_list<Param> params,
+                       std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (run(store, lease.get(), sql, params, &rows, error) != DB_OK) return STORE_ERROR;
+  return rows.empty() ? STORE_NOT_FOUND : STORE_OK;
+}
+}  // namespace
+
+StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id,
+                            std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (run(store, lease.get(), "SELECT id FROM runs WHERE content_hash = $1", {text_param(hash)},
+          &rows, error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  if (rows.empty()) return STORE_NOT_FOUND;
+  *id = integer_of(rows[0][0]);
+  return STORE_OK;
+}
+
+StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std::string* error) {
+  return one_cell(store, "SELECT file FROM run_files WHERE run_id = $1", id, file, error);
+}
+
+StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error) {
+  return one_cell(store, "SELECT withdraw_hash FROM runs WHERE id = $1", id, hash, error);
+}
+
+StoreStatus store_delete_run(Store* store, int64_t id, std::string* error) {
+  return change_run(store, "DELETE FROM runs WHERE id = $1 RETURNING id", {int_param(id)}, error);
+}
+
+StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error) {
+  return change_run(store, "UPDATE runs SET hidden = $2 WHERE id = $1 RETURNING id",
+                    {int_param(id), int_param(hidden ? 1 : 0)}, error);
+}
+
+StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fields,
+                                  std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (run(store, lease.get(), "SELECT id, name, address, email FROM runs ORDER BY id", {}, &rows,
+          error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  fields->clear();
+  for (const std::vector<std::string>& row : rows) {
+    fields->push_back(PersonalFields{integer_of(row[0]), row[1], row[2], row[3]});
+  }
+  return STORE_OK;
+}
+
+StoreStatus store_backup(Store* store, const std::string& destination, std::string* error) {
+  if (store->backend != &SQLITE_BACKEND) {
+    *error = "a PostgreSQL archive is copied with pg_dump, not by this command";
+    return STORE_ERROR;
+  }
+  WITH_CONNECTION(lease, store, error);
+  return run(store, lease.get(), "VACUUM INTO $1", {text_param(destination)}, nullptr, error) ==
+                 DB_OK
+             ? STORE_OK
+             : STORE_ERROR;
+}
+
+std::string search_key(const std::string& text) {
+  std::string key = text;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}

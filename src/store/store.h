@@ -1,0 +1,124 @@
+// The archive's storage: runs kept in SQLite or PostgreSQL behind one set of functions.
+#ifndef VANT_STORE_H
+#define VANT_STORE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Store;  // a database and its pool of connections; share one among threads
+
+// A run as the upload path hands it over, everything already verified and derived.
+struct NewRun {
+  std::string content_hash;   // of the file as sent (hex SHA-256): the same file is one run
+  int64_t received;           // seconds since 1970, UTC
+  std::string withdraw_hash;  // hex SHA-256 of the sender's withdraw token, never the token
+  std::string file;           // as sent, private answers included
+  std::string public_file;    // as sent but with the private answers emptied
+  double net_zelts;
+  bool net_in_trailer;
+  int64_t copies;  // per rank
+  int64_t ranks;   // 1 but on a cluster
+  int64_t kernels;
+  int64_t hosts;  // 0 but on a cluster
+  int64_t point_count;
+  int64_t largest_count;
+  double peak_zelts;
+  // Texts the list shows and filters on, valid UTF-8.
+  std::string date_taken, model, operating_system, processor;
+  std::string name, address, email;  // private: never in a public answer
+  std::string verification;          // the verification report, a JSON object
+};
+
+// One run as the public sees it in a list, and (with the file and report) on its own.
+struct RunSummary {
+  int64_t id;
+  int64_t received;
+  bool hidden;
+  double net_zelts;
+  bool net_in_trailer;
+  int64_t copies, ranks, kernels, hosts, point_count, largest_count;
+  double peak_zelts;
+  std::string date_taken, model, operating_system, processor;
+};
+
+enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1 };
+
+// Which runs a list holds, highest net figure or newest first.
+struct ListQuery {
+  RunOrder order;
+  bool ascending;
+  int64_t offset;
+  int64_t limit;
+  int64_t copies;              // 0: any
+  int64_t ranks;               // 0: any
+  std::string processor_text;  // a part of the processor's text, any case; empty: any
+  std::string system_text;     // the same for the operating system
+  bool with_hidden;            // for the administrator
+};
+
+// The answers that are never public, for the administrator.
+struct PersonalFields {
+  int64_t id;
+  std::string name, address, email;
+};
+
+enum StoreStatus : int32_t {
+  STORE_OK = 0,
+  STORE_NOT_FOUND = 1,
+  STORE_DUPLICATE = 2,  // of store_add_run: the file was stored before; the id is that run's
+  STORE_ERROR = 3,
+};
+
+/*
+** Opens target (a SQLite file path, created on first use, or a postgresql:// URI), with at most
+** connections open at once, and brings its schema to SCHEMA_VERSION in place, one transaction
+** per step. Null with error on failure.
+*/
+Store* store_open(const std::string& target, int32_t connections, std::string* error);
+void store_close(Store* store);
+
+// The backend's name ("SQLite" or "PostgreSQL") and the schema version found on opening.
+const char* store_backend(const Store* store);
+int32_t store_found_version(const Store* store);
+
+// Adds run in one transaction; STORE_DUPLICATE with the existing id when its hash is stored.
+StoreStatus store_add_run(Store* store, const NewRun* run, int64_t* id, std::string* error);
+
+// The id of the run whose file has hash; STORE_NOT_FOUND when there is none.
+StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id, std::string* error);
+
+// One page of runs in query's order and the number of runs that match in all.
+StoreStatus store_list_runs(Store* store, const ListQuery* query, std::vector<RunSummary>* runs,
+                            int64_t* total, std::string* error);
+
+/*
+** One run's summary, public file and verification report; STORE_NOT_FOUND for no such run or,
+** unless with_hidden, a hidden one.
+*/
+StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* run,
+                          std::string* public_file, std::string* verification, std::string* error);
+
+// The file as sent, private answers included, for the administrator.
+StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std::string* error);
+
+// The hash of the run's withdraw token.
+StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error);
+
+StoreStatus store_delete_run(Store* store, int64_t id, std::string* error);
+StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error);
+
+// Every run's private answers, in id order.
+StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fields,
+                                  std::string* error);
+
+/*
+** A consistent copy of a SQLite database at destination (a new file), taken while others
+** write. PostgreSQL has its own tool for that (pg_dump): STORE_ERROR saying so.
+*/
+StoreStatus store_backup(Store* store, const std::string& destination, std::string* error);
+
+// The search key of a text: its ASCII letters in lower case, every other byte as it is.
+std::string search_key(const std::string& text);
+
+#endif

@@ -1,0 +1,56 @@
+// Verification of an uploaded results file: the reader's checks, the sweep, the headers, the net
+// figure, and every quality recomputed with the benchmark's own kernel.
+#ifndef VANT_VERIFY_H
+#define VANT_VERIFY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "results_parse.h"
+
+// The grid a file was measured on: what the arithmetic probe fixes for its number types.
+struct VerifyGrid {
+  double width;
+  double height;
+  double max_whole;
+};
+
+// What verification found, for the archive to keep and show beside the run.
+struct VerifyReport {
+  VerifyGrid grid;
+  int64_t kernels;        // kernels timed at once: copies, or ranks x copies
+  int32_t largest_count;  // the count of the first data line
+  bool net_in_trailer;    // the file was submitted and states its net figure
+  double net_zelts;       // the trailer's figure, else net_recomputed
+  double net_recomputed;  // from the data lines as printed
+  double net_low;         // the lowest and highest net figure the printed digits allow
+  double net_high;
+  bool kernel_checked;       // verify_kernel agreed at every count
+  double largest_deviation;  // the largest |column 3 - kernels x quality| over the data lines
+};
+
+/*
+** The checks that need no kernel: bytes parses with the results reader (its limits and every
+** malformed case), the counts are the sweep's from 2 up in the file's falling order, the times
+** never fall as the count grows, the copies or cluster header is consistent, the data types
+** are known, and a trailer's net figure lies within what the data lines allow. Fills data and
+** the report's fields but the kernel's; false with one line in reason at the first fault.
+*/
+bool verify_structure(const char* bytes, size_t size, ResultsData* data, VerifyReport* report,
+                      std::string* reason);
+
+// The bytes of work arrays verify_kernel needs for data (96 per subinterval of its largest count).
+uint64_t kernel_check_bytes(const ResultsData* data);
+
+enum KernelCheck : int32_t { KERNEL_AGREES = 0, KERNEL_DIFFERS = 1, KERNEL_NO_MEMORY = 2 };
+
+/*
+** Recomputes the gap at every count of data (which passed verify_structure) with the kernel,
+** in one pass to the largest, and compares each data line's column 3 with kernels x quality:
+** they may differ by the rounding of the printed whole number and a few ulps, no more. Fills
+** the report's kernel fields; on KERNEL_DIFFERS or KERNEL_NO_MEMORY one line in reason.
+*/
+KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::string* reason);
+
+#endif

@@ -1,0 +1,103 @@
+// Every data line's quality against the benchmark's own kernel, from one pass to the largest count.
+#include <sys/mman.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "kernel_sweep.h"
+#include "sweep_rules.h"
+#include "verify.h"
+
+namespace {
+// Column 3 is time x rate printed as a whole number, where rate = kernels x quality / time:
+// it is kernels x quality rounded to a whole number (0.5) after two roundings of a double, so a
+// few ulps of the product more.
+constexpr double PRINTED_WHOLE = 0.5;
+constexpr double ULPS_ALLOWED = 8;
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+
+// The three work arrays of the kernel for count subintervals, or none when the heap refuses.
+struct WorkArrays {
+  Subinterval* records;
+  double* errors;
+  int32_t* indices;
+};
+
+// A block of bytes for one array; from huge pages where the system grants them, since the first
+// touch of fresh pages can cost more than the kernel's own work (seconds per gigabyte on a
+// virtual machine), and huge pages take fewer faults.
+void* take_array(size_t bytes) {
+  if (bytes < HUGE_PAGE) return std::malloc(bytes);
+  void* block = std::aligned_alloc(HUGE_PAGE, (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE);
+#ifdef MADV_HUGEPAGE
+  if (block) madvise(block, bytes, MADV_HUGEPAGE);  // advice only: no huge pages is no fault
+#endif
+  return block;
+}
+
+bool take_work(int32_t count, WorkArrays* work) {
+  const auto n = static_cast<size_t>(count);
+  work->records = static_cast<Subinterval*>(take_array(n * sizeof(Subinterval)));
+  work->errors = static_cast<double*>(take_array(2 * n * sizeof(double)));
+  work->indices = static_cast<int32_t*>(take_array(2 * n * sizeof(int32_t)));
+  return work->records && work->errors && work->indices;
+}
+
+void release_work(WorkArrays* work) {
+  std::free(work->records);
+  std::free(work->errors);
+  std::free(work->indices);
+}
+}  // namespace
+
+uint64_t kernel_check_bytes(const ResultsData* data) {
+  const auto largest = static_cast<uint64_t>(data->points.front().subintervals);
+  return largest * (sizeof(Subinterval) + 2 * sizeof(double) + 2 * sizeof(int32_t));
+}
+
+KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::string* reason) {
+  const std::vector<DataPoint>& points = data->points;  // the largest count first
+  const auto total = static_cast<int32_t>(points.size());
+  std::vector<int32_t> counts(total);
+  for (int32_t i = 0; i < total; ++i) {
+    counts[i] = static_cast<int32_t>(points[total - 1 - i].subintervals);  // rising
+  }
+  std::vector<double> gaps(total);
+  WorkArrays work;
+  const bool taken = take_work(counts.back(), &work);
+  if (taken) {
+    const VerifyGrid& grid = report->grid;
+    gaps_at_counts(&grid.width, &grid.height, &grid.max_whole, counts.data(), total, work.records,
+                   work.errors, work.indices, gaps.data());
+  }
+  release_work(&work);
+  if (!taken) {
+    *reason = "no memory to recompute the kernel to count " + std::to_string(counts.back());
+    return KERNEL_NO_MEMORY;
+  }
+
+  const auto kernels = static_cast<double>(report->kernels);
+  report->largest_deviation = 0;
+  for (int32_t i = 0; i < total; ++i) {
+    const DataPoint& point = points[total - 1 - i];
+    const double expected = kernels * gap_quality(report->grid.max_whole, gaps[i]);
+    const double deviation = std::fabs(point.quality - expected);
+    const double allowed =
+        PRINTED_WHOLE + ULPS_ALLOWED * std::numeric_limits<double>::epsilon() * std::fabs(expected);
+    if (!(deviation <= allowed)) {
+      char text[240];
+      std::snprintf(text, sizeof text,
+                    "count %d: quality (column 3) is %.0f, but the kernel gives %.1f "
+                    "(%.0f kernels at gap %.17g)",
+                    counts[i], point.quality, expected, kernels, gaps[i]);
+      *reason = text;
+      return KERNEL_DIFFERS;
+    }
+    if (deviation > report->largest_deviation) report->largest_deviation = deviation;
+  }
+  report->kernel_checked = true;
+  return KERNEL_AGREES;
+}

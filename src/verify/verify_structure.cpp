@@ -1,0 +1,85 @@
+// The checks of an uploaded file that need no kernel: counts, times, headers, types, net figure.
+#include <cstdio>
+#include <string>
+
+#include "header_rules.h"
+#include "net_bounds.h"
+#include "sweep_rules.h"
+#include "trailer_value.h"
+#include "verify.h"
+
+namespace {
+// One line of text from a printf format.
+template <typename... Args>
+bool refuse(std::string* reason, const char* format, Args... args) {
+  char text[300];
+  std::snprintf(text, sizeof text, format, args...);
+  *reason = text;
+  return false;
+}
+
+// The number of the file's first data line: after the copies or cluster header.
+int32_t first_data_line(const ResultsData* data) {
+  if (data->cluster.present) return 3 + 2 * static_cast<int32_t>(data->cluster.hosts.size()) + 1;
+  return data->header.present ? HEADER_LINE_COUNT + 1 : 1;
+}
+
+// The grid the trailer's number types fix; a file without a trailer was made with the only
+// types the benchmark has.
+bool grid_of(const ResultsData* data, VerifyGrid* grid, std::string* reason) {
+  *grid = DOUBLE_INT_GRID;
+  if (!data->trailer.present) return true;
+  const std::string& computation = trailer_value(&data->trailer, "computation_type");
+  const std::string& indexing = trailer_value(&data->trailer, "index_type");
+  if (computation == computation_type_name && indexing == index_type_name) return true;
+  return refuse(reason, "unknown number types \"%.40s\" and \"%.40s\": no known grid to check",
+                computation.c_str(), indexing.c_str());
+}
+
+// The counts, from the last data line up, must be the sweep's from FIRST_SWEEP_COUNT, below the
+// grid's width; the times must never fall as the count grows.
+bool check_counts_and_times(const ResultsData* data, const VerifyGrid* grid, std::string* reason) {
+  const int32_t first = first_data_line(data);
+  const auto last = static_cast<int32_t>(data->points.size()) - 1;
+  const DataPoint& smallest = data->points[last];
+  if (smallest.subintervals != FIRST_SWEEP_COUNT) {
+    return refuse(reason, "line %d: the smallest count is %.0f, but every sweep starts at %d",
+                  first + last, smallest.subintervals, FIRST_SWEEP_COUNT);
+  }
+  for (int32_t i = last - 1; i >= 0; --i) {
+    const DataPoint& point = data->points[i];
+    const DataPoint& below = data->points[i + 1];
+    const auto expected = next_sweep_count(static_cast<int32_t>(below.subintervals));
+    if (expected >= grid->width) {
+      return refuse(reason, "line %d: count %.0f is beyond the sweep, which ends below %.0f",
+                    first + i, point.subintervals, grid->width);
+    }
+    if (point.subintervals != expected) {
+      return refuse(reason, "line %d: count %.0f does not follow %.0f in the sweep (expected %d)",
+                    first + i, point.subintervals, below.subintervals, expected);
+    }
+    if (point.time < below.time) {
+      return refuse(reason,
+                    "line %d: time %.10f is below the next smaller count's %.10f; the "
+                    "benchmark's times never fall as the count grows",
+                    first + i, point.time, below.time);
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool verify_structure(const char* bytes, size_t size, ResultsData* data, VerifyReport* report,
+                      std::string* reason) {
+  ParseError error;
+  if (!parse_results(bytes, size, data, &error)) {
+    return refuse(reason, "line %d: %s", error.line, error.message.c_str());
+  }
+  *report = VerifyReport{};
+  report->kernels = kernel_count(data);
+  report->largest_count = static_cast<int32_t>(data->points.front().subintervals);
+  if (!grid_of(data, &report->grid, reason)) return false;
+  if (!check_counts_and_times(data, &report->grid, reason)) return false;
+  if (!check_headers(data, reason)) return false;
+  return check_net_figure(data, report, reason);
+}

@@ -1,0 +1,94 @@
+// vant-archive's command line as a user types it: import, backup, help and usage errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "archive_test_support.h"
+#include "program_run.h"
+#include "results_edits.h"
+
+namespace {
+RunOutcome archive_run(const std::string& folder, const std::vector<std::string>& arguments) {
+  RunSetup setup{"", 0, arguments, archive_binary(), true};
+  return run_program(folder, setup);
+}
+
+void write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+}  // namespace
+
+// Each file gets its line: a new run with its token, a run stored before, or the reason.
+TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
+  const std::string folder = scratch_folder();
+  write(folder + "/a.results", archive_fixture("one_copy.results"));
+  write(folder + "/forged.results", kernel_forgery(plot_fixture("machine.results")));
+  const RunOutcome imported =
+      archive_run(folder, {"import", "--db", "runs.sqlite", "a.results", "forged.results",
+                           "a.results", "missing.results"});
+  EXPECT_EQ(imported.exit_status, 1);
+  const std::string token = imported.console.substr(33, 64);  // after "...withdraw token "
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(imported.console,
+            "a.results: run 1, withdraw token " + token + "\na.results: run 1, stored before\n");
+  EXPECT_EQ(imported.errors,
+            "forged.results: count 173913: quality (column 3) is 173688, but the kernel gives "
+            "173686.9 (1 kernels at gap 51858516992)\n"
+            "missing.results: cannot read\n");
+
+  const RunOutcome backup = archive_run(folder, {"backup", "--db", "runs.sqlite", "copy.sqlite"});
+  EXPECT_EQ(backup.exit_status, 0) << backup.errors;
+  const RunOutcome again = archive_run(folder, {"import", "--db", "copy.sqlite", "a.results"});
+  EXPECT_EQ(again.exit_status, 0);
+  EXPECT_EQ(again.console, "a.results: run 1, stored before\n");
+  const RunOutcome refused = archive_run(folder, {"backup", "--db", "runs.sqlite", "copy.sqlite"});
+  EXPECT_EQ(refused.exit_status, 1);  // never over an existing file
+}
+
+TEST(ArchiveCli, RefusesBadUsageInOneLine) {
+  const std::string folder = scratch_folder();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"serve", "--listen", "127.0.0.1"}, "bad value for --listen"},
+      {{"serve", "--listen", "127.0.0.1:70000"}, "bad value for --listen"},
+      {{"serve", "--admin-token", "secret"}, "unknown option '--admin-token' for serve"},
+      {{"serve", "--max-upload", "12abc"}, "bad value for --max-upload"},
+      {{"serve", "extra"}, "unexpected argument 'extra'"},
+      {{"import"}, "import needs at least one file"},
+      {{"import", "--listen", "1:2", "a"}, "unknown option '--listen' for import"},
+      {{"backup", "a", "b"}, "backup needs exactly one destination"},
+      {{"restore"}, "unknown command 'restore'"},
+  };
+  for (const auto& c : cases) {
+    const RunOutcome run = archive_run(folder, c.arguments);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.errors, "vant-archive: " + c.error + " (see vant-archive --help)\n");
+    EXPECT_EQ(run.console, "");
+  }
+  EXPECT_EQ(archive_run(folder, {"--version"}).console, "vant-archive 1.0.0\n");
+  EXPECT_EQ(archive_run(folder, {"--help"}).console.rfind("usage: vant-archive serve", 0), 0u);
+}
+
+// A server that cannot have its database, its token or its address says so and ends with 1.
+TEST(ArchiveCli, ServeFailsInOneLine) {
+  const std::string folder = scratch_folder();
+  const RunOutcome no_token =
+      archive_run(folder, {"serve", "--db", "x.sqlite", "--admin-token-file", folder + "/none"});
+  EXPECT_EQ(no_token.exit_status, 1);
+  EXPECT_EQ(no_token.errors, "vant-archive: cannot read a secret from " + folder + "/none\n");
+  const RunOutcome no_upload_token =
+      archive_run(folder, {"serve", "--db", "x.sqlite", "--require-upload-token"});
+  EXPECT_EQ(no_upload_token.errors,
+            "vant-archive: --require-upload-token needs --upload-token-file or "
+            "VANT_ARCHIVE_UPLOAD_TOKEN\n");
+  const RunOutcome no_database =
+      archive_run(folder, {"serve", "--db", folder + "/no/such/x.sqlite"});
+  EXPECT_EQ(no_database.exit_status, 1);
+  EXPECT_EQ(
+      no_database.errors.rfind("vant-archive: " + folder + "/no/such/x.sqlite: unable to open", 0),
+      0u)
+      << no_database.errors;
+}

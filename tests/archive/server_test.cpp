@@ -1,0 +1,419 @@
+// The real vant-archive serve, on SQLite and on PostgreSQL, driven over HTTP as clients drive it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "archive_test_support.h"
+#include "private_answers.h"
+#include "program_run.h"
+#include "results_edits.h"
+#include "results_parse.h"
+
+using nlohmann::json;
+
+namespace {
+constexpr const char* ADMIN_TOKEN = "admin-secret-0123456789";
+
+struct Reply {
+  int status = 0;  // 0 when no answer came
+  std::string body;
+  std::string content_type;
+  std::string retry_after;
+};
+
+Reply request(const ArchiveServer& server, const std::string& method, const std::string& path,
+              const std::string& body = "", const std::string& token = "") {
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(60);
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  httplib::Result result = method == "POST" ? client.Post(path.c_str(), headers, body, "text/plain")
+                           : method == "DELETE" ? client.Delete(path.c_str(), headers)
+                                                : client.Get(path.c_str(), headers);
+  if (!result) return {};
+  return {result->status, result->body, result->get_header_value("Content-Type"),
+          result->get_header_value("Retry-After")};
+}
+
+Reply upload(const ArchiveServer& server, const std::string& file, const std::string& token = "") {
+  return request(server, "POST", "/api/runs", file, token);
+}
+
+// A copy of the machine's real file told apart by its date answer.
+std::string variant(int n) {
+  return with_line(plot_fixture("machine.results"), 95,
+                   "#Date Taken: variant " + std::to_string(n));
+}
+
+class ServerTest : public testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override { target_ = fresh_database(GetParam()); }
+  std::string target_;
+};
+}  // namespace
+
+// Real files go in and come back through the API field by field; the file as the public gets it
+// is the one sent with the person's answers emptied.
+TEST_P(ServerTest, ServesRealFilesFieldByField) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const struct {
+    const char* name;
+    std::string file;
+  } files[] = {{"machine", plot_fixture("machine.results")},
+               {"one copy", archive_fixture("one_copy.results")},
+               {"two copies", archive_fixture("two_copies.results")},
+               {"cluster", archive_fixture("cluster.results")}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const Reply posted = upload(server, f.file);
+    ASSERT_EQ(posted.status, 201) << posted.body;
+    EXPECT_EQ(posted.content_type, "application/json; charset=utf-8");
+    const json answer = json::parse(posted.body);
+    const int64_t id = answer["id"];
+    EXPECT_EQ(answer["url"], server.url() + "/runs/" + std::to_string(id));
+    EXPECT_EQ(answer["withdraw_token"].get<std::string>().size(), 64u);
+
+    ResultsData sent;
+    ParseError error;
+    ASSERT_TRUE(parse_results(f.file.data(), f.file.size(), &sent, &error));
+    const Reply got = request(server, "GET", "/api/runs/" + std::to_string(id));
+    ASSERT_EQ(got.status, 200);
+    const json run = json::parse(got.body);
+    ASSERT_EQ(run["points"].size(), sent.points.size());
+    for (size_t i = 0; i < sent.points.size(); ++i) {
+      const json& p = run["points"][i];
+      EXPECT_EQ(p["seconds_per_call"].get<double>(), sent.points[i].time);
+      EXPECT_EQ(p["zelts"].get<double>(), sent.points[i].rate);
+      EXPECT_EQ(p["quality"].get<double>(), sent.points[i].quality);
+      EXPECT_EQ(p["subintervals"].get<double>(), sent.points[i].subintervals);
+      EXPECT_EQ(p["memory_bytes"].get<int64_t>(), sent.points[i].memory);
+    }
+    EXPECT_EQ(run["point_count"], sent.points.size());
+    EXPECT_EQ(run["largest_count"].get<double>(), sent.points.front().subintervals);
+    EXPECT_EQ(run["verification"]["passed"], true);
+    EXPECT_EQ(run["verification"]["kernel_recomputed"], true);
+    EXPECT_EQ(run["verification"]["counts_checked"], sent.points.size());
+    if (sent.trailer.present) {
+      EXPECT_EQ(run["net_zelts"].get<double>(), sent.trailer.net_zelts);
+      EXPECT_EQ(run["net_source"], "trailer");
+      for (const char* key :
+           {"model", "processor", "operating_system", "date_taken", "memory_size"}) {
+        int index = 0;
+        while (std::string(TRAILER_LINES[index].key) != key) ++index;
+        EXPECT_EQ(run["trailer"][key], sent.trailer.values[index]) << key;
+      }
+    } else {
+      EXPECT_EQ(run["trailer"], nullptr);
+      EXPECT_EQ(run["net_source"], "data lines");
+    }
+    EXPECT_EQ(run["copies"], sent.cluster.present ? sent.cluster.copies : sent.header.copies);
+    if (sent.header.present) {
+      EXPECT_EQ(run["copies_header"]["placement"], sent.header.placement);
+      EXPECT_EQ(run["copies_header"]["topology"], sent.header.topology);
+    }
+    if (sent.cluster.present) {
+      EXPECT_EQ(run["cluster"]["ranks"], sent.cluster.ranks);
+      EXPECT_EQ(run["cluster"]["hosts"][0]["name"], sent.cluster.hosts[0].name);
+      EXPECT_EQ(run["cluster"]["hosts"][0]["topology"], sent.cluster.hosts[0].topology);
+    }
+
+    const Reply file = request(server, "GET", "/api/runs/" + std::to_string(id) + "/file");
+    ASSERT_EQ(file.status, 200);
+    EXPECT_EQ(file.body, public_file(f.file, &sent));
+    const Reply csv = request(server, "GET", "/api/runs/" + std::to_string(id) + "/points.csv");
+    ASSERT_EQ(csv.status, 200);
+    EXPECT_EQ(csv.content_type, "text/csv; charset=utf-8");
+    EXPECT_EQ(std::count(csv.body.begin(), csv.body.end(), '\n'), sent.points.size() + 1);
+  }
+  const json list = json::parse(request(server, "GET", "/api/runs?order=date&direction=asc").body);
+  EXPECT_EQ(list["total"], 4);
+  EXPECT_EQ(list["runs"][3]["kernels"], 2);
+  EXPECT_EQ(list["runs"][3]["ranks"], 2);
+}
+
+// The cluster file's points as CSV, whole: its format is fixed.
+TEST_P(ServerTest, WritesThePointsAsCsv) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string forged =
+      file_of({"0.0000000200  100000000            2            2        168"});
+  EXPECT_EQ(upload(server, forged).body,
+            "{\"error\":\"count 2: quality (column 3) is 2, but the kernel gives 1.0 (1 kernels at "
+            "gap 4503599660924928)\"}");
+  const std::string real =
+      file_of({"0.0000000200   50000007            1            2        168"});
+  const Reply posted = upload(server, real);
+  ASSERT_EQ(posted.status, 201) << posted.body;
+  const Reply csv = request(server, "GET", "/api/runs/1/points.csv");
+  EXPECT_EQ(csv.body,
+            "seconds_per_call,zelts,quality,subintervals,memory_bytes\r\n"
+            "0.0000000200,50000007,1,2,168\r\n");
+}
+
+// Every refusal as the sender sees it: its status and its one line.
+TEST_P(ServerTest, RefusesWithOneReasonEach) {
+  ArchiveServer server(target_, {"--max-upload", "65536", "--require-upload-token"},
+                       {{"VANT_ARCHIVE_UPLOAD_TOKEN", "upload-secret"}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string machine = plot_fixture("machine.results");
+  const struct {
+    const char* what;
+    std::string file;
+    std::string token;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"no token", machine, "", 401,
+       "this archive takes uploads with a token only (Authorization: Bearer TOKEN)"},
+      {"a bad token", machine, "upload-secreT", 401, "the upload token is not the archive's"},
+      {"tampered column 3", with_field(machine, 10, 3, "173688"), "upload-secret", 422,
+       "line 10: field 3 (quality) is not field 1 x field 2"},
+      {"column 3 and the rate tampered to match", kernel_forgery(machine), "upload-secret", 422,
+       "count 173913: quality (column 3) is 173688, but the kernel gives 173686.9"},
+      {"a modified kernel", from_a_kernel_short_of_one_split(machine), "upload-secret", 422,
+       "count 2: quality (column 3) is 0, but the kernel gives"},
+      {"a forged net figure", with_line(machine, 109, "#Net ZELTS:  1419467359.416716"),
+       "upload-secret", 422, "net ZELTS 1419467359.416716 is not what the data lines give"},
+      {"a truncated file", machine.substr(0, 5000), "upload-secret", 422, "line "},
+      {"an oversized body", std::string(70000, '1'), "upload-secret", 413,
+       "the request body is larger than this archive takes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reply reply = upload(server, c.file, c.token);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.content_type, "application/json; charset=utf-8");
+    const std::string error = json::parse(reply.body)["error"];
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(upload(server, machine, "upload-secret").status, 201);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 1);
+}
+
+// Twice in a row, and from many clients at once, one file is one run.
+TEST_P(ServerTest, TakesTheSameFileOnce) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string file = archive_fixture("one_copy.results");
+  const Reply first = upload(server, file);
+  ASSERT_EQ(first.status, 201);
+  const Reply again = upload(server, file);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, "{\"id\":1,\"url\":\"" + server.url() + "/runs/1\",\"duplicate\":true}");
+
+  const std::string other = archive_fixture("two_copies.results");
+  std::vector<Reply> replies(6);
+  std::vector<std::thread> clients;
+  for (Reply& reply : replies) clients.emplace_back([&] { reply = upload(server, other); });
+  for (std::thread& client : clients) client.join();
+  int created = 0;
+  for (const Reply& reply : replies) {
+    ASSERT_TRUE(reply.status == 201 || reply.status == 200) << reply.body;
+    created += reply.status == 201;
+    EXPECT_EQ(json::parse(reply.body)["id"], 2);
+  }
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 2);
+}
+
+// The person's answers reach no public answer; the administrator exports them; the sender's
+// token withdraws the run; the administrator hides one.
+TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
+  const std::string admin_file = scratch_folder() + "/admin-token";
+  { std::ofstream(admin_file) << ADMIN_TOKEN << "\n"; }
+  ArchiveServer server(target_, {"--admin-token-file", admin_file});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string sent =
+      with_answers(archive_fixture("one_copy.results"), "Ada \xFFLovelace",
+                   "12 Engine Row, London, Middlesex, United Kingdom", "ada@example.org");
+  const json posted = json::parse(upload(server, sent).body);
+  const std::string token = posted["withdraw_token"];
+  ASSERT_EQ(upload(server, archive_fixture("two_copies.results")).status, 201);
+  for (const std::string path : {"/api/runs", "/api/runs/1", "/api/runs/1/file",
+                                 "/api/runs/1/points.csv", "/api/runs?processor=epyc", "/runs/1"}) {
+    const Reply reply = request(server, "GET", path);
+    EXPECT_LT(reply.status, 400) << path;
+    for (const char* secret : {"Ada", "Lovelace", "Engine", "London", "Middlesex", "ada@example"}) {
+      EXPECT_EQ(reply.body.find(secret), std::string::npos) << secret << " in " << path;
+    }
+  }
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/1").body)["trailer"]["country"],
+            "United Kingdom");
+  EXPECT_EQ(server.log().find(token), std::string::npos);
+  EXPECT_EQ(server.log().find(ADMIN_TOKEN), std::string::npos);
+
+  EXPECT_EQ(request(server, "GET", "/api/admin/personal").status, 401);
+  EXPECT_EQ(request(server, "GET", "/api/admin/personal", "", token).status, 403);
+  const Reply personal = request(server, "GET", "/api/admin/personal", "", ADMIN_TOKEN);
+  ASSERT_EQ(personal.status, 200);
+  const json people = json::parse(personal.body);
+  EXPECT_EQ(people["runs"][0]["name"],
+            "Ada \xEF\xBF\xBDLovelace");  // valid JSON whatever the bytes
+  EXPECT_EQ(people["runs"][0]["email"], "ada@example.org");
+  EXPECT_EQ(request(server, "GET", "/api/admin/runs/1/file", "", ADMIN_TOKEN).body, sent);
+
+  EXPECT_EQ(request(server, "POST", "/api/admin/runs/2/hide", "", ADMIN_TOKEN).status, 200);
+  EXPECT_EQ(request(server, "GET", "/api/runs/2").status, 404);
+  EXPECT_EQ(request(server, "GET", "/api/runs/2", "", ADMIN_TOKEN).status, 200);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 1);
+
+  EXPECT_EQ(request(server, "DELETE", "/api/runs/1").status, 401);
+  EXPECT_EQ(request(server, "DELETE", "/api/runs/1", "", "not-the-token").status, 403);
+  EXPECT_EQ(request(server, "DELETE", "/api/runs/1", "", token).body,
+            "{\"id\":1,\"deleted\":true}");
+  EXPECT_EQ(request(server, "GET", "/api/runs/1").status, 404);
+  EXPECT_EQ(request(server, "DELETE", "/api/runs/2", "", ADMIN_TOKEN).status, 200);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs", "", ADMIN_TOKEN).body)["total"], 0);
+}
+
+// SIGKILL in the middle of a burst of uploads: every acknowledged run is served after a
+// restart, whole, and no run is served half.
+TEST_P(ServerTest, LosesNoAcknowledgedRunWhenKilled) {
+  std::vector<std::string> files;
+  for (int n = 0; n < 400; ++n) files.push_back(variant(n));
+  std::mutex mutex;
+  std::vector<std::pair<int64_t, int>> acknowledged;  // run id, file
+  {
+    ArchiveServer server(target_);
+    ASSERT_TRUE(server.listening()) << server.log();
+    std::atomic<int> next{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+      clients.emplace_back([&] {
+        for (int n = next++; n < static_cast<int>(files.size()); n = next++) {
+          const Reply reply = upload(server, files[n]);
+          if (reply.status == 0) return;  // the server is gone
+          if (reply.status == 201) {
+            std::lock_guard<std::mutex> lock(mutex);
+            acknowledged.emplace_back(json::parse(reply.body)["id"].get<int64_t>(), n);
+          }
+        }
+      });
+    }
+    while (true) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (acknowledged.size() >= 30) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    server.stop(SIGKILL);
+    for (std::thread& client : clients) client.join();
+  }
+  ArchiveServer restarted(target_);
+  ASSERT_TRUE(restarted.listening()) << restarted.log();
+  for (const auto& [id, n] : acknowledged) {
+    const Reply file = request(restarted, "GET", "/api/runs/" + std::to_string(id) + "/file");
+    ASSERT_EQ(file.status, 200) << "run " << id;
+    ResultsData sent;
+    ParseError error;
+    ASSERT_TRUE(parse_results(files[n].data(), files[n].size(), &sent, &error));
+    EXPECT_EQ(file.body, public_file(files[n], &sent));
+  }
+  const json list = json::parse(request(restarted, "GET", "/api/runs?limit=500").body);
+  EXPECT_GE(list["total"].get<size_t>(), acknowledged.size());
+  for (const json& run : list["runs"]) {  // acknowledged or not, each run is whole
+    const Reply file = request(restarted, "GET",
+                               "/api/runs/" + std::to_string(run["id"].get<int64_t>()) + "/file");
+    EXPECT_EQ(lines_of(file.body).size(), 109u);
+  }
+}
+
+// Everything the reader's fuzzing keeps, and every fixture, through the real server: an answer
+// in JSON for each, and the server still serving afterwards.
+TEST_P(ServerTest, AnswersEveryCorpusFile) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  int sent = 0;
+  for (const char* folder :
+       {READER_CORPUS_DIR, DIALOGUE_CORPUS_DIR, PLOT_DATA_DIR, ARCHIVE_DATA_DIR}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      const Reply reply = upload(server, read_file(entry.path()));
+      ASSERT_TRUE(reply.status == 201 || reply.status == 200 || reply.status == 422)
+          << entry.path() << ": " << reply.status;
+      EXPECT_TRUE(json::accept(reply.body)) << entry.path();
+      ++sent;
+    }
+  }
+  EXPECT_GT(sent, 20);
+  EXPECT_EQ(request(server, "GET", "/api/runs/0").status, 404);
+  EXPECT_EQ(request(server, "GET", "/api/runs?limit=0").body,
+            "{\"error\":\"bad value for limit\"}");
+  EXPECT_EQ(request(server, "GET", "/api/runs?colour=red").body,
+            "{\"error\":\"unknown parameter \\\"colour\\\"\"}");
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 4);
+}
+
+// A whole sped-up run of the built benchmark, sent as it left the program.
+TEST_P(ServerTest, TakesAFreshRunOfTheBenchmark) {
+  const std::string folder = scratch_folder();
+  const RunOutcome run =
+      run_program(folder, {"2048\ny\nTester\n1 Road\nTown\nST\nLand\nt@example.org\n"
+                           "2026-12-14\nBox\nLinux\nCPU\n1\n1\n1\n1\n"});
+  ASSERT_EQ(run.exit_status, 0) << run.console;
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const Reply reply = upload(server, read_file(folder + "/VANT.results"));
+  EXPECT_EQ(reply.status, 201) << reply.body;
+}
+
+// A verification larger than the budget is refused at once, not queued behind others.
+TEST_P(ServerTest, RefusesWhatItsVerificationBudgetCannotHold) {
+  ArchiveServer server(target_, {"--verify-memory", "16"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const Reply reply = upload(server, plot_fixture("machine.results"));
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_EQ(reply.body,
+            "{\"error\":\"verifying counts up to 611793 needs 57 MiB, more than this "
+            "archive's verification budget of 16 MiB\"}");
+  EXPECT_EQ(upload(server, archive_fixture("one_copy.results")).status, 201);  // small ones pass
+}
+
+namespace {
+RunOutcome submit(const std::string& folder, const std::vector<std::string>& arguments) {
+  return run_program(folder, RunSetup{"", 0, arguments, VANT_SUBMIT_BINARY, true});
+}
+}  // namespace
+
+// The real client against the real server: a run stored, then found again, a forgery refused
+// with the archive's own reason, and the stored run the same through the API.
+TEST_P(ServerTest, TakesRunsFromVantSubmit) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string folder = scratch_folder();
+  std::ofstream(folder + "/VANT.results", std::ios::binary)
+      << archive_fixture("two_copies.results");
+  std::ofstream(folder + "/forged.results", std::ios::binary)
+      << kernel_forgery(plot_fixture("machine.results"));
+  const RunOutcome sent = submit(folder, {"--to", server.url(), "VANT.results"});
+  EXPECT_EQ(sent.exit_status, 0) << sent.errors;
+  const std::string url = json::parse(request(server, "GET", "/api/runs/1").body)["url"];
+  EXPECT_EQ(sent.console.substr(0, sent.console.find('\n') + 1),
+            "VANT.results: stored at " + url + "\n");
+  const RunOutcome again = submit(folder, {"--to", server.url(), "VANT.results", "forged.results"});
+  EXPECT_EQ(again.exit_status, 1);
+  EXPECT_EQ(again.console, "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
+  EXPECT_EQ(again.errors,
+            "forged.results: refused by the archive (HTTP 422): count 173913: quality (column 3) "
+            "is 173688, but the kernel gives 173686.9 (1 kernels at gap 51858516992)\n");
+  const json run = json::parse(request(server, "GET", "/api/runs/1").body);
+  EXPECT_EQ(run["copies"], 2);
+  EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body,
+            with_answers(archive_fixture("two_copies.results"), "", ", , , France", ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES),
+                         [](const testing::TestParamInfo<Backend>& info) {
+                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
+                         });

@@ -1,0 +1,304 @@
+// The storage on both backends: the same calls, the same answers.
+#include "store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "archive_test_support.h"
+#include "schema.h"
+
+namespace {
+// A run whose texts and figures all differ from one number to the next.
+NewRun sample_run(int n) {
+  const std::string tag = std::to_string(n);
+  return NewRun{"hash-" + tag,
+                1700000000 + n,
+                "withdraw-" + tag,
+                std::string("file \xFF\0 with answers ", 21) + tag,
+                "public file " + tag,
+                1000.5 * n,
+                n % 2 == 0,
+                n % 3 + 1,
+                1,
+                n % 3 + 1,
+                0,
+                40 + n,
+                1000 * n,
+                2000.25 * n,
+                "2026-12-" + tag,
+                "Model " + tag,
+                n % 2 ? "Linux 6.1" : "FreeBSD 14",
+                n % 2 ? "AMD EPYC 9" + tag : "Intel Xeon 50%_" + tag,
+                "Name " + tag,
+                "Street " + tag + ", City, ST, Country",
+                "person" + tag + "@example.org",
+                "{\"passed\":true}"};
+}
+
+class StoreTest : public testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    target_ = fresh_database(GetParam());
+    std::string error;
+    store_ = store_open(target_, 4, &error);
+    ASSERT_NE(store_, nullptr) << error;
+  }
+  void TearDown() override {
+    if (store_) store_close(store_);
+  }
+
+  int64_t add(const NewRun& run) {
+    int64_t id = 0;
+    std::string error;
+    EXPECT_EQ(store_add_run(store_, &run, &id, &error), STORE_OK) << error;
+    return id;
+  }
+
+  std::vector<int64_t> ids_of(ListQuery query, int64_t* total = nullptr) {
+    std::vector<RunSummary> runs;
+    int64_t count = 0;
+    std::string error;
+    EXPECT_EQ(store_list_runs(store_, &query, &runs, &count, &error), STORE_OK) << error;
+    if (total) *total = count;
+    std::vector<int64_t> ids;
+    for (const RunSummary& run : runs) ids.push_back(run.id);
+    return ids;
+  }
+
+  std::string target_;
+  Store* store_ = nullptr;
+};
+
+ListQuery all_runs() {
+  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false};
+}
+}  // namespace
+
+TEST_P(StoreTest, KeepsARunWholeAndFindsItByItsHash) {
+  const NewRun run = sample_run(7);
+  const int64_t id = add(run);
+  RunSummary summary;
+  std::string file, verification, error;
+  ASSERT_EQ(store_get_run(store_, id, false, &summary, &file, &verification, &error), STORE_OK);
+  EXPECT_EQ(summary.id, id);
+  EXPECT_EQ(summary.received, run.received);
+  EXPECT_EQ(summary.net_zelts, run.net_zelts);
+  EXPECT_EQ(summary.net_in_trailer, run.net_in_trailer);
+  EXPECT_EQ(summary.copies, run.copies);
+  EXPECT_EQ(summary.kernels, run.kernels);
+  EXPECT_EQ(summary.point_count, run.point_count);
+  EXPECT_EQ(summary.largest_count, run.largest_count);
+  EXPECT_EQ(summary.peak_zelts, run.peak_zelts);
+  EXPECT_EQ(summary.model, run.model);
+  EXPECT_EQ(summary.operating_system, run.operating_system);
+  EXPECT_EQ(summary.processor, run.processor);
+  EXPECT_EQ(file, run.public_file);
+  EXPECT_EQ(verification, run.verification);
+  std::string original, hash;
+  ASSERT_EQ(store_get_original(store_, id, &original, &error), STORE_OK);
+  EXPECT_EQ(original, run.file);  // every byte, a NUL and 0xFF among them
+  ASSERT_EQ(store_withdraw_hash(store_, id, &hash, &error), STORE_OK);
+  EXPECT_EQ(hash, run.withdraw_hash);
+  int64_t found = 0;
+  EXPECT_EQ(store_find_hash(store_, run.content_hash, &found, &error), STORE_OK);
+  EXPECT_EQ(found, id);
+  EXPECT_EQ(store_find_hash(store_, "no such hash", &found, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_get_run(store_, id + 1, false, &summary, &file, &verification, &error),
+            STORE_NOT_FOUND);
+}
+
+// The same file from many clients at once is one run, and every client learns its id.
+TEST_P(StoreTest, StoresTheSameFileOnceWhoeverSendsIt) {
+  const NewRun run = sample_run(3);
+  constexpr int CLIENTS = 8;
+  std::atomic<int> stored{0}, duplicates{0};
+  std::vector<int64_t> ids(CLIENTS);
+  std::vector<std::thread> clients;
+  for (int c = 0; c < CLIENTS; ++c) {
+    clients.emplace_back([&, c] {
+      std::string error;
+      const StoreStatus status = store_add_run(store_, &run, &ids[c], &error);
+      (status == STORE_OK ? stored : duplicates)++;
+      EXPECT_NE(status, STORE_ERROR) << error;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(duplicates, CLIENTS - 1);
+  for (int64_t id : ids) EXPECT_EQ(id, ids[0]);
+  int64_t total = 0;
+  ids_of(all_runs(), &total);
+  EXPECT_EQ(total, 1);
+}
+
+TEST_P(StoreTest, ListsInOrderFilteredAndPaged) {
+  std::vector<int64_t> ids;
+  for (int n = 1; n <= 6; ++n) ids.push_back(add(sample_run(n)));  // net and date rise with n
+  EXPECT_EQ(ids_of(all_runs()),
+            (std::vector<int64_t>{ids[5], ids[4], ids[3], ids[2], ids[1], ids[0]}));
+  ListQuery q = all_runs();
+  q.ascending = true;
+  q.order = ORDER_DATE;
+  EXPECT_EQ(ids_of(q), ids);
+  q = all_runs();
+  q.copies = 2;  // n % 3 + 1
+  EXPECT_EQ(ids_of(q), (std::vector<int64_t>{ids[3], ids[0]}));
+  q = all_runs();
+  q.processor_text = "amd epyc";  // any case
+  EXPECT_EQ(ids_of(q), (std::vector<int64_t>{ids[4], ids[2], ids[0]}));
+  q.processor_text = "50%_";  // the wildcards of SQL are plain text here
+  EXPECT_EQ(ids_of(q), (std::vector<int64_t>{ids[5], ids[3], ids[1]}));
+  q.processor_text = "%";
+  EXPECT_EQ(ids_of(q), (std::vector<int64_t>{ids[5], ids[3], ids[1]}));
+  q = all_runs();
+  q.system_text = "BSD";
+  q.ranks = 1;
+  EXPECT_EQ(ids_of(q), (std::vector<int64_t>{ids[5], ids[3], ids[1]}));
+  q = all_runs();
+  q.offset = 2;
+  q.limit = 3;
+  int64_t total = 0;
+  EXPECT_EQ(ids_of(q, &total), (std::vector<int64_t>{ids[3], ids[2], ids[1]}));
+  EXPECT_EQ(total, 6);
+}
+
+TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
+  const int64_t first = add(sample_run(1));
+  const int64_t second = add(sample_run(2));
+  std::string error;
+  ASSERT_EQ(store_set_hidden(store_, first, true, &error), STORE_OK);
+  EXPECT_EQ(ids_of(all_runs()), std::vector<int64_t>{second});
+  ListQuery with_hidden = all_runs();
+  with_hidden.with_hidden = true;
+  EXPECT_EQ(ids_of(with_hidden), (std::vector<int64_t>{second, first}));
+  RunSummary summary;
+  std::string file, verification;
+  EXPECT_EQ(store_get_run(store_, first, false, &summary, &file, &verification, &error),
+            STORE_NOT_FOUND);
+  ASSERT_EQ(store_get_run(store_, first, true, &summary, &file, &verification, &error), STORE_OK);
+  EXPECT_TRUE(summary.hidden);
+
+  std::vector<PersonalFields> fields;
+  ASSERT_EQ(store_personal_fields(store_, &fields, &error), STORE_OK);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0].name, "Name 1");
+  EXPECT_EQ(fields[0].address, "Street 1, City, ST, Country");
+  EXPECT_EQ(fields[1].email, "person2@example.org");
+
+  EXPECT_EQ(store_delete_run(store_, second, &error), STORE_OK);
+  EXPECT_EQ(store_delete_run(store_, second, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_set_hidden(store_, second, true, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(ids_of(with_hidden), std::vector<int64_t>{first});
+  // A deleted run's id is never given again.
+  EXPECT_GT(add(sample_run(2)), second);
+}
+
+// A database of the first schema, with its rows, is brought to the current one on opening.
+TEST_P(StoreTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
+  store_close(store_);
+  store_ = nullptr;
+  const std::string target = fresh_database(GetParam());
+  const bool postgres = GetParam() == POSTGRES;
+  std::string v1 =
+      "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+      "INSERT INTO schema_version VALUES (1);"
+      "CREATE TABLE runs (id @ID, content_hash TEXT NOT NULL UNIQUE, received @INT NOT NULL,"
+      " hidden @INT NOT NULL DEFAULT 0, withdraw_hash TEXT NOT NULL, file @BLOB NOT NULL,"
+      " public_file @BLOB NOT NULL, net_zelts @REAL NOT NULL, net_in_trailer @INT NOT NULL,"
+      " copies @INT NOT NULL, ranks @INT NOT NULL, kernels @INT NOT NULL, hosts @INT NOT NULL,"
+      " point_count @INT NOT NULL, largest_count @INT NOT NULL, peak_zelts @REAL NOT NULL,"
+      " date_taken TEXT NOT NULL, model TEXT NOT NULL, operating_system TEXT NOT NULL,"
+      " processor TEXT NOT NULL, name TEXT NOT NULL, address TEXT NOT NULL, email TEXT NOT NULL,"
+      " verification TEXT NOT NULL);"
+      "CREATE INDEX runs_by_net ON runs (net_zelts, id);"
+      "CREATE INDEX runs_by_date ON runs (received, id);";
+  for (int n = 1; n <= 3; ++n) {
+    v1 +=
+        "INSERT INTO runs (content_hash, received, withdraw_hash, file, public_file, net_zelts,"
+        " net_in_trailer, copies, ranks, kernels, hosts, point_count, largest_count, peak_zelts,"
+        " date_taken, model, operating_system, processor, name, address, email, verification)"
+        " VALUES ('h" +
+        std::to_string(n) + "', " + std::to_string(1700000000 + n) + ", 'w', @FILE, @FILE, " +
+        std::to_string(n * 10) +
+        ".5, 1, 1, 1, 1, 0, 40, 1000, 20.25, 'd', 'M', 'Linux', 'AMD EPYC Rev " +
+        std::to_string(n) + "', 'N', 'A', 'E', '{}');";
+  }
+  const struct {
+    const char *token, *sqlite, *postgres;
+  } types[] = {{"@ID", "INTEGER PRIMARY KEY AUTOINCREMENT",
+                "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"},
+               {"@INT", "INTEGER", "BIGINT"},
+               {"@REAL", "REAL", "DOUBLE PRECISION"},
+               {"@BLOB", "BLOB", "BYTEA"},
+               {"@FILE", "X'0D0A'", "'\\x0d0a'::bytea"}};
+  for (const auto& t : types) {
+    for (size_t at = v1.find(t.token); at != std::string::npos; at = v1.find(t.token, at)) {
+      v1.replace(at, std::strlen(t.token), postgres ? t.postgres : t.sqlite);
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(run_sql(target, v1, &error)) << error;
+
+  store_ = store_open(target, 2, &error);
+  ASSERT_NE(store_, nullptr) << error;
+  EXPECT_EQ(store_found_version(store_), 1);
+  ListQuery q = all_runs();
+  int64_t total = 0;
+  EXPECT_EQ(ids_of(q, &total), (std::vector<int64_t>{3, 2, 1}));
+  q.processor_text = "epyc rev 2";  // the new search keys were filled from the old rows
+  EXPECT_EQ(ids_of(q), std::vector<int64_t>{2});
+  RunSummary summary;
+  std::string file, verification;
+  ASSERT_EQ(store_get_run(store_, 2, false, &summary, &file, &verification, &error), STORE_OK);
+  EXPECT_EQ(summary.net_zelts, 20.5);
+  EXPECT_EQ(file, "\r\n");
+  store_close(store_);
+  store_ = store_open(target, 2, &error);  // opened again: nothing left to upgrade
+  ASSERT_NE(store_, nullptr) << error;
+  EXPECT_EQ(store_found_version(store_), SCHEMA_VERSION);
+}
+
+TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
+  std::string error;
+  ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
+  EXPECT_EQ(store_open(target_, 1, &error), nullptr);
+  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 2");
+}
+
+// A SQLite archive is copied whole while another thread writes to it; PostgreSQL's is pg_dump's.
+TEST_P(StoreTest, BacksUpWhileWriting) {
+  add(sample_run(1));
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    for (int n = 2; writing && n < 2000; ++n) add(sample_run(n));
+  });
+  const std::string copy = scratch_folder() + "/copy.sqlite";
+  std::string error;
+  const StoreStatus status = store_backup(store_, copy, &error);
+  writing = false;
+  writer.join();
+  if (GetParam() == POSTGRES) {
+    EXPECT_EQ(status, STORE_ERROR);
+    EXPECT_EQ(error, "a PostgreSQL archive is copied with pg_dump, not by this command");
+    return;
+  }
+  ASSERT_EQ(status, STORE_OK) << error;
+  Store* backup = store_open(copy, 1, &error);
+  ASSERT_NE(backup, nullptr) << error;
+  EXPECT_EQ(store_found_version(backup), SCHEMA_VERSION);
+  ListQuery q = all_runs();
+  std::vector<RunSummary> runs;
+  int64_t total = 0;
+  ASSERT_EQ(store_list_runs(backup, &q, &runs, &total, &error), STORE_OK);
+  EXPECT_GE(total, 1);
+  store_close(backup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(SQLITE, POSTGRES),
+                         [](const testing::TestParamInfo<Backend>& info) {
+                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
+                         });

@@ -1,0 +1,99 @@
+// Verification of results files: every file the benchmark writes passes, every forgery is refused
+// with its one reason.
+#include "verify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "archive_test_support.h"
+#include "results_edits.h"
+
+namespace {
+// "" when file passes every check, else the one line that refuses it.
+std::string refusal_of(const std::string& file, VerifyReport* report = nullptr) {
+  ResultsData data;
+  VerifyReport own;
+  VerifyReport* r = report ? report : &own;
+  std::string reason;
+  if (!verify_structure(file.data(), file.size(), &data, r, &reason)) return reason;
+  return verify_kernel(&data, r, &reason) == KERNEL_AGREES ? "" : reason;
+}
+
+struct RealFile {
+  const char* name;
+  std::string bytes;
+  int64_t kernels;
+};
+
+std::vector<RealFile> real_files() {
+  return {{"machine (64 MB limit, 91 points)", plot_fixture("machine.results"), 1},
+          {"one copy, submitted", archive_fixture("one_copy.results"), 1},
+          {"two copies", archive_fixture("two_copies.results"), 2},
+          {"two ranks of a cluster", archive_fixture("cluster.results"), 2}};
+}
+}  // namespace
+
+// Files of real (sped-up and full) runs pass, their net figure within a bound narrow enough that
+// a forgery of one percent shows.
+TEST(Verify, PassesEveryFileTheBenchmarkWrote) {
+  for (const RealFile& file : real_files()) {
+    SCOPED_TRACE(file.name);
+    VerifyReport report;
+    EXPECT_EQ(refusal_of(file.bytes, &report), "");
+    EXPECT_TRUE(report.kernel_checked);
+    EXPECT_EQ(report.kernels, file.kernels);
+    EXPECT_LE(report.largest_deviation, 0.5);
+    EXPECT_LE(report.net_low, report.net_recomputed);
+    EXPECT_GE(report.net_high, report.net_recomputed);
+    EXPECT_LT(report.net_high - report.net_low, 0.01 * report.net_recomputed);
+  }
+}
+
+TEST(Verify, RefusesEachForgeryWithItsReason) {
+  const std::string machine = plot_fixture("machine.results");  // 91 data lines, then the trailer
+  const std::string copies = archive_fixture("two_copies.results");
+  const std::string cluster = archive_fixture("cluster.results");
+  const struct {
+    const char* what;
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {"column 3 one more", with_field(machine, 10, 3, "173688"),
+       "line 10: field 3 (quality) is not field 1 x field 2"},
+      {"column 3 one more, the rate to match", kernel_forgery(machine),
+       "count 173913: quality (column 3) is 173688, but the kernel gives 173686.9 (1 kernels at "
+       "gap 51858516992)"},
+      {"a kernel that skips one split", from_a_kernel_short_of_one_split(machine),
+       "count 2: quality (column 3) is 0, but the kernel gives 1.0"},
+      {"the net figure one percent up", with_line(machine, 109, "#Net ZELTS:  1419467359.416716"),
+       "net ZELTS 1419467359.416716 is not what the data lines give: 1405394208.587339, at most "
+       "1402597422.637090 to 1408186480.274592 as printed"},
+      {"cut in the trailer", first_lines(machine, 100),
+       "line 101: trailer ends after 9 of 18 lines"},
+      {"cut in the data lines", first_lines(machine, 50),
+       "line 50: the smallest count is 653, but every sweep starts at 2"},
+      {"a count not the sweep's",
+       with_line(machine, 40, "0.0000200660  131015108     2629     2700     226800"),
+       "line 40: count 2700 does not follow 2287 in the sweep (expected 2630)"},
+      {"a time below the next count's",
+       with_field(with_field(machine, 5, 1, "0.0050000000"), 5, 2, "69777200"),
+       "line 5: time 0.0050000000 is below the next smaller count's 0.0060569948; the benchmark's "
+       "times never fall as the count grows"},
+      {"other number types", with_line(machine, 107, "#Vant Data Type for Computation: float"),
+       "unknown number types \"float\" and \"int\""},
+      {"a copies header for one copy", with_line(copies, 1, "#Copies: 1"),
+       "copies header for one copy"},
+      {"more copies than threads placed",
+       with_line(copies, 2, "#Placement: cores=1 threads=1 packages=1 numa=1"),
+       "placement names 1 hardware threads for 2 copies"},
+      {"a host's copies beyond its threads", with_line(cluster, 2, "#Copies: 2"),
+       "host vm runs more copies than it has hardware threads"},
+      {"empty", "", "line 1: empty file: no data lines"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string reason = refusal_of(c.file);
+    EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
+  }
+}

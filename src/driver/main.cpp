@@ -13,9 +13,11 @@
 #endif
 
 namespace {
-// Runs the benchmark as plan says on the real console, clock and results file, Ctrl-C armed.
+// Runs the benchmark as plan says on the real console, clock and results file, Ctrl-C and the
+// signals that end it from outside armed.
 int run_with_plan(const RunPlan* plan, const char* program_name) {
   install_interrupt_handler(RESULTS_FILE_NAME);
+  install_termination_handler();
   return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, plan, seconds_now);
 }
 

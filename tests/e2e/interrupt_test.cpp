@@ -1,8 +1,11 @@
-// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep.
+// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep; and the
+// signals that end a run from outside: kill, a closed terminal, a reader that went away.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "console_shape.h"
@@ -30,11 +33,10 @@ constexpr char TWENTY_DOTS[] = "....................";
   return ::testing::AssertionSuccess();
 }
 
-// Checks that the program ended at once with status 130 and took its results file with it.
-void expect_ended_without_results(TerminalRun* terminal, const std::string& folder) {
-  const RunOutcome run = terminal->finish();
+// Checks that run ended at once with status and took its results file in folder with it.
+void expect_ended_without_results(const RunOutcome& run, int status, const std::string& folder) {
   EXPECT_TRUE(run.finished);
-  EXPECT_EQ(run.exit_status, 130) << "signal " << run.signal << ", console:\n" << run.console;
+  EXPECT_EQ(run.exit_status, status) << "signal " << run.signal << ", console:\n" << run.console;
   EXPECT_EQ(run.console.find("Choose Quit"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.results"));
 }
@@ -68,7 +70,7 @@ TEST(Interrupted, TwiceWhileSweepingEndsTheRun) {
   ASSERT_TRUE(sweeping(&terminal));
   terminal.interrupt();
   terminal.interrupt();
-  expect_ended_without_results(&terminal, folder);
+  expect_ended_without_results(terminal.finish(), 130, folder);
 }
 
 TEST(Interrupted, AtThePromptsEndsTheRun) {
@@ -88,6 +90,39 @@ TEST(Interrupted, AtThePromptsEndsTheRun) {
       ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
     }
     terminal.type_interrupt();
-    expect_ended_without_results(&terminal, folder);
+    expect_ended_without_results(terminal.finish(), 130, folder);
   }
+}
+
+TEST(EndedFromOutside, WhileSweepingEndsTheRunLikeASecondCtrlC) {
+  struct Case {
+    const char* how;
+    int status;  // 128 + the signal
+    std::function<RunOutcome(TerminalRun*)> end;
+  };
+  const auto kill_with = [](int signal) {
+    return [signal](TerminalRun* terminal) {
+      terminal->send_signal(signal);
+      return terminal->finish();
+    };
+  };
+  const Case cases[] = {
+      {"SIGTERM (kill, timeout, a batch system)", 143, kill_with(SIGTERM)},
+      {"SIGHUP", 129, kill_with(SIGHUP)},
+      {"the terminal closes", 129, [](TerminalRun* terminal) { return terminal->hang_up(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string folder = fresh_folder();
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(sweeping(&terminal));
+    expect_ended_without_results(c.end(&terminal), c.status, folder);
+  }
+}
+
+TEST(EndedFromOutside, AReaderOfTheConsoleThatGoesAwayEndsTheRun) {
+  const std::string folder = fresh_folder();
+  RunSetup setup{std::string(MEMORY_LIMIT_KB) + "\n"};
+  setup.output_limit = 1;  // as `vant | head -c 1`: the next write meets a closed pipe, SIGPIPE
+  expect_ended_without_results(run_program(folder, setup), 141, folder);
 }

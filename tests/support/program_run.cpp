@@ -56,6 +56,7 @@ void add_sanitizer_option(const char* variable, const char* option) {
 */
 [[noreturn]] void become_program(const std::string& folder, const RunSetup& setup) {
   if (chdir(folder.c_str()) != 0) _exit(126);
+  signal(SIGPIPE, SIG_DFL);  // as a shell starts it: the test's own SIGPIPE is ignored
   if (setup.address_space != 0) {
     const rlimit limit{setup.address_space, setup.address_space};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
@@ -191,19 +192,24 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup) {
         read_some(output[0], deadline, &outcome.console) != ReadResult::DATA) {
       output_open = false;
     }
+    if (output_open && setup.output_limit != 0 && outcome.console.size() >= setup.output_limit) {
+      close(output[0]);  // the reader goes away: the program's next write meets a closed pipe
+      output[0] = -1;
+      output_open = false;
+    }
     if (watched[1].revents != 0 &&
         read_some(errors[0], deadline, &outcome.errors) != ReadResult::DATA) {
       errors_open = false;
     }
   }
   if (feeding) close(input[1]);
-  close(output[0]);
+  if (output[0] >= 0) close(output[0]);
   close(errors[0]);
   reap(child, late, &outcome);
   return outcome;
 }
 
-TerminalRun::TerminalRun(const std::string& folder) {
+TerminalRun::TerminalRun(const std::string& folder, const RunSetup& setup) {
   int program_side = -1;
   if (openpty(&terminal_, &program_side, nullptr, nullptr, nullptr) != 0) std::abort();
   termios modes{};
@@ -220,7 +226,7 @@ TerminalRun::TerminalRun(const std::string& folder) {
     dup2(program_side, STDOUT_FILENO);
     dup2(program_side, STDERR_FILENO);
     if (program_side > STDERR_FILENO) close(program_side);
-    become_program(folder, RunSetup{});
+    become_program(folder, setup);
   }
   close(program_side);
 }
@@ -230,7 +236,7 @@ TerminalRun::~TerminalRun() {
     RunOutcome ignored;
     reap(child_, true, &ignored);
   }
-  close(terminal_);
+  if (terminal_ >= 0) close(terminal_);
 }
 
 bool TerminalRun::wait_for(std::string_view text, bool last, std::string* shown) {
@@ -278,12 +284,37 @@ void TerminalRun::type_text(std::string_view text) {
   }
 }
 
-void TerminalRun::interrupt() {
-  kill(child_, SIGINT);
+void TerminalRun::send_signal(int signal) {
+  kill(child_, signal);
   const Deadline deadline = deadline_from_now();
-  while (signal_pending(child_, SIGINT) && std::chrono::steady_clock::now() < deadline) {
+  char state = '?';
+  unsigned long long cpu_ticks = 0;
+  // Until taken; a program that the signal ended keeps it pending until it is reaped.
+  while (signal_pending(child_, signal) && std::chrono::steady_clock::now() < deadline) {
+    process_state(child_, &state, &cpu_ticks);
+    if (state == 'Z') break;
     usleep(1000);
   }
+}
+
+void TerminalRun::interrupt() {
+  send_signal(SIGINT);
+}
+
+RunOutcome TerminalRun::hang_up() {
+  close(terminal_);
+  terminal_ = -1;
+  RunOutcome outcome;
+  const Deadline deadline = deadline_from_now();
+  siginfo_t ended{};  // si_pid stays 0 while the program runs; WNOWAIT leaves it to reap()
+  while (waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         ended.si_pid == 0 && std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  reap(child_, std::chrono::steady_clock::now() >= deadline, &outcome);
+  ended_ = true;
+  outcome.console = screen_;
+  return outcome;
 }
 
 RunOutcome TerminalRun::finish() {

@@ -17,6 +17,8 @@ struct RunSetup {
   std::string program = {};                 // the path of another built program; empty: vant
   bool real_clock = false;                  // the clock at its own speed: a millisecond's tick
                                             // then outlasts the kernel's smallest runs
+  size_t output_limit = 0;  // standard output's reader goes away after this many bytes, as
+                            // head does; 0: it reads to the end
 };
 
 // What a finished run left behind.
@@ -38,7 +40,8 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup);
 */
 class TerminalRun {
  public:
-  explicit TerminalRun(const std::string& folder);
+  // Starts the program in folder; setup.program and setup.arguments choose it (input unused).
+  explicit TerminalRun(const std::string& folder, const RunSetup& setup = {});
   ~TerminalRun();
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
@@ -64,13 +67,22 @@ class TerminalRun {
   void type_interrupt() { type_text("\x03"); }
 
   /*
-  ** Sends SIGINT straight to the program and waits until it has been taken, so that a second
+  ** Sends signal straight to the program and waits until it has been taken, so that a second
   ** one is not merged with it while it is still pending.
   */
+  void send_signal(int signal);
+
+  // Sends SIGINT straight to the program, as send_signal does.
   void interrupt();
 
   // Reads until the program ends and reaps it; the console holds everything it showed.
   RunOutcome finish();
+
+  /*
+  ** Closes the terminal, as a closed terminal window does (the system hangs up the program's
+  ** side), and reaps the program; the console holds what it showed before.
+  */
+  RunOutcome hang_up();
 
  private:
   // Reads the screen until text appears after everything seen before; with last, it must also

@@ -7,6 +7,7 @@
 #include "options.h"
 #include "precision.h"
 #include "results_file.h"
+#include "standard_streams.h"
 #include "timed_run.h"
 #ifdef VANT_HAVE_HWLOC
 #include "copies_plan.h"
@@ -70,6 +71,7 @@ int run_copies(int32_t copies, const char* program_name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!open_standard_streams()) return 1;  // the results file could take the console's place
   const ProgramOptions options = parse_program_options(argc, argv);
   switch (options.action) {
     case ACTION_HELP:

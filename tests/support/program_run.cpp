@@ -157,6 +157,7 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup) {
     dup2(input[0], STDIN_FILENO);
     dup2(output[1], STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
+    for (const int descriptor : setup.closed) close(descriptor);
     become_program(folder, setup);
   }
   close(input[0]);

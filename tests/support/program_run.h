@@ -17,8 +17,9 @@ struct RunSetup {
   std::string program = {};                 // the path of another built program; empty: vant
   bool real_clock = false;                  // the clock at its own speed: a millisecond's tick
                                             // then outlasts the kernel's smallest runs
-  size_t output_limit = 0;  // standard output's reader goes away after this many bytes, as
-                            // head does; 0: it reads to the end
+  size_t output_limit = 0;       // standard output's reader goes away after this many bytes, as
+                                 // head does; 0: it reads to the end
+  std::vector<int> closed = {};  // descriptors it is started without, as with `>&-`
 };
 
 // What a finished run left behind.

@@ -29,10 +29,13 @@ build:
 	$(CONFIGURE_ONCE)
 	cmake --build "$$BUILD" -j "$$JOBS" --target programs
 
+# vant runs as the terminal's foreground job (run-foreground), as a shell would start it: Ctrl-C
+# reaches vant alone, so a first one stops its sweep gently and make reports vant's own status;
+# make itself, hit by the same Ctrl-C, would report "Interrupt" however vant ended.
 run:
 	$(CONFIGURE_ONCE)
-	cmake --build "$$BUILD" -j "$$JOBS" --target vant
-	"$$BUILD/vant"
+	cmake --build "$$BUILD" -j "$$JOBS" --target vant run-foreground
+	"$$BUILD/run-foreground" "$$BUILD/vant"
 
 test:
 	tools/install-deps test

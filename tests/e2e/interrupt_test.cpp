@@ -1,5 +1,6 @@
-// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep; and the
-// signals that end a run from outside: kill, a closed terminal, a reader that went away.
+// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep, also under
+// make run; and the signals that end a run from outside: kill, a closed terminal, a reader that
+// went away.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console_shape.h"
 #include "expected_text.h"
@@ -125,4 +127,74 @@ TEST(EndedFromOutside, AReaderOfTheConsoleThatGoesAwayEndsTheRun) {
   RunSetup setup{std::string(MEMORY_LIMIT_KB) + "\n"};
   setup.output_limit = 1;  // as `vant | head -c 1`: the next write meets a closed pipe, SIGPIPE
   expect_ended_without_results(run_program(folder, setup), 141, folder);
+}
+
+namespace {
+// The command line of make run in this build folder.
+const std::vector<std::string> MAKE_RUN = {VANT_MAKE, "-f", VANT_MAKEFILE, "run",
+                                           "BUILD=" VANT_BUILD_FOLDER};
+
+// Stops the sweep of make run with Ctrl-C, declines the submission and checks that vant's file
+// is complete; returns the terminal's screen from there to vant's end.
+std::string stop_gently_under_make(TerminalRun* terminal, const std::string& folder) {
+  terminal->type_interrupt();
+  std::string screen;
+  EXPECT_TRUE(terminal->wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
+  terminal->type_line("n");
+  EXPECT_TRUE(terminal->wait_until_seen(CLOSING_LINE, &screen)) << screen;
+  EXPECT_NE(screen.find("This run was stopped by the user"), std::string::npos) << screen;
+  ResultsContent results;
+  EXPECT_TRUE(read_results(file_contents(folder + "/VANT.results"), &results));
+  EXPECT_FALSE(results.data.empty());
+  return screen;
+}
+
+// Checks that the terminal's program ended with status 0 and no word of an interrupt from make.
+void expect_vants_own_status(TerminalRun* terminal) {
+  const RunOutcome run = terminal->finish();
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_status, 0) << "signal " << run.signal << ", console:\n" << run.console;
+  EXPECT_EQ(run.console.find("Interrupt"), std::string::npos) << run.console;
+}
+}  // namespace
+
+TEST(MakeRun, ACtrlCReachesVantAloneAndMakeReportsItsStatus) {
+  // make, in the terminal's foreground with vant, would take the Ctrl-C too and end with
+  // "Interrupt" and SIGINT, however vant ended.
+  const std::string folder = fresh_folder();
+  RunSetup make_run;
+  make_run.program = MAKE_RUN[0];
+  make_run.arguments.assign(MAKE_RUN.begin() + 1, MAKE_RUN.end());
+  TerminalRun terminal(folder, make_run);
+  ASSERT_TRUE(sweeping(&terminal));
+  stop_gently_under_make(&terminal, folder);
+  expect_vants_own_status(&terminal);
+}
+
+TEST(MakeRun, CtrlZStopsTheWholeJobUntilTheShellContinuesIt) {
+  // An interactive shell above make, as a user has: the job it sees stopped is make's.
+  const std::string folder = fresh_folder();
+  RunSetup shell;
+  shell.program = VANT_BASH;
+  shell.arguments = {"--norc", "--noprofile", "-i"};
+  TerminalRun terminal(folder, shell);
+  // Each line is typed once the shell waits for it: it drops what was typed ahead when a job
+  // stops.
+  constexpr char PROMPT[] = "ready> ";
+  terminal.type_line(std::string("PS1='") + PROMPT + "'");
+  std::string screen;
+  ASSERT_TRUE(terminal.wait_until_shown(PROMPT, &screen)) << screen;
+  std::string command;
+  for (const std::string& word : MAKE_RUN) command += "'" + word + "' ";
+  terminal.type_line(command);
+  ASSERT_TRUE(sweeping(&terminal));
+  terminal.type_suspend();
+  ASSERT_TRUE(terminal.wait_until_seen("Stopped", &screen)) << screen;
+  ASSERT_TRUE(terminal.wait_until_shown(PROMPT, &screen)) << screen;
+  terminal.type_line("fg");
+  ASSERT_TRUE(terminal.wait_until_seen("....", &screen)) << "vant goes on:\n" << screen;
+  stop_gently_under_make(&terminal, folder);
+  ASSERT_TRUE(terminal.wait_until_shown(PROMPT, &screen)) << screen;
+  terminal.type_line("exit $?");  // make's status
+  expect_vants_own_status(&terminal);
 }

@@ -64,6 +64,9 @@ void add_sanitizer_option(const char* variable, const char* option) {
   if (!setup.real_clock) {
     setenv("LD_PRELOAD", VANT_FAKETIME_LIBRARY, 1);
     setenv("FAKETIME", FAST_CLOCK, 1);
+    // vant's clock alone: what starts it (make, cmake) keeps the real one, as the dates of the
+    // files it reads and writes do.
+    setenv("FAKETIME_ONLY_CMDS", "vant", 1);
     unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
     // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
     add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
@@ -253,13 +256,16 @@ bool TerminalRun::wait_for(std::string_view text, bool last, std::string* shown)
       return !last || seen_ == screen_.size();  // else what follows came without input
     }
     // The program sleeps only to wait for input: asleep twice with no processor time spent
-    // in between, it waits for an answer to a prompt that is not on the screen.
+    // in between, it waits for an answer to a prompt that is not on the screen. The program is
+    // the one that holds the terminal (the leader of its foreground group): the process
+    // started, or one that it started as its foreground job.
     earlier_ticks = cpu_ticks;
     const char earlier_state = state;
     const ReadResult result = read_some(
         terminal_, std::min(deadline, std::chrono::steady_clock::now() + IDLE_CHECK), &screen_);
     if (result == ReadResult::TIMEOUT) {
-      process_state(child_, &state, &cpu_ticks);
+      const pid_t foreground = tcgetpgrp(terminal_);
+      process_state(foreground > 0 ? foreground : child_, &state, &cpu_ticks);
       const bool waiting = state == 'S' && earlier_state == 'S' && cpu_ticks == earlier_ticks;
       if (!waiting && std::chrono::steady_clock::now() < deadline) continue;
     }

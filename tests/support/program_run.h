@@ -67,6 +67,9 @@ class TerminalRun {
   // Types Ctrl-C, which the terminal turns into SIGINT for the program.
   void type_interrupt() { type_text("\x03"); }
 
+  // Types Ctrl-Z, which the terminal turns into SIGTSTP for the program.
+  void type_suspend() { type_text("\x1a"); }
+
   /*
   ** Sends signal straight to the program and waits until it has been taken, so that a second
   ** one is not merged with it while it is still pending.

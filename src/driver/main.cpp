@@ -63,7 +63,7 @@ int run_copies(int32_t copies, const char* program_name) {
   static_cast<void>(program_name);
   std::fputs(
       "vant: --copies needs hwloc, which this build lacks: install libhwloc-dev and "
-      "rebuild, or run one copy\n",
+      "pkg-config, then build again (make run does), or run one copy\n",
       stderr);
   return EXIT_BAD_ARGUMENT;
 #endif

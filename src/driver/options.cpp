@@ -37,6 +37,10 @@ constexpr const char* USAGE =
     "                 its packages and NUMA nodes; P is 1 to 4096, or 'all' for one per core.\n"
     "                 Rates are those of all copies together. More copies than hardware\n"
     "                 threads are refused. 1, the default, is the classic single run.\n"
+#ifndef VANT_HAVE_HWLOC
+    "                 This build lacks hwloc, which more than one copy needs: install\n"
+    "                 libhwloc-dev and pkg-config, then build again (make run does).\n"
+#endif
     "\n"
     "Ctrl-C: while the dots are printed, the first Ctrl-C ends the measurements after the\n"
     "current one; VANT goes on with the points it has and VANT.results is complete.\n"

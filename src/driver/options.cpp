@@ -45,13 +45,15 @@ constexpr const char* USAGE =
     "Ctrl-C: while the dots are printed, the first Ctrl-C ends the measurements after the\n"
     "current one; VANT goes on with the points it has and VANT.results is complete.\n"
     "A second Ctrl-C, or one at any other time, ends VANT at once and removes the\n"
-    "unfinished VANT.results.\n"
+    "unfinished VANT.results. So do SIGTERM, SIGHUP (the terminal closed) and SIGPIPE\n"
+    "(the reader of the output went away).\n"
     "\n"
     "Exit status:\n"
     "  0    the run ended, or this data type is too small to time anything\n"
     "  1    VANT.results could not be opened or written, or nothing could be measured\n"
     "  2    a bad command-line argument\n"
-    "  130  ended by Ctrl-C\n";
+    "  130  ended by Ctrl-C\n"
+    "  129, 141, 143  ended by SIGHUP, SIGPIPE, SIGTERM\n";
 }  // namespace
 
 ProgramOptions parse_program_options(int argc, char* const* argv) {

@@ -164,9 +164,8 @@ TEST_F(WholeRun, MemoryAnswersOfFourGigabytesOrMoreNeverWrapToASmallerLimit) {
     const char* answer;
     uint64_t limit;
   };
-  const Case cases[] = {{"4194304\n", 4294967296u},
-                        {"4194305\n", 4294968320u},
-                        {"-2147483648\n", 2199023255552u}};
+  const Case cases[] = {
+      {"4194304\n", 4294967296u}, {"4194305\n", 4294968320u}, {"-2147483648\n", 2199023255552u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     run(c.answer);

@@ -158,21 +158,23 @@ void expect_vants_own_status(TerminalRun* terminal) {
 }
 }  // namespace
 
-TEST(MakeRun, ACtrlCReachesVantAloneAndMakeReportsItsStatus) {
-  // make, in the terminal's foreground with vant, would take the Ctrl-C too and end with
-  // "Interrupt" and SIGINT, however vant ended.
-  const std::string folder = fresh_folder();
-  RunSetup make_run;
-  make_run.program = MAKE_RUN[0];
-  make_run.arguments.assign(MAKE_RUN.begin() + 1, MAKE_RUN.end());
-  TerminalRun terminal(folder, make_run);
-  ASSERT_TRUE(sweeping(&terminal));
-  stop_gently_under_make(&terminal, folder);
-  expect_vants_own_status(&terminal);
-}
-
-TEST(MakeRun, CtrlZStopsTheWholeJobUntilTheShellContinuesIt) {
+// One test for both, so that no two make runs check the build folder at the same time.
+TEST(MakeRun, CtrlCReachesVantAloneAndCtrlZStopsTheWholeJob) {
+  {
+    // make, in the terminal's foreground with vant, would take the Ctrl-C too and end with
+    // "Interrupt" and SIGINT, however vant ended.
+    SCOPED_TRACE("Ctrl-C under make");
+    const std::string folder = fresh_folder();
+    RunSetup make_run;
+    make_run.program = MAKE_RUN[0];
+    make_run.arguments.assign(MAKE_RUN.begin() + 1, MAKE_RUN.end());
+    TerminalRun terminal(folder, make_run);
+    ASSERT_TRUE(sweeping(&terminal));
+    stop_gently_under_make(&terminal, folder);
+    expect_vants_own_status(&terminal);
+  }
   // An interactive shell above make, as a user has: the job it sees stopped is make's.
+  SCOPED_TRACE("Ctrl-Z, fg and Ctrl-C under a shell");
   const std::string folder = fresh_folder();
   RunSetup shell;
   shell.program = VANT_BASH;

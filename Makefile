@@ -15,10 +15,16 @@ BENCH_ARGS ?=
 override BENCH_ARGS := $(value BENCH_ARGS)
 export BUILD JOBS SANITIZE_BUILD TSAN_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS
 
-# Configures $BUILD for the programs the first time only: later runs keep the cache as it is
-# (tests on after `make test`), so `make run` and `make test` share the folder without
-# reconfiguring or rebuilding each other's work.
-CONFIGURE_ONCE = [ -f "$$BUILD/CMakeCache.txt" ] || cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release
+# Configures $BUILD for the programs the first time, and again when it was configured without
+# hwloc and pkg-config finds hwloc now (installed since, as vant's refusal of --copies advises);
+# otherwise later runs keep the cache as it is (tests on after `make test`), so `make run` and
+# `make test` share the folder without reconfiguring or rebuilding each other's work.
+CONFIGURE_BUILD = if [ ! -f "$$BUILD/CMakeCache.txt" ]; then \
+	  cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release; \
+	elif ! grep -q '^VANT_HWLOC_FOUND:INTERNAL=1$$' "$$BUILD/CMakeCache.txt" && \
+	  pkg-config --exists hwloc 2>/dev/null; then \
+	  cmake -S . -B "$$BUILD"; \
+	fi
 
 .PHONY: all build run test clean test-sanitize test-tsan fuzz bench numerics package
 
@@ -27,13 +33,16 @@ all: build
 # Every program the install takes (vant, vant-plot, vant-submit where libcurl is, vant-mpi where
 # MPI is), nothing else.
 build:
-	$(CONFIGURE_ONCE)
+	$(CONFIGURE_BUILD)
 	cmake --build "$$BUILD" -j "$$JOBS" --target programs
 
+# vant runs as the terminal's foreground job (run-foreground), as a shell would start it: Ctrl-C
+# reaches vant alone, so a first one stops its sweep gently and make reports vant's own status;
+# make itself, hit by the same Ctrl-C, would report "Interrupt" however vant ended.
 run:
-	$(CONFIGURE_ONCE)
-	cmake --build "$$BUILD" -j "$$JOBS" --target vant
-	"$$BUILD/vant"
+	$(CONFIGURE_BUILD)
+	cmake --build "$$BUILD" -j "$$JOBS" --target vant run-foreground
+	"$$BUILD/run-foreground" "$$BUILD/vant"
 
 test:
 	tools/install-deps test
@@ -116,6 +125,6 @@ numerics:
 # The Debian packages of the programs and their manual pages (see cmake/package.cmake), in $BUILD.
 package:
 	tools/install-deps package
-	$(CONFIGURE_ONCE)
+	$(CONFIGURE_BUILD)
 	cmake --build "$$BUILD" -j "$$JOBS" --target programs
 	cd "$$BUILD" && cpack -G DEB

@@ -1,12 +1,18 @@
-// The console's line reading: whole lines, CR LF ends, long lines cut and the end of input.
+// The console's line reading: whole lines, CR LF ends, long lines cut and the end of input; the
+// standard streams kept open.
 #include "console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "standard_streams.h"
 #include "support.h"
 
 namespace {
@@ -51,4 +57,46 @@ TEST(Console, ReadAnswerLeavesTheBufferAloneAtTheEndOfInput) {
   EXPECT_FALSE(read_answer(in, buffer));
   EXPECT_STREQ(buffer, "previous");
   std::fclose(in);
+}
+
+namespace {
+/*
+** In a child process: puts a file of its own on descriptors 0 to 2, closes those in closed and
+** calls open_standard_streams. Returns the child's verdict: 0 when it succeeded, each closed
+** descriptor is now /dev/null and each other one still the file; else the first descriptor that
+** is wrong, plus 1.
+*/
+int standard_streams_after_closing(const std::vector<int>& closed) {
+  const pid_t child = fork();
+  if (child == 0) {
+    FILE* own = std::tmpfile();
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) dup2(fileno(own), descriptor);
+    for (int descriptor : closed) close(descriptor);
+    if (!open_standard_streams()) _exit(9);
+    struct stat file {};
+    struct stat null {};
+    fstat(fileno(own), &file);
+    stat("/dev/null", &null);
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+      struct stat now {};
+      const bool was_closed = std::find(closed.begin(), closed.end(), descriptor) != closed.end();
+      const struct stat& expected = was_closed ? null : file;
+      if (fstat(descriptor, &now) != 0 || now.st_ino != expected.st_ino ||
+          now.st_dev != expected.st_dev)
+        _exit(descriptor + 1);
+    }
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST(Console, ClosedStandardStreamsAreOpenedOnDevNull) {
+  const std::vector<std::vector<int>> cases = {{}, {0}, {1}, {2}, {0, 2}, {1, 2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : cases) {
+    EXPECT_EQ(standard_streams_after_closing(closed), 0)
+        << "closed: " << ::testing::PrintToString(closed);
+  }
 }

@@ -42,7 +42,7 @@ struct Outcome {
 struct Case {
   int32_t reps;
   int32_t n;
-  uint32_t limit;
+  uint64_t limit;
   double scale;     // of the clock's script; 0 stills it
   uint64_t in_use;  // before the run
 };
@@ -158,23 +158,29 @@ TEST(CopiesRun, AStopRequestEndsEveryCopyBetweenTrials) {
 }
 
 TEST(CopiesRun, TheBudgetCoversEveryCopy) {
-  // 9600 bytes a copy at n = 100, on top of 5 already in use.
+  // 9600 bytes a copy at n = 100, on top of what is already in use: 5 bytes, or 8 GiB, where
+  // the charges and the limit are all beyond 32 bits.
+  constexpr uint64_t EIGHT_GIB = uint64_t{8} << 30;
   struct BudgetCase {
     int32_t copies;
-    uint32_t limit;
+    uint64_t limit;
     RunStatus status;
+    uint64_t in_use = 5;
   };
   const BudgetCase cases[] = {
       {3, 3 * 9600 + 5 + 1, STATUS_OK},      // all three fit below the limit
       {3, 3 * 9600 + 5, STATUS_MEMORY},      // the last copy's last array reaches it
       {3, 2 * 9600 + 5 + 1, STATUS_MEMORY},  // admits two copies of three
-      {1, 9600 + 5 + 1, STATUS_OK},         {2, 0, STATUS_MEMORY},  // a limit of 0 admits nothing
+      {1, 9600 + 5 + 1, STATUS_OK},
+      {2, 0, STATUS_MEMORY},  // a limit of 0 admits nothing
+      {3, EIGHT_GIB + 3 * 9600 + 1, STATUS_OK, EIGHT_GIB},
+      {3, EIGHT_GIB + 3 * 9600, STATUS_MEMORY, EIGHT_GIB},
   };
   for (const BudgetCase& b : cases) {
-    const Outcome o = copies_run({1, 100, b.limit, 0.5, 5}, b.copies);
+    const Outcome o = copies_run({1, 100, b.limit, 0.5, b.in_use}, b.copies);
     SCOPED_TRACE(testing::Message() << b.copies << " copies, limit " << b.limit);
     EXPECT_EQ(o.status, b.status);
-    EXPECT_EQ(o.in_use_after, 5u);  // every array of every copy released
+    EXPECT_EQ(o.in_use_after, b.in_use);  // every array of every copy released
     if (b.status == STATUS_MEMORY) {
       EXPECT_EQ(o.time, -2.0);
       EXPECT_EQ(o.gap, -1.0);  // untouched
@@ -285,7 +291,7 @@ TEST(CopiesRun, JoinStepsFrameEveryTrialAndAgreeOnceOnRefusal) {
 TEST(CopiesRun, ARefusalAnywhereRefusesTheRunEverywhere) {
   struct RefusalCase {
     const char* what;
-    uint32_t limit;
+    uint64_t limit;
     bool other_refuses;
     bool refused_here;
   };

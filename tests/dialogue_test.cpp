@@ -49,26 +49,42 @@ TEST(Dialogue, DecimalConversion) {
 }
 
 TEST(Dialogue, MemoryLimitFromAnswer) {
-  EXPECT_EQ(memory_limit_from_answer(""), 4294967295u);
-  EXPECT_EQ(memory_limit_from_answer("0"), 4294967295u);
-  EXPECT_EQ(memory_limit_from_answer("64"), 65536u);
-  EXPECT_EQ(memory_limit_from_answer("  12abc"), 12288u);
-  EXPECT_EQ(memory_limit_from_answer("letters"), 4294967295u);
-  EXPECT_EQ(memory_limit_from_answer("-1"), 4294966272u);
-  EXPECT_EQ(memory_limit_from_answer("4194304"), 0u);
-  EXPECT_EQ(memory_limit_from_answer("4194303"), 4294966272u);
-  EXPECT_EQ(memory_limit_from_answer("3"), 3072u);
-  EXPECT_EQ(memory_limit_from_answer("99999999999"), 4294966272u);  // saturates at 2^31 - 1
-  EXPECT_EQ(memory_limit_from_answer("-99999999999"), 0u);          // 2^31 * 1024 wraps to 0
+  struct Case {
+    const char* answer;
+    uint64_t limit;
+  };
+  const Case cases[] = {
+      {"", NO_MEMORY_LIMIT},
+      {"0", NO_MEMORY_LIMIT},  // zero means no limit, not no memory
+      {"letters", NO_MEMORY_LIMIT},
+      {"64", 65536},
+      {"  12abc", 12288},
+      {"3", 3072},
+      {"4194303", 4294966272},  // the largest answer below 4 GiB
+      // From 4 GiB up the limit is the whole product, never cut to 32 bits (which gave 0, 0
+      // and 1024 for these three).
+      {"4194304", 4294967296},
+      {"8388608", 8589934592},
+      {"4194305", 4294968320},
+      {"99999999999", 2199023254528},  // saturates at 2^31 - 1 KB
+      // A negative answer taken as unsigned: 2^32 - 1 KB for -1, 2^31 KB at the saturation.
+      {"-1", 4398046510080},
+      {"-4194304", 4393751543808},
+      {"-99999999999", 2199023255552},
+  };
+  for (const Case& c : cases) EXPECT_EQ(memory_limit_from_answer(c.answer), c.limit) << c.answer;
 }
 
 TEST(Dialogue, AskMemoryLimitPromptsThenReturnsTheLimit) {
   struct Case {
     const char* input;
-    uint32_t limit;
+    uint64_t limit;
   };
-  const Case cases[] = {
-      {"64\n", 65536u}, {"\n", 4294967295u}, {"", 4294967295u}, {"3", 3072u}, {"2\r\n", 2048u}};
+  const Case cases[] = {{"64\n", 65536u},
+                        {"\n", NO_MEMORY_LIMIT},
+                        {"", NO_MEMORY_LIMIT},
+                        {"3", 3072u},
+                        {"2\r\n", 2048u}};
   for (const Case& c : cases) {
     FILE* in = stream_with(c.input);
     FILE* out = stream_with("");

@@ -1,4 +1,4 @@
-// Hostile input: cut, overlong, NUL and CR LF answers and a memory answer at the end of the
+// Hostile input: cut, overlong, NUL and CR LF answers and memory answers whose bytes pass the
 // 32-bit range.
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST_F(WholeRun, LinesOfTenThousandCharactersAreCutWithoutSpilling) {
   }
   run(input);
   EXPECT_EQ(status_, 0);
-  EXPECT_EQ(memory_limit, 4294966272u);
+  EXPECT_EQ(memory_limit, 2199023254528u);  // 2^31 - 1 KB
   EXPECT_EQ(console_after_net_figure(), submission_console());
   EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
 }
@@ -157,14 +157,23 @@ TEST_F(WholeRun, NulBytesEndTheirAnswerAndNothingSpills) {
   EXPECT_EQ(results_trailer(), trailer(expected, net_figure()));
 }
 
-TEST_F(WholeRun, MemoryAnswerOfTwoToThe31KilobytesAdmitsNoRun) {
-  run("-2147483648\n");  // times 1024 is 2^41: a limit of 0 bytes
-  EXPECT_EQ(status_, 0);
-  EXPECT_EQ(memory_limit, 0u);
-  const std::string message = "\nData type for vant is too small\n";
-  ASSERT_GE(console_.size(), message.size());
-  EXPECT_EQ(console_.substr(console_.size() - message.size()), message);
-  EXPECT_TRUE(std::filesystem::exists(results_path_));
-  EXPECT_EQ(results_, "");
+TEST_F(WholeRun, MemoryAnswersOfFourGigabytesOrMoreNeverWrapToASmallerLimit) {
+  // Cut to 32 bits, these limits were 0, 1024 and 0 bytes: the run ended at once with the
+  // data-type message and an empty results file.
+  struct Case {
+    const char* answer;
+    uint64_t limit;
+  };
+  const Case cases[] = {
+      {"4194304\n", 4294967296u}, {"4194305\n", 4294968320u}, {"-2147483648\n", 2199023255552u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    run(c.answer);
+    EXPECT_EQ(status_, 0);
+    EXPECT_EQ(memory_limit, c.limit);
+    EXPECT_EQ(console_.find("Data type"), std::string::npos);
+    EXPECT_EQ(console_after_net_figure(), std::string(SUBMIT_PROMPT) + CLOSING_LINE);
+    EXPECT_NE(results_.find("\r\n"), std::string::npos) << "the data lines are written";
+  }
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include "passes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -348,4 +349,48 @@ TEST(SecondPass, ARefusedRetimingForcesTheSampleAtOnce) {
   EXPECT_EQ(r.console.substr(0, 36), "# Forcing a time for 8 subintervals\n");
   EXPECT_EQ(table.samples[0].time, 1.0);
   EXPECT_EQ(table.samples[0].rate, 6.0);  // its own quality, 3 * 2, over the new time
+}
+
+namespace {
+// What has reached the file behind stream so far; what stream still buffers is left alone.
+std::string delivered(FILE* stream) {
+  std::string text(4096, '\0');
+  const ssize_t got = pread(fileno(stream), text.data(), text.size(), 0);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+}  // namespace
+
+TEST(Passes, EveryProgressMarkIsDeliveredBeforeItsRun) {
+  // A mark kept in the buffer shows on a terminal only with the next line end, and in a pipe
+  // only at the end: minutes of runs would look like a hang.
+  const Harness harness = scripted_harness({67108864, 134217728, 1.0});
+  const Calibration calibration{4096, 0.9};
+  FILE* out = stream_with("");
+  std::vector<std::string> seen;  // what had been delivered at each run
+  script = {};
+  script.answer = [&](int32_t n, int32_t) {
+    seen.push_back(delivered(out));
+    return ok(n < 5 ? 0.5 : 100.0);
+  };
+  SampleTable table{};
+  first_pass(&harness, &calibration, 0.01, &table, out);
+  EXPECT_EQ(seen, (std::vector<std::string>{".", "..", "...", "...."}));
+
+  std::fflush(out);  // the first pass's closing line, which is no mark
+  const std::string before = delivered(out);
+  seen.clear();
+  script.answer = [&](int32_t, int32_t) {
+    seen.push_back(delivered(out).substr(before.size()));
+    return ok(seen.size() < 3 ? 2.0 : 1.0);  // slower than the next count twice, then not
+  };
+  table = {};
+  table.samples[0] = {3.0, 1, 2};
+  table.samples[1] = {1.0, 1, 3};
+  table.count = 2;
+  ResultsFile results{stream_with(""), 0};
+  second_pass(&harness, &calibration, 0.01, &table, &results, out);
+  EXPECT_EQ(seen, (std::vector<std::string>{"#", "##", "###"}));
+  std::fclose(results.stream);
+  std::fclose(out);
 }

@@ -1,5 +1,6 @@
 // The built vant program itself, run in a fresh folder: its options and its two early ends.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,20 @@ TEST(Program, ALimitThatAdmitsNothingMeasurableEndsWithTheDataTypeMessage) {
                              "\nData type for " VANT_BINARY " is too small\n");
   EXPECT_TRUE(std::filesystem::exists(folder + "/VANT.results"));
   EXPECT_EQ(file_contents(folder + "/VANT.results"), "");  // emptied at start
+}
+
+TEST(Program, StartedWithStandardOutputClosedItWritesNoConsoleTextIntoTheResultsFile) {
+  // As `vant >&-`: the results file, opened first, would take descriptor 1 and with it the text.
+  const std::string folder = fresh_folder();
+  RunSetup setup;
+  setup.input = "1\n";      // ends with the data-type message, before any data line
+  setup.real_clock = true;  // libfaketime opens a descriptor of its own, which would hide it
+  setup.closed = {STDOUT_FILENO};
+  const RunOutcome run = run_to_end(folder, setup);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/VANT.results"));
+  EXPECT_EQ(file_contents(folder + "/VANT.results"), "");
 }
 
 TEST(Program, AnUnopenableResultsFileEndsWithStatusOne) {

@@ -22,7 +22,7 @@ struct Outcome {
   uint64_t in_use_after;
 };
 
-Outcome run(int32_t reps, int32_t n, uint32_t limit, double step = 0.5, uint64_t in_use = 0) {
+Outcome run(int32_t reps, int32_t n, uint64_t limit, double step = 0.5, uint64_t in_use = 0) {
   const BudgetGuard budget(limit, in_use);
   reset_clock(step);
   Outcome o{0, -1.0, STATUS_OK, 0};
@@ -154,7 +154,7 @@ TEST(TimedRun, ChargesNinetySixBytesPerSubintervalWithoutWrapping) {
   GTEST_SKIP() << "obtains blocks of gigabytes";
 #endif
   struct Case {
-    uint32_t limit;
+    uint64_t limit;
     int32_t n;
     bool admitted;
   };
@@ -162,6 +162,8 @@ TEST(TimedRun, ChargesNinetySixBytesPerSubintervalWithoutWrapping) {
       {4294966272u, 44739231, true},      // 96n = 4294966176, just below the limit
       {4294966272u, 44739232, false},     // 96n equals the limit; 72n and 88n were below it
       {NO_MEMORY_LIMIT, 44739243, true},  // 96n = 2^32 + 32: charged in full, never as 32
+      {4294967296u, 44739243, false},     // a limit of 4 GiB is not 0: 72n and 88n fit below it
+      {8589934592u, 44739243, true},      // 8 GiB holds 2^32 + 32
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);

@@ -8,6 +8,10 @@
 #include "console.h"
 #include "settings.h"
 
+namespace {
+constexpr uint64_t BYTES_PER_KILOBYTE = 1024;  // the memory answer counts kilobytes of 1024
+}
+
 void print_banner(FILE* out) {
   std::fputs(
       " **     **     ***     **    **  ********\n"
@@ -43,13 +47,15 @@ int32_t decimal_to_int32(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-uint32_t memory_limit_from_answer(const char* answer) {
+uint64_t memory_limit_from_answer(const char* answer) {
   const int32_t kilobytes = decimal_to_int32(answer);
   if (kilobytes == 0) return NO_MEMORY_LIMIT;
-  return static_cast<uint32_t>(kilobytes) * 1024u;  // low 32 bits of the product
+  // The whole product: cut to 32 bits, 4 GiB would become no memory at all and 8 GiB + 1 KiB
+  // a single kilobyte.
+  return static_cast<uint64_t>(static_cast<uint32_t>(kilobytes)) * BYTES_PER_KILOBYTE;
 }
 
-uint32_t ask_memory_limit(FILE* in, FILE* out, char* answer_buffer) {
+uint64_t ask_memory_limit(FILE* in, FILE* out, char* answer_buffer) {
   print_prompt(out, "\nMemory limit(KB)? (Return for none)  ");
   if (!read_answer(in, answer_buffer)) answer_buffer[0] = '\0';
   return memory_limit_from_answer(answer_buffer);

@@ -15,13 +15,18 @@ void print_banner(FILE* out);
 */
 int32_t decimal_to_int32(const char* text);
 
-// The byte limit an answer in kilobytes stands for: 0 means no limit; k * 1024 modulo 2^32.
-uint32_t memory_limit_from_answer(const char* answer);
+/*
+** The byte limit an answer in kilobytes stands for: 0 means no limit (NO_MEMORY_LIMIT); else
+** k taken as an unsigned 32-bit count, times 1024, in 64 bits. So 1 to 4194303 give 1024 to
+** 4294966272 bytes, larger answers give their full figure from 4 GiB up instead of wrapping to
+** a smaller one, and a negative answer (2^32 + k as unsigned) gives 2 TiB or more.
+*/
+uint64_t memory_limit_from_answer(const char* answer);
 
 /*
 ** Asks for the memory limit and returns it in bytes (NO_MEMORY_LIMIT for none). End of input at
 ** the prompt counts as an empty answer: no limit.
 */
-uint32_t ask_memory_limit(FILE* in, FILE* out, char* answer_buffer);
+uint64_t ask_memory_limit(FILE* in, FILE* out, char* answer_buffer);
 
 #endif

@@ -1,10 +1,12 @@
-// Ctrl-C: the phase bookkeeping and the SIGINT handler, which uses async-signal-safe calls only.
+// Ctrl-C and the signals that end a run from outside: the phase bookkeeping and the handlers,
+// which use async-signal-safe calls only.
 #include "interrupt.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <initializer_list>
 
 #include "stop_request.h"
 
@@ -24,9 +26,22 @@ extern "C" void on_interrupt(int) {
       _exit(EXIT_INTERRUPTED);
   }
 }
-extern "C" void on_termination(int) {
+
+extern "C" void on_termination(int signal) {
   remove_unfinished_results();
-  _exit(128 + SIGTERM);
+  _exit(EXIT_SIGNAL_BASE + signal);
+}
+
+// Installs handler for signal with flags, unless the process was started with signal ignored
+// (a background job's SIGINT, nohup's SIGHUP), which then stays ignored.
+void install_unless_ignored(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
 }
 }  // namespace
 
@@ -37,10 +52,8 @@ void remove_unfinished_results() {
 }
 
 void install_termination_handler() {
-  struct sigaction action {};
-  action.sa_handler = on_termination;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : {SIGTERM, SIGHUP, SIGPIPE})
+    install_unless_ignored(signal, on_termination, 0);
 }
 
 InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested) {
@@ -62,12 +75,7 @@ void enter_run_phase(RunPhase phase) {
 }
 
 void install_interrupt_handler(const char* results_path) {
-  struct sigaction action {};
   results_to_remove = results_path;
-  if (sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
-  action = {};
-  action.sa_handler = on_interrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // console reads and writes carry on after a stop request
-  sigaction(SIGINT, &action, nullptr);
+  // SA_RESTART: console reads and writes carry on after a stop request.
+  install_unless_ignored(SIGINT, on_interrupt, SA_RESTART);
 }

@@ -1,4 +1,5 @@
-// Ctrl-C: what an interrupt does in each phase of a run, and the handler that does it.
+// Ctrl-C: what an interrupt does in each phase of a run, and the handler that does it; likewise
+// the signals that end a run from outside.
 #ifndef VANT_INTERRUPT_H
 #define VANT_INTERRUPT_H
 
@@ -16,7 +17,8 @@ enum InterruptAction {
   INTERRUPT_EXIT_REMOVING_RESULTS,  // remove the incomplete results file, then end with 130
 };
 
-constexpr int EXIT_INTERRUPTED = 130;  // 128 + SIGINT, as shells report it
+constexpr int EXIT_SIGNAL_BASE = 128;  // ended by signal s: status 128 + s, as shells report it
+constexpr int EXIT_INTERRUPTED = 130;  // 128 + SIGINT
 
 // What an interrupt in phase does, given whether a stop was already requested.
 InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested);
@@ -43,8 +45,11 @@ void install_interrupt_handler(const char* results_path);
 void remove_unfinished_results();
 
 /*
-** Installs a SIGTERM handler (a job launcher's way of ending a process) that removes the
-** unfinished results file and ends with 128 + SIGTERM. Call after install_interrupt_handler.
+** Installs the handler of the signals that end a process from outside: SIGTERM (kill, timeout,
+** a job launcher), SIGHUP (the terminal closed) and SIGPIPE (the reader of standard output went
+** away, as head does). It ends the process as a second Ctrl-C does, removing the unfinished
+** results file, with status 128 + the signal. A signal the process was started with ignored
+** stays ignored, as nohup's SIGHUP. Call after install_interrupt_handler.
 */
 void install_termination_handler();
 

@@ -80,17 +80,23 @@ const char VANT_USAGE[] =
     "                 its packages and NUMA nodes; P is 1 to %d, or 'all' for one per core.\n"
     "                 Rates are those of all copies together. More copies than hardware\n"
     "                 threads are refused. 1, the default, is the classic single run.\n"
+#ifndef VANT_HAVE_HWLOC
+    "                 This build lacks hwloc, which more than one copy needs: install\n"
+    "                 libhwloc-dev and pkg-config, then build again (make run does).\n"
+#endif
     "\n"
     "Ctrl-C: while the dots are printed, the first Ctrl-C ends the measurements after the\n"
     "current one; VANT goes on with the points it has and VANT.results is complete.\n"
     "A second Ctrl-C, or one at any other time, ends VANT at once and removes the\n"
-    "unfinished VANT.results.\n"
+    "unfinished VANT.results. So do SIGTERM, SIGHUP (the terminal closed) and SIGPIPE\n"
+    "(the reader of the output went away).\n"
     "\n"
     "Exit status:\n"
     "  0    the run ended, or this data type is too small to time anything\n"
     "  1    VANT.results could not be opened or written, or nothing could be measured\n"
     "  2    a bad command-line argument\n"
-    "  130  ended by Ctrl-C\n";
+    "  130  ended by Ctrl-C\n"
+    "  129, 141, 143  ended by SIGHUP, SIGPIPE, SIGTERM\n";
 
 ProgramOptions parse_program_options(int argc, char* const* argv) {
   ProgramOptions options{ACTION_RUN, nullptr, 1};

@@ -72,19 +72,20 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
                Calibration* calibration);
 
 /*
-** Sweeps the count from 2 by factors of COUNT_GROWTH, one "." per timed run, storing each
-** measured point in table, until a call takes SWEEP_TIME_LIMIT, the grid's width is reached,
-** the rate falls to SWEEP_RATE_FLOOR of the best, a run is refused or the table is full. A
-** stop requested during a run (stop_request.h) also ends it: that count is not stored and its
-** line replaces the memory-limited one.
+** Sweeps the count from 2 by factors of COUNT_GROWTH, one "." per timed run (flushed before the
+** run), storing each measured point in table, until a call takes SWEEP_TIME_LIMIT, the grid's
+** width is reached, the rate falls to SWEEP_RATE_FLOOR of the best, a run is refused or the
+** table is full. A stop requested during a run (stop_request.h) also ends it: that count is not
+** stored and its line replaces the memory-limited one.
 */
 void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out);
 
 /*
 ** Walks table (at least one sample) from the largest count down, re-timing a sample whose time
-** exceeds its successor's (one "#" each, at most 999 times) and forcing it if that fails, writes
-** each settled sample's data line and returns the net figure, which it prints.
+** exceeds its successor's (one "#" each, flushed before its run, at most 999 times) and forcing
+** it if that fails, writes each settled sample's data line and returns the net figure, which it
+** prints.
 */
 double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                    SampleTable* table, ResultsFile* results, FILE* out);

@@ -36,9 +36,9 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
 
 /*
 ** Runs the benchmark once as plan says on the real console (standard input and output), the
-** real clock and RESULTS_FILE_NAME in the current folder, with Ctrl-C armed; when terminable,
-** a SIGTERM too removes an unfinished results file. Returns run_vant's status.
+** real clock and RESULTS_FILE_NAME in the current folder, with Ctrl-C armed, and SIGTERM, SIGHUP
+** and SIGPIPE ending it as a second Ctrl-C does. Returns run_vant's status.
 */
-int run_on_console(const RunPlan* plan, const char* program_name, bool terminable);
+int run_on_console(const RunPlan* plan, const char* program_name);
 
 #endif

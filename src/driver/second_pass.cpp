@@ -24,6 +24,7 @@ double second_pass(const Harness* harness, const Calibration* calibration, doubl
     for (int32_t attempts = 0; next.time < sample.time && attempts < RETIMING_ATTEMPTS;
          ++attempts) {
       std::fputc('#', out);
+      std::fflush(out);  // shown at once, as the dots are: long re-timing must not look hung
       const RunResult run = harness_run(harness, repetition_count(calibration, sample.subintervals),
                                         sample.subintervals);
       if (run.status != STATUS_OK) {  // no time and no fresh gap: stop trying

@@ -17,7 +17,7 @@ namespace {
 int run_classic(const char* program_name) {
   TimedRunFn real_timed_run = timed_run;
   const RunPlan plan = classic_plan(&real_timed_run);
-  return run_on_console(&plan, program_name, false);
+  return run_on_console(&plan, program_name);
 }
 
 /*
@@ -43,7 +43,7 @@ int run_copies(int32_t copies, const char* program_name) {
     status = run_classic(program_name);
   } else {
     const RunPlan run_plan = copies_run_plan(&plan);
-    status = run_on_console(&run_plan, program_name, false);
+    status = run_on_console(&run_plan, program_name);
   }
   release_copies_plan(&plan);
   return status;
@@ -52,7 +52,7 @@ int run_copies(int32_t copies, const char* program_name) {
   static_cast<void>(program_name);
   std::fputs(
       "vant: --copies needs hwloc, which this build lacks: install libhwloc-dev and "
-      "rebuild, or run one copy\n",
+      "pkg-config, then build again (make run does), or run one copy\n",
       stderr);
   return EXIT_BAD_ARGUMENT;
 #endif

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-uint32_t memory_limit = 0;
+uint64_t memory_limit = 0;
 uint64_t memory_in_use = 0;
 
 void* budget_obtain(uint64_t bytes) {

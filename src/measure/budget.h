@@ -6,11 +6,12 @@
 
 /*
 ** The budget in bytes. The driver sets memory_limit once from the user's answer; all bits set
-** means no limit. memory_in_use is 64 bits wide so that a charge beyond 4 GiB can never wrap
-** around; only a timed run charges it, and it leaves it as it found it.
+** means no limit. Both counters are 64 bits wide, so that neither a limit of 4 GiB or more nor
+** a charge beyond 4 GiB can wrap around to a smaller figure; only a timed run charges
+** memory_in_use, and it leaves it as it found it.
 */
-constexpr uint32_t NO_MEMORY_LIMIT = 0xFFFFFFFFu;
-extern uint32_t memory_limit;
+constexpr uint64_t NO_MEMORY_LIMIT = UINT64_MAX;
+extern uint64_t memory_limit;
 extern uint64_t memory_in_use;
 
 /*

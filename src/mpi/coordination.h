@@ -19,7 +19,7 @@ struct RunCommand {
   int32_t kind;
   int32_t n;
   int32_t reps;
-  uint32_t memory_limit;  // each rank's budget, as rank 0's user set it
+  uint64_t memory_limit;  // each rank's budget, as rank 0's user set it
 };
 
 // One rank's part in the job.

@@ -1,9 +1,14 @@
-// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep.
+// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep, also under
+// make run; and the signals that end a run from outside: kill, a closed terminal, a reader that
+// went away.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console_shape.h"
 #include "expected_text.h"
@@ -30,11 +35,10 @@ constexpr char TWENTY_DOTS[] = "....................";
   return ::testing::AssertionSuccess();
 }
 
-// Checks that the program ended at once with status 130 and took its results file with it.
-void expect_ended_without_results(TerminalRun* terminal, const std::string& folder) {
-  const RunOutcome run = terminal->finish();
+// Checks that run ended at once with status and took its results file in folder with it.
+void expect_ended_without_results(const RunOutcome& run, int status, const std::string& folder) {
   EXPECT_TRUE(run.finished);
-  EXPECT_EQ(run.exit_status, 130) << "signal " << run.signal << ", console:\n" << run.console;
+  EXPECT_EQ(run.exit_status, status) << "signal " << run.signal << ", console:\n" << run.console;
   EXPECT_EQ(run.console.find("Choose Quit"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.results"));
 }
@@ -68,7 +72,7 @@ TEST(Interrupted, TwiceWhileSweepingEndsTheRun) {
   ASSERT_TRUE(sweeping(&terminal));
   terminal.interrupt();
   terminal.interrupt();
-  expect_ended_without_results(&terminal, folder);
+  expect_ended_without_results(terminal.finish(), 130, folder);
 }
 
 TEST(Interrupted, AtThePromptsEndsTheRun) {
@@ -88,6 +92,111 @@ TEST(Interrupted, AtThePromptsEndsTheRun) {
       ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
     }
     terminal.type_interrupt();
-    expect_ended_without_results(&terminal, folder);
+    expect_ended_without_results(terminal.finish(), 130, folder);
   }
+}
+
+TEST(EndedFromOutside, WhileSweepingEndsTheRunLikeASecondCtrlC) {
+  struct Case {
+    const char* how;
+    int status;  // 128 + the signal
+    std::function<RunOutcome(TerminalRun*)> end;
+  };
+  const auto kill_with = [](int signal) {
+    return [signal](TerminalRun* terminal) {
+      terminal->send_signal(signal);
+      return terminal->finish();
+    };
+  };
+  const Case cases[] = {
+      {"SIGTERM (kill, timeout, a batch system)", 143, kill_with(SIGTERM)},
+      {"SIGHUP", 129, kill_with(SIGHUP)},
+      {"the terminal closes", 129, [](TerminalRun* terminal) { return terminal->hang_up(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string folder = fresh_folder();
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(sweeping(&terminal));
+    expect_ended_without_results(c.end(&terminal), c.status, folder);
+  }
+}
+
+TEST(EndedFromOutside, AReaderOfTheConsoleThatGoesAwayEndsTheRun) {
+  const std::string folder = fresh_folder();
+  RunSetup setup{std::string(MEMORY_LIMIT_KB) + "\n"};
+  setup.output_limit = 1;  // as `vant | head -c 1`: the next write meets a closed pipe, SIGPIPE
+  expect_ended_without_results(run_program(folder, setup), 141, folder);
+}
+
+namespace {
+// The command line of make run in this build folder.
+const std::vector<std::string> MAKE_RUN = {VANT_MAKE, "-f", VANT_MAKEFILE, "run",
+                                           "BUILD=" VANT_BUILD_FOLDER};
+
+// Stops the sweep of make run with Ctrl-C, declines the submission and checks that vant's file
+// is complete; returns the terminal's screen from there to vant's end.
+std::string stop_gently_under_make(TerminalRun* terminal, const std::string& folder) {
+  terminal->type_interrupt();
+  std::string screen;
+  EXPECT_TRUE(terminal->wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
+  terminal->type_line("n");
+  EXPECT_TRUE(terminal->wait_until_seen(CLOSING_LINE, &screen)) << screen;
+  EXPECT_NE(screen.find("This run was stopped by the user"), std::string::npos) << screen;
+  ResultsContent results;
+  EXPECT_TRUE(read_results(file_contents(folder + "/VANT.results"), &results));
+  EXPECT_FALSE(results.data.empty());
+  return screen;
+}
+
+// Checks that the terminal's program ended with status 0 and no word of an interrupt from make.
+void expect_vants_own_status(TerminalRun* terminal) {
+  const RunOutcome run = terminal->finish();
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_status, 0) << "signal " << run.signal << ", console:\n" << run.console;
+  EXPECT_EQ(run.console.find("Interrupt"), std::string::npos) << run.console;
+}
+}  // namespace
+
+// One test for both, so that no two make runs check the build folder at the same time.
+TEST(MakeRun, CtrlCReachesVantAloneAndCtrlZStopsTheWholeJob) {
+  {
+    // make, in the terminal's foreground with vant, would take the Ctrl-C too and end with
+    // "Interrupt" and SIGINT, however vant ended.
+    SCOPED_TRACE("Ctrl-C under make");
+    const std::string folder = fresh_folder();
+    RunSetup make_run;
+    make_run.program = MAKE_RUN[0];
+    make_run.arguments.assign(MAKE_RUN.begin() + 1, MAKE_RUN.end());
+    TerminalRun terminal(folder, make_run);
+    ASSERT_TRUE(sweeping(&terminal));
+    stop_gently_under_make(&terminal, folder);
+    expect_vants_own_status(&terminal);
+  }
+  // An interactive shell above make, as a user has: the job it sees stopped is make's.
+  SCOPED_TRACE("Ctrl-Z, fg and Ctrl-C under a shell");
+  const std::string folder = fresh_folder();
+  RunSetup shell;
+  shell.program = VANT_BASH;
+  shell.arguments = {"--norc", "--noprofile", "-i"};
+  TerminalRun terminal(folder, shell);
+  // Each line is typed once the shell waits for it: it drops what was typed ahead when a job
+  // stops.
+  constexpr char PROMPT[] = "ready> ";
+  terminal.type_line(std::string("PS1='") + PROMPT + "'");
+  std::string screen;
+  ASSERT_TRUE(terminal.wait_until_shown(PROMPT, &screen)) << screen;
+  std::string command;
+  for (const std::string& word : MAKE_RUN) command += "'" + word + "' ";
+  terminal.type_line(command);
+  ASSERT_TRUE(sweeping(&terminal));
+  terminal.type_suspend();
+  ASSERT_TRUE(terminal.wait_until_seen("Stopped", &screen)) << screen;
+  ASSERT_TRUE(terminal.wait_until_shown(PROMPT, &screen)) << screen;
+  terminal.type_line("fg");
+  ASSERT_TRUE(terminal.wait_until_seen("....", &screen)) << "vant goes on:\n" << screen;
+  stop_gently_under_make(&terminal, folder);
+  ASSERT_TRUE(terminal.wait_until_shown(PROMPT, &screen)) << screen;
+  terminal.type_line("exit $?");  // make's status
+  expect_vants_own_status(&terminal);
 }

@@ -56,6 +56,7 @@ void add_sanitizer_option(const char* variable, const char* option) {
 */
 [[noreturn]] void become_program(const std::string& folder, const RunSetup& setup) {
   if (chdir(folder.c_str()) != 0) _exit(126);
+  signal(SIGPIPE, SIG_DFL);  // as a shell starts it: the test's own SIGPIPE is ignored
   if (setup.address_space != 0) {
     const rlimit limit{setup.address_space, setup.address_space};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
@@ -63,6 +64,9 @@ void add_sanitizer_option(const char* variable, const char* option) {
   if (!setup.real_clock) {
     setenv("LD_PRELOAD", VANT_FAKETIME_LIBRARY, 1);
     setenv("FAKETIME", FAST_CLOCK, 1);
+    // vant's clock alone: what starts it (make, cmake) keeps the real one, as the dates of the
+    // files it reads and writes do.
+    setenv("FAKETIME_ONLY_CMDS", "vant", 1);
     unsetenv("FAKETIME_DONT_FAKE_MONOTONIC");  // the program reads the monotonic clock
     // A sanitizer build would otherwise refuse a library preloaded ahead of its runtime.
     add_sanitizer_option("ASAN_OPTIONS", "verify_asan_link_order=0");
@@ -157,6 +161,7 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup) {
     dup2(input[0], STDIN_FILENO);
     dup2(output[1], STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
+    for (const int descriptor : setup.closed) close(descriptor);
     become_program(folder, setup);
   }
   close(input[0]);
@@ -192,19 +197,24 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup) {
         read_some(output[0], deadline, &outcome.console) != ReadResult::DATA) {
       output_open = false;
     }
+    if (output_open && setup.output_limit != 0 && outcome.console.size() >= setup.output_limit) {
+      close(output[0]);  // the reader goes away: the program's next write meets a closed pipe
+      output[0] = -1;
+      output_open = false;
+    }
     if (watched[1].revents != 0 &&
         read_some(errors[0], deadline, &outcome.errors) != ReadResult::DATA) {
       errors_open = false;
     }
   }
   if (feeding) close(input[1]);
-  close(output[0]);
+  if (output[0] >= 0) close(output[0]);
   close(errors[0]);
   reap(child, late, &outcome);
   return outcome;
 }
 
-TerminalRun::TerminalRun(const std::string& folder) {
+TerminalRun::TerminalRun(const std::string& folder, const RunSetup& setup) {
   int program_side = -1;
   if (openpty(&terminal_, &program_side, nullptr, nullptr, nullptr) != 0) std::abort();
   termios modes{};
@@ -221,7 +231,7 @@ TerminalRun::TerminalRun(const std::string& folder) {
     dup2(program_side, STDOUT_FILENO);
     dup2(program_side, STDERR_FILENO);
     if (program_side > STDERR_FILENO) close(program_side);
-    become_program(folder, RunSetup{});
+    become_program(folder, setup);
   }
   close(program_side);
 }
@@ -231,7 +241,7 @@ TerminalRun::~TerminalRun() {
     RunOutcome ignored;
     reap(child_, true, &ignored);
   }
-  close(terminal_);
+  if (terminal_ >= 0) close(terminal_);
 }
 
 bool TerminalRun::wait_for(std::string_view text, bool last, std::string* shown) {
@@ -247,13 +257,16 @@ bool TerminalRun::wait_for(std::string_view text, bool last, std::string* shown)
       return !last || seen_ == screen_.size();  // else what follows came without input
     }
     // The program sleeps only to wait for input: asleep twice with no processor time spent
-    // in between, it waits for an answer to a prompt that is not on the screen.
+    // in between, it waits for an answer to a prompt that is not on the screen. The program is
+    // the one that holds the terminal (the leader of its foreground group): the process
+    // started, or one that it started as its foreground job.
     earlier_ticks = cpu_ticks;
     const char earlier_state = state;
     const ReadResult result = read_some(
         terminal_, std::min(deadline, std::chrono::steady_clock::now() + IDLE_CHECK), &screen_);
     if (result == ReadResult::TIMEOUT) {
-      process_state(child_, &state, &cpu_ticks);
+      const pid_t foreground = tcgetpgrp(terminal_);
+      process_state(foreground > 0 ? foreground : child_, &state, &cpu_ticks);
       const bool waiting = state == 'S' && earlier_state == 'S' && cpu_ticks == earlier_ticks;
       if (!waiting && std::chrono::steady_clock::now() < deadline) continue;
     }
@@ -279,12 +292,37 @@ void TerminalRun::type_text(std::string_view text) {
   }
 }
 
-void TerminalRun::interrupt() {
-  kill(child_, SIGINT);
+void TerminalRun::send_signal(int signal) {
+  kill(child_, signal);
   const Deadline deadline = deadline_from_now();
-  while (signal_pending(child_, SIGINT) && std::chrono::steady_clock::now() < deadline) {
+  char state = '?';
+  unsigned long long cpu_ticks = 0;
+  // Until taken; a program that the signal ended keeps it pending until it is reaped.
+  while (signal_pending(child_, signal) && std::chrono::steady_clock::now() < deadline) {
+    process_state(child_, &state, &cpu_ticks);
+    if (state == 'Z') break;
     usleep(1000);
   }
+}
+
+void TerminalRun::interrupt() {
+  send_signal(SIGINT);
+}
+
+RunOutcome TerminalRun::hang_up() {
+  close(terminal_);
+  terminal_ = -1;
+  RunOutcome outcome;
+  const Deadline deadline = deadline_from_now();
+  siginfo_t ended{};  // si_pid stays 0 while the program runs; WNOWAIT leaves it to reap()
+  while (waitid(P_PID, static_cast<id_t>(child_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         ended.si_pid == 0 && std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  reap(child_, std::chrono::steady_clock::now() >= deadline, &outcome);
+  ended_ = true;
+  outcome.console = screen_;
+  return outcome;
 }
 
 RunOutcome TerminalRun::finish() {

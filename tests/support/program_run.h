@@ -19,6 +19,9 @@ struct RunSetup {
   bool real_clock = false;                  // the clock at its own speed: a millisecond's tick
                                             // then outlasts the kernel's smallest runs
   std::vector<std::pair<std::string, std::string>> environment = {};  // set for the program
+  size_t output_limit = 0;       // standard output's reader goes away after this many bytes, as
+                                 // head does; 0: it reads to the end
+  std::vector<int> closed = {};  // descriptors it is started without, as with `>&-`
 };
 
 // What a finished run left behind.
@@ -40,7 +43,8 @@ RunOutcome run_program(const std::string& folder, const RunSetup& setup);
 */
 class TerminalRun {
  public:
-  explicit TerminalRun(const std::string& folder);
+  // Starts the program in folder; setup.program and setup.arguments choose it (input unused).
+  explicit TerminalRun(const std::string& folder, const RunSetup& setup = {});
   ~TerminalRun();
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
@@ -65,14 +69,26 @@ class TerminalRun {
   // Types Ctrl-C, which the terminal turns into SIGINT for the program.
   void type_interrupt() { type_text("\x03"); }
 
+  // Types Ctrl-Z, which the terminal turns into SIGTSTP for the program.
+  void type_suspend() { type_text("\x1a"); }
+
   /*
-  ** Sends SIGINT straight to the program and waits until it has been taken, so that a second
+  ** Sends signal straight to the program and waits until it has been taken, so that a second
   ** one is not merged with it while it is still pending.
   */
+  void send_signal(int signal);
+
+  // Sends SIGINT straight to the program, as send_signal does.
   void interrupt();
 
   // Reads until the program ends and reaps it; the console holds everything it showed.
   RunOutcome finish();
+
+  /*
+  ** Closes the terminal, as a closed terminal window does (the system hangs up the program's
+  ** side), and reaps the program; the console holds what it showed before.
+  */
+  RunOutcome hang_up();
 
  private:
   // Reads the screen until text appears after everything seen before; with last, it must also

@@ -68,7 +68,7 @@ Harness scripted_harness(GridFigures grid, int32_t kernels) {
   return Harness{scripted_plan()->timed_run, kernels, grid};
 }
 
-BudgetGuard::BudgetGuard(uint32_t limit, uint64_t in_use)
+BudgetGuard::BudgetGuard(uint64_t limit, uint64_t in_use)
     : saved_limit_(memory_limit), saved_in_use_(memory_in_use) {
   memory_limit = limit;
   memory_in_use = in_use;

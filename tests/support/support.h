@@ -59,13 +59,13 @@ Harness scripted_harness(GridFigures grid, int32_t kernels = 1);
 */
 class BudgetGuard {
  public:
-  explicit BudgetGuard(uint32_t limit, uint64_t in_use = 0);
+  explicit BudgetGuard(uint64_t limit, uint64_t in_use = 0);
   ~BudgetGuard();
   BudgetGuard(const BudgetGuard&) = delete;
   BudgetGuard& operator=(const BudgetGuard&) = delete;
 
  private:
-  uint32_t saved_limit_;
+  uint64_t saved_limit_;
   uint64_t saved_in_use_;
 };
 

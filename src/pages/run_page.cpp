@@ -66,8 +66,9 @@ void key_figures(std::string* out, const RunView& run, const FileSummary& summar
   card(out, "Net ZELTS", net, net_note);
   card(out, "Peak ZELTS", peak, peak_note);
   card(out, "ZELTS at the largest memory", last, last_note);
-  card(out, "Points", std::to_string(run.data.points.size()),
-       "up to " + std::to_string(run.summary.largest_count) + " subintervals");
+  std::string counts = "up to ";
+  grouped_number(&counts, static_cast<double>(run.summary.largest_count));
+  card(out, "Points", std::to_string(run.data.points.size()), counts + " subintervals");
   *out += "</div>\n";
 }
 
@@ -91,7 +92,9 @@ void verification_section(std::string* out, const RunView& run) {
                 v.grid_height, v.max_whole);
   entry(out, "Grid", text);
   entry(out, "Kernels at once", std::to_string(v.kernels));
-  entry(out, "Largest count", std::to_string(v.largest_count));
+  std::string largest;
+  grouped_number(&largest, static_cast<double>(v.largest_count));
+  entry(out, "Largest count", largest);
   std::snprintf(text, sizeof text, "%.3g", v.largest_quality_deviation);
   entry(out, "Largest quality deviation", text);
   std::string net;

@@ -37,7 +37,7 @@ void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t f
       "<th scope=\"col\">Model</th><th scope=\"col\">Processor</th>"
       "<th scope=\"col\">Operating system</th><th scope=\"col\">Ran at once</th>"
       "<th scope=\"col\">Taken</th><th scope=\"col\">Received</th>"
-      "<th scope=\"col\">Verified</th></tr></thead>\n<tbody>\n";
+      "<th scope=\"col\"><span class=\"sr\">Verified</span></th></tr></thead>\n<tbody>\n";
   int64_t rank = first_rank;
   for (const RunSummary& run : runs) {
     const std::string id = std::to_string(run.id);

@@ -352,9 +352,9 @@ def save_screenshots(folder):
     os.makedirs(folder, exist_ok=True)
     pages = [("archive-leaderboard.png", "/", 1000),
              ("archive-run.png", "/runs/%d" % RUNS["machine"], 1500),
-             ("archive-compare.png",
-              "/compare?run=%d&run=%d&run=%d" % (RUNS["machine"], RUNS["cluster"], RUNS["two_copies"]),
-              1300)]
+             ("archive-compare.png",  # runs of one machine, on one scale
+              "/compare?run=%d&run=%d&run=%d" % (RUNS["one_copy"], RUNS["two_copies"],
+                                                 RUNS["cluster"]), 1420)]
     for name, path, height in pages:
         DRIVER.set_window_size(1280, height)
         DRIVER.get(ARCHIVE.url + path)

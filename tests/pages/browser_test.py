@@ -107,7 +107,10 @@ def hostile_run(folder):
         b"Freedonia", b"private@example.org", b"2026-12-14", HOSTILE_MODEL.encode(),
         b"Linux \xff\xfe build", HOSTILE_PROCESSOR.encode(), b"3 GHz", b"8 GB", b"32K", b"1M"]) + b"\n"
     environment = dict(os.environ, LD_PRELOAD=ARGS.faketime, FAKETIME="+0 x1000")
-    environment.pop("FAKETIME_DONT_FAKE_MONOTONIC", None)
+    environment.pop("FAKETIME_DONT_FAKE_MONOTONIC", None)  # the program reads the monotonic clock
+    # A sanitized build would otherwise refuse a library preloaded ahead of its runtime.
+    sanitizer = environment.get("ASAN_OPTIONS")
+    environment["ASAN_OPTIONS"] = (sanitizer + ":" if sanitizer else "") + "verify_asan_link_order=0"
     subprocess.run([ARGS.vant], input=answers, cwd=folder, env=environment, check=True,
                    stdout=subprocess.DEVNULL, timeout=300)
     with open(os.path.join(folder, "VANT.results"), "rb") as results:

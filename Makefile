@@ -99,6 +99,8 @@ fuzz:
 # `make bench` builds the kernel benchmarks in their own folder and runs them; pass options
 # through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.
 # BENCH_ARGS='--benchmark_filter=^(kernel|plain)/ --benchmark_repetitions=3'.
+# Then the archive's pages with 100,000 runs stored (each page's median and 99th percentile over
+# HTTP), where the archive is built; its archive is made only when a page benchmark is chosen.
 # Where MPI was found, the cost of the coordination of ranks follows, on one rank and on two
 # (run as root too, and on any number of cores; coloured only on a terminal, as mpirun would
 # otherwise colour it for a pipe too).
@@ -111,6 +113,9 @@ bench:
 	  -DVANT_BUILD_BENCHMARKS=ON
 	cmake --build "$$BENCH_BUILD" -j "$$JOBS"
 	set -f; "$$BENCH_BUILD/bench/vant_bench" $$BENCH_ARGS
+	if [ -x "$$BENCH_BUILD/bench/vant_pages_bench" ]; then \
+	  set -f; "$$BENCH_BUILD/bench/vant_pages_bench" $$BENCH_ARGS; \
+	fi
 	if [ -x "$$BENCH_BUILD/bench/vant_mpi_bench" ]; then \
 	  colour=false; [ -t 1 ] && colour=true; \
 	  $(MPI_BENCH_ENV) mpirun -np 1 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour && \

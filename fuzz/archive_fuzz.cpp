@@ -1,5 +1,6 @@
-// Fuzz target: arbitrary bytes sent to a running archive server, as a raw HTTP request when they
-// begin like one, else as the body of an upload; every answer must be well formed.
+// Fuzz target: arbitrary bytes sent to a running archive server (its API and its pages), as a raw
+// HTTP request when they begin like one, else as the body of an upload; every answer must be well
+// formed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,11 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-#include "api.h"
+#include "server_setup.h"
 
 namespace {
 constexpr uint64_t FUZZ_BUDGET_BYTES = 64 << 20;  // verification memory: ASan multiplies it
@@ -46,7 +48,7 @@ struct FuzzServer {
     archive.now = [] { return int64_t{1700000000}; };
     const ServerLimits limits{8, 2, 2, 1};
     static FILE* sink = std::fopen("/dev/null", "w");
-    setup_api(&server, &archive, &limits, sink);
+    setup_server(&server, &archive, &limits, sink);
     port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) std::abort();
     thread = std::thread([this] { server.listen_after_bind(); });
@@ -113,6 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   // closed that way as gone before it writes a body: an answer may end after its header.
   if (body == std::string::npos || body + 4 == answer.size()) return 0;
   if (request.rfind("HEAD ", 0) == 0) return 0;  // an answer to HEAD has no body
-  if (status >= 400 && answer.compare(body + 4, 10, "{\"error\":\"") != 0) finding(answer);
+  // A refusal says why: as JSON under /api, as a page elsewhere (the path the server decoded
+  // decides which, so either is taken here).
+  const auto opens_with = [&](const char* text) {
+    return answer.compare(body + 4, std::strlen(text), text) == 0;
+  };
+  if (status >= 400 && !opens_with("{\"error\":\"") && !opens_with("<!DOCTYPE html>\n")) {
+    finding(answer);
+  }
   return 0;
 }

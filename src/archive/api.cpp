@@ -2,31 +2,28 @@
 #include "api.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "ingest.h"
 #include "json_out.h"
+#include "query_values.h"
 #include "run_json.h"
 #include "secrets.h"
 
 namespace {
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
-constexpr int64_t DEFAULT_LIMIT = 50;
-constexpr int64_t MOST_LIMIT = 500;       // runs per page
-constexpr size_t MOST_FILTER_TEXT = 200;  // bytes of a processor or system filter
-constexpr int64_t MOST_FILTER_COUNT = 1 << 30;
-constexpr size_t MOST_LOGGED_PATH = 200;  // bytes of a path in the log, control bytes as '?'
 
 void send_json(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
   res.set_content(body, JSON_TYPE);
 }
+}  // namespace
 
-void send_error(httplib::Response& res, int status, const std::string& message) {
+void send_api_error(httplib::Response& res, int status, const std::string& message) {
   send_json(res, status, error_json(message));
 }
 
+namespace {
 // The token of an "Authorization: Bearer TOKEN" header; empty when there is none.
 std::string bearer_token(const httplib::Request& req) {
   const std::string header = req.get_header_value("Authorization");
@@ -42,67 +39,22 @@ bool carries(const httplib::Request& req, const std::string& wanted) {
 
 // The run id of a matched path, or 0 when it is not a whole number from 1 to 2^62.
 int64_t run_id(const httplib::Request& req) {
-  const std::string& text = req.matches[1];
-  if (text.empty() || text.size() > 18 || text[0] == '0') return 0;
-  return std::strtoll(text.c_str(), nullptr, 10);
-}
-
-// A whole number from low to high in text; false when it is anything else.
-bool read_count(const std::string& text, int64_t low, int64_t high, int64_t* value) {
-  if (text.empty() || text.size() > 18) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  *value = std::strtoll(text.c_str(), nullptr, 10);
-  return *value >= low && *value <= high;
-}
-
-// The list's query from the request's parameters; false with the reason for a bad one.
-bool read_list_query(const httplib::Request& req, ListQuery* query, std::string* reason) {
-  *query = ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false};
-  for (const auto& [name, value] : req.params) {
-    bool ok = true;
-    if (name == "order") {
-      ok = value == "net" || value == "date";
-      query->order = value == "date" ? ORDER_DATE : ORDER_NET;
-    } else if (name == "direction") {
-      ok = value == "desc" || value == "asc";
-      query->ascending = value == "asc";
-    } else if (name == "offset") {
-      ok = read_count(value, 0, INT64_C(1) << 40, &query->offset);
-    } else if (name == "limit") {
-      ok = read_count(value, 1, MOST_LIMIT, &query->limit);
-    } else if (name == "copies") {
-      ok = read_count(value, 1, MOST_FILTER_COUNT, &query->copies);
-    } else if (name == "ranks") {
-      ok = read_count(value, 1, MOST_FILTER_COUNT, &query->ranks);
-    } else if (name == "processor" || name == "os") {
-      ok = value.size() <= MOST_FILTER_TEXT;
-      (name == "os" ? query->system_text : query->processor_text) = value;
-    } else {
-      *reason = "unknown parameter \"" + name.substr(0, 40) + "\"";
-      return false;
-    }
-    if (!ok) {
-      *reason = "bad value for " + name;
-      return false;
-    }
-  }
-  return true;
+  return read_run_id(req.matches[1]);
 }
 
 void post_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!archive->upload_token_hash.empty() && !carries(req, archive->upload_token_hash)) {
-    send_error(res, 401,
-               bearer_token(req).empty()
-                   ? "this archive takes uploads with a token only (Authorization: Bearer TOKEN)"
-                   : "the upload token is not the archive's");
+    send_api_error(
+        res, 401,
+        bearer_token(req).empty()
+            ? "this archive takes uploads with a token only (Authorization: Bearer TOKEN)"
+            : "the upload token is not the archive's");
     return;
   }
   const IngestOutcome outcome = ingest_file(archive, req.body);
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
-    send_error(res, outcome.status, outcome.error);
+    send_api_error(res, outcome.status, outcome.error);
     return;
   }
   std::string body = "{\"id\":" + std::to_string(outcome.id) + ",\"url\":";
@@ -119,11 +71,11 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
 void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   ListQuery query;
   std::string reason;
-  if (!read_list_query(req, &query, &reason)) return send_error(res, 400, reason);
+  if (!read_list_query(req.params, &query, &reason)) return send_api_error(res, 400, reason);
   std::vector<RunSummary> runs;
   int64_t total = 0;
   if (store_list_runs(archive->store, &query, &runs, &total, &reason) != STORE_OK) {
-    return send_error(res, 500, "storage failed");
+    return send_api_error(res, 500, "storage failed");
   }
   send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));
 }
@@ -138,8 +90,8 @@ bool fetch_run(Archive* archive, const httplib::Request& req, httplib::Response&
       id == 0 ? STORE_NOT_FOUND
               : store_get_run(archive->store, id, carries(req, archive->admin_token_hash), run,
                               public_file, verification, &error);
-  if (status == STORE_NOT_FOUND) send_error(res, 404, "no such run");
-  if (status == STORE_ERROR) send_error(res, 500, "storage failed");
+  if (status == STORE_NOT_FOUND) send_api_error(res, 404, "no such run");
+  if (status == STORE_ERROR) send_api_error(res, 500, "storage failed");
   return status == STORE_OK;
 }
 
@@ -171,32 +123,32 @@ void get_csv(Archive* archive, const httplib::Request& req, httplib::Response& r
 void delete_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   const int64_t id = run_id(req);
   if (bearer_token(req).empty()) {
-    return send_error(res, 401,
-                      "withdrawing a run needs its withdraw token (Authorization: Bearer TOKEN)");
+    return send_api_error(
+        res, 401, "withdrawing a run needs its withdraw token (Authorization: Bearer TOKEN)");
   }
   std::string hash, error;
   const StoreStatus found =
       id == 0 ? STORE_NOT_FOUND : store_withdraw_hash(archive->store, id, &hash, &error);
-  if (found == STORE_NOT_FOUND) return send_error(res, 404, "no such run");
-  if (found != STORE_OK) return send_error(res, 500, "storage failed");
+  if (found == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
+  if (found != STORE_OK) return send_api_error(res, 500, "storage failed");
   if (!carries(req, hash) && !carries(req, archive->admin_token_hash)) {
-    return send_error(res, 403,
-                      "the token is neither this run's withdraw token nor the administrator's");
+    return send_api_error(res, 403,
+                          "the token is neither this run's withdraw token nor the administrator's");
   }
   const StoreStatus deleted = store_delete_run(archive->store, id, &error);
-  if (deleted == STORE_NOT_FOUND) return send_error(res, 404, "no such run");
-  if (deleted != STORE_OK) return send_error(res, 500, "storage failed");
+  if (deleted == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
+  if (deleted != STORE_OK) return send_api_error(res, 500, "storage failed");
   send_json(res, 200, "{\"id\":" + std::to_string(id) + ",\"deleted\":true}");
 }
 
 // Whether the request is the administrator's; answers 401 or 403 when it is not.
 bool administrator(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (archive->admin_token_hash.empty()) {
-    send_error(res, 403, "this archive has no administrator token");
+    send_api_error(res, 403, "this archive has no administrator token");
   } else if (bearer_token(req).empty()) {
-    send_error(res, 401, "the administrator's token is needed (Authorization: Bearer TOKEN)");
+    send_api_error(res, 401, "the administrator's token is needed (Authorization: Bearer TOKEN)");
   } else if (!carries(req, archive->admin_token_hash)) {
-    send_error(res, 403, "the token is not the administrator's");
+    send_api_error(res, 403, "the token is not the administrator's");
   } else {
     return true;
   }
@@ -210,8 +162,8 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
   const int64_t id = run_id(req);
   const StoreStatus status =
       id == 0 ? STORE_NOT_FOUND : store_set_hidden(archive->store, id, hidden, &error);
-  if (status == STORE_NOT_FOUND) return send_error(res, 404, "no such run");
-  if (status != STORE_OK) return send_error(res, 500, "storage failed");
+  if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
+  if (status != STORE_OK) return send_api_error(res, 500, "storage failed");
   send_json(res, 200,
             "{\"id\":" + std::to_string(id) + ",\"hidden\":" + (hidden ? "true" : "false") + "}");
 }
@@ -221,7 +173,7 @@ void get_personal(Archive* archive, const httplib::Request& req, httplib::Respon
   std::vector<PersonalFields> fields;
   std::string error;
   if (store_personal_fields(archive->store, &fields, &error) != STORE_OK) {
-    return send_error(res, 500, "storage failed");
+    return send_api_error(res, 500, "storage failed");
   }
   std::string out = "{\"runs\":[";
   for (const PersonalFields& f : fields) {
@@ -243,25 +195,16 @@ void get_original(Archive* archive, const httplib::Request& req, httplib::Respon
   const int64_t id = run_id(req);
   const StoreStatus status =
       id == 0 ? STORE_NOT_FOUND : store_get_original(archive->store, id, &file, &error);
-  if (status == STORE_NOT_FOUND) return send_error(res, 404, "no such run");
-  if (status != STORE_OK) return send_error(res, 500, "storage failed");
+  if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
+  if (status != STORE_OK) return send_api_error(res, 500, "storage failed");
   res.set_content(file, "application/octet-stream");
 }
 }  // namespace
 
-void setup_api(httplib::Server* server, Archive* archive, const ServerLimits* limits, FILE* log) {
-  const int32_t threads = limits->threads;
-  server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server->set_payload_max_length(archive->max_upload);
-  server->set_read_timeout(limits->read_timeout_s);
-  server->set_write_timeout(limits->write_timeout_s);
-  server->set_keep_alive_timeout(limits->keep_alive_s);
-  server->set_tcp_nodelay(true);  // a response's header and body leave at once, never 40 ms apart
-
+void setup_api(httplib::Server* server, Archive* archive) {
   const auto route =
       [archive](void (*handler)(Archive*, const httplib::Request&, httplib::Response&)) {
         return [archive, handler](const httplib::Request& req, httplib::Response& res) {
-          res.set_header("X-Content-Type-Options", "nosniff");
           handler(archive, req, res);
         };
       };
@@ -282,34 +225,4 @@ void setup_api(httplib::Server* server, Archive* archive, const ServerLimits* li
                }));
   server->Get("/api/admin/personal", route(get_personal));
   server->Get("/api/admin/runs/([0-9]+)/file", route(get_original));
-  // Until the archive has pages of its own, a run's page is its JSON.
-  server->Get("/runs/([0-9]+)", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_redirect("/api/runs/" + req.matches[1].str());
-  });
-
-  // Every refusal carries {"error": ...}: those of the library (a malformed request, a body
-  // too large, no such route) have none of their own.
-  const httplib::Server::HandlerWithResponse fill_error = [](const httplib::Request&,
-                                                             httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const char* message = res.status == 413   ? "the request body is larger than this archive takes"
-                          : res.status == 404 ? "no such address"
-                          : res.status == 405 ? "method not allowed here"
-                          : res.status < 500  ? "malformed request"
-                                              : "the server failed";
-    send_error(res, res.status, message);
-    return httplib::Server::HandlerResponse::Handled;
-  };
-  server->set_error_handler(fill_error);
-  server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
-    static std::mutex log_mutex;
-    std::string path = req.path.substr(0, MOST_LOGGED_PATH);
-    for (char& c : path) {
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
-    }
-    std::lock_guard<std::mutex> lock(log_mutex);
-    std::fprintf(log, "%s %s %s %d\n", req.remote_addr.c_str(), req.method.c_str(), path.c_str(),
-                 res.status);
-    std::fflush(log);
-  });
 }

@@ -1,27 +1,20 @@
-// The archive's HTTP interface: the routes of the JSON API on a cpp-httplib server.
+// The archive's JSON API: its routes on a cpp-httplib server.
 #ifndef VANT_API_H
 #define VANT_API_H
 
 #include <httplib.h>
 
-#include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "archive.h"
 
-// The server's limits on requests and their threads.
-struct ServerLimits {
-  int32_t threads;          // requests served at once
-  int32_t read_timeout_s;   // between two reads of a request, and for its whole header
-  int32_t write_timeout_s;  // between two writes of a response
-  int32_t keep_alive_s;     // an idle connection is closed after this
-};
-
 /*
-** Sets server's routes and limits: POST, GET and DELETE on /api/runs..., the administrator's
-** /api/admin/..., a JSON error body for every refusal, and one log line per request on log
-** (method, path, status; never a header or a token).
+** Sets server's routes of the JSON API: POST, GET and DELETE on /api/runs... and the
+** administrator's /api/admin/..., each refusal with a JSON error body.
 */
-void setup_api(httplib::Server* server, Archive* archive, const ServerLimits* limits, FILE* log);
+void setup_api(httplib::Server* server, Archive* archive);
+
+// Answers status with {"error": message}.
+void send_api_error(httplib::Response& res, int status, const std::string& message);
 
 #endif

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <thread>
 
-#include "api.h"
 #include "ingest.h"
 #include "schema.h"
 #include "secrets.h"
+#include "server_setup.h"
 
 namespace {
 constexpr int32_t READ_TIMEOUT_S = 10;
@@ -87,7 +87,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   if (!archive.store) return 1;
   httplib::Server server;
   const ServerLimits limits{options->threads, READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
-  setup_api(&server, &archive, &limits, err);
+  setup_server(&server, &archive, &limits, err);
   int port = options->port;
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0
                                : server.bind_to_port(options->host, port);

@@ -14,6 +14,16 @@ constexpr double VALUE_TITLE_X = 22;
 constexpr const char* COLOURS[] = {"#1f5fa8", "#c8322d", "#2e8b3e", "#e07b10",
                                    "#7b4fa8", "#8a5a2b", "#c2418f", "#158f9a"};
 constexpr int32_t COLOUR_COUNT = sizeof COLOURS / sizeof COLOURS[0];
+// Each kind of line drawn in its own look, by presentation attributes alone: a page that shows
+// the chart inline under a policy that forbids inline style still draws it as a file does.
+constexpr const char* GRID_LINE = "class=\"grid\" stroke=\"#e4e4e4\"";
+constexpr const char* AXIS_LINE = "class=\"axis\" stroke=\"#000\"";
+constexpr const char* CACHE_LINE = "class=\"cache\" stroke=\"#666\" stroke-dasharray=\"6 4\"";
+
+void write_line(FILE* out, const char* look, double x1, double y1, double x2, double y2) {
+  std::fprintf(out, "<line %s x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", look, x1, y1,
+               x2, y2);
+}
 
 // Ticks at every power, labels and grid lines at the labelled ones.
 void write_x_axis(FILE* out, const ChartLayout& layout) {
@@ -22,11 +32,9 @@ void write_x_axis(FILE* out, const ChartLayout& layout) {
     const double x = chart_x(&layout, std::pow(layout.x.base, power));
     const bool labelled = power % layout.x.label_step == 0;
     if (labelled && power > layout.x.low && power < layout.x.high) {
-      std::fprintf(out, "<line class=\"grid\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
-                   x, plot.top, x, plot.bottom);
+      write_line(out, GRID_LINE, x, plot.top, x, plot.bottom);
     }
-    std::fprintf(out, "<line class=\"axis\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n", x,
-                 plot.bottom, x, plot.bottom + (labelled ? 6 : 3));
+    write_line(out, AXIS_LINE, x, plot.bottom, x, plot.bottom + (labelled ? 6 : 3));
     if (!labelled) continue;
     char label[32];
     if (layout.across == AXIS_MEMORY) {
@@ -50,11 +58,9 @@ void write_y_axis(FILE* out, const ChartLayout& layout) {
     const double value = axis.low + axis.step * k;
     const double y = chart_y(&layout, value);
     if (k > 0 && k < axis.step_count) {
-      std::fprintf(out, "<line class=\"grid\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
-                   plot.left, y, plot.right, y);
+      write_line(out, GRID_LINE, plot.left, y, plot.right, y);
     }
-    std::fprintf(out, "<line class=\"axis\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
-                 plot.left - 6, y, plot.left, y);
+    write_line(out, AXIS_LINE, plot.left - 6, y, plot.left, y);
     const double shown = std::fabs(value) < axis.step / 2 ? 0 : value / scale;  // never "-0"
     std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"end\">%.*f</text>\n",
                  plot.left - 9, y + 4, axis.decimals, shown);
@@ -66,7 +72,8 @@ void write_titles(FILE* out, const ChartLayout& layout) {
   const ChartBox& plot = layout.plot;
   const bool memory = layout.across == AXIS_MEMORY;
   std::fprintf(out,
-               "<text class=\"title\" x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%s</text>\n",
+               "<text class=\"title\" font-size=\"16\" x=\"%.2f\" y=\"%.2f\" "
+               "text-anchor=\"middle\">%s</text>\n",
                (plot.left + plot.right) / 2, layout.title_baseline,
                memory ? "VANT: ZELTS against memory" : "VANT: ZELTS against time per kernel call");
   std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\">%s</text>\n",
@@ -91,11 +98,11 @@ void write_titles(FILE* out, const ChartLayout& layout) {
 void write_cache_marks(FILE* out, const ChartLayout& layout) {
   for (const CacheMark& mark : layout.marks) {
     if (mark.edge == 0) {
-      std::fprintf(out, "<line class=\"cache\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
-                   mark.line_x, mark.line_top, mark.line_x, layout.plot.bottom);
+      write_line(out, CACHE_LINE, mark.line_x, mark.line_top, mark.line_x, layout.plot.bottom);
     }
-    std::fprintf(out, "<text class=\"cache-name\" x=\"%.2f\" y=\"%.2f\" text-anchor=\"%s\">",
-                 mark.text_x, mark.baseline, mark.anchor_end ? "end" : "start");
+    std::fprintf(
+        out, "<text class=\"cache-name\" fill=\"#444\" x=\"%.2f\" y=\"%.2f\" text-anchor=\"%s\">",
+        mark.text_x, mark.baseline, mark.anchor_end ? "end" : "start");
     write_xml_text(out, mark.name.c_str());
     std::fputs("</text>\n", out);
   }
@@ -153,16 +160,13 @@ void write_legend(FILE* out, const ChartLayout& layout, const PlotFile* files, i
 }
 }  // namespace
 
-void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                     const CacheList* caches) {
+void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
+                       const CacheList* caches) {
   const ChartLayout layout = lay_out_chart(files, count, axis, caches);
   const ChartBox& plot = layout.plot;
   std::fprintf(out,
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
                "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"%.0f\">\n"
-               "<style>.grid{stroke:#e4e4e4}.axis{stroke:#000}.title{font-size:16px}"
-               ".cache{stroke:#666;stroke-dasharray:6 4}.cache-name{fill:#444}</style>\n"
                "<rect width=\"%.0f\" height=\"%.0f\" fill=\"#fff\"/>\n",
                layout.width, layout.height, layout.width, layout.height, CHART_FONT_SIZE,
                layout.width, layout.height);
@@ -177,4 +181,10 @@ void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis 
   for (int32_t i = 0; i < count; ++i) write_series(out, layout.series[i], i);
   write_legend(out, layout, files, count);
   std::fputs("</svg>\n", out);
+}
+
+void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
+                     const CacheList* caches) {
+  std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
+  write_svg_element(out, files, count, axis, caches);
 }

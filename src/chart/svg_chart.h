@@ -9,10 +9,18 @@
 #include "chart_layout.h"
 #include "plot_file.h"
 
-// Writes a standalone SVG document as lay_out_chart lays it out: title, axes with their titles,
-// one line with markers per file, a dashed line and a name per cache (memory axis only) and a
-// legend with each label and its net figure rounded as format_rounded rounds it.
+/*
+** Writes a standalone SVG document as lay_out_chart lays it out: title, axes with their titles,
+** one line with markers per file, a dashed line and a name per cache (memory axis only) and a
+** legend with each label and its net figure rounded as format_rounded rounds it. Every look is a
+** presentation attribute (no style element or attribute), so the chart draws the same inline in
+** a page whose policy forbids inline style.
+*/
 void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
                      const CacheList* caches);
+
+// The same chart as an <svg> element alone, without the XML declaration: for a page to hold.
+void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
+                       const CacheList* caches);
 
 #endif

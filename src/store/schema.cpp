@@ -55,7 +55,13 @@ const char* const VERSION_2[] = {
     "CREATE INDEX runs_by_kind ON runs (hidden, copies, ranks)",
     nullptr};
 
-const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2};
+// The public list by peak figure, read in order like the others; one machine's runs (the same
+// model and processor text), newest first.
+const char* const VERSION_3[] = {
+    "CREATE INDEX runs_by_peak ON runs (hidden, peak_zelts, id)",
+    "CREATE INDEX runs_by_machine ON runs (model, processor, received, id)", nullptr};
+
+const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2, VERSION_3};
 
 void replace_all(std::string* text, const std::string& token, const char* with) {
   for (size_t at = text->find(token); at != std::string::npos; at = text->find(token, at)) {

@@ -290,9 +290,10 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
     return STORE_ERROR;
   }
   *total = integer_of(rows[0][0]);
-  static const char* const ORDERS[2][2] = {
+  static const char* const ORDERS[3][2] = {
       {" ORDER BY net_zelts DESC, id DESC", " ORDER BY net_zelts ASC, id ASC"},
-      {" ORDER BY received DESC, id DESC", " ORDER BY received ASC, id ASC"}};
+      {" ORDER BY received DESC, id DESC", " ORDER BY received ASC, id ASC"},
+      {" ORDER BY peak_zelts DESC, id DESC", " ORDER BY peak_zelts ASC, id ASC"}};
   const size_t filters = params.size();
   params.push_back(int_param(q->limit));
   params.push_back(int_param(q->offset));
@@ -305,6 +306,27 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
   }
   runs->clear();
   for (const std::vector<std::string>& row : rows) runs->push_back(summary_of(row));
+  return STORE_OK;
+}
+
+StoreStatus store_machine_runs(Store* store, const std::string& model, const std::string& processor,
+                               int64_t limit, std::vector<RunSummary>* runs, bool* more,
+                               std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (run(store, lease.get(),
+          std::string("SELECT ") + SUMMARY_COLUMNS +
+              " FROM runs WHERE hidden = 0 AND model = $1 AND processor = $2"
+              " ORDER BY received DESC, id DESC LIMIT $3",
+          {text_param(model), text_param(processor), int_param(limit + 1)}, &rows,
+          error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  *more = static_cast<int64_t>(rows.size()) > limit;
+  runs->clear();
+  for (size_t i = 0; i < rows.size() && static_cast<int64_t>(i) < limit; ++i) {
+    runs->push_back(summary_of(rows[i]));
+  }
   return STORE_OK;
 }
 

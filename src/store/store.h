@@ -42,9 +42,9 @@ struct RunSummary {
   std::string date_taken, model, operating_system, processor;
 };
 
-enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1 };
+enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2 };
 
-// Which runs a list holds, highest net figure or newest first.
+// Which runs a list holds, highest net or peak figure or newest first.
 struct ListQuery {
   RunOrder order;
   bool ascending;
@@ -91,6 +91,14 @@ StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id, 
 // One page of runs in query's order and the number of runs that match in all.
 StoreStatus store_list_runs(Store* store, const ListQuery* query, std::vector<RunSummary>* runs,
                             int64_t* total, std::string* error);
+
+/*
+** The public runs whose model and processor are exactly model and processor (the same machine),
+** newest first, at most limit of them; more is set when there are others beyond those.
+*/
+StoreStatus store_machine_runs(Store* store, const std::string& model, const std::string& processor,
+                               int64_t limit, std::vector<RunSummary>* runs, bool* more,
+                               std::string* error);
 
 /*
 ** One run's summary, public file and verification report; STORE_NOT_FOUND for no such run or,

@@ -266,7 +266,7 @@ TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
   EXPECT_EQ(store_open(target_, 1, &error), nullptr);
-  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 2");
+  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 3");
 }
 
 // A SQLite archive is copied whole while another thread writes to it; PostgreSQL's is pg_dump's.

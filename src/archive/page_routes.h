@@ -1,0 +1,23 @@
+// The archive's pages on its server: the leaderboard, a run's page, compare, a machine's runs,
+// and the archive's own static files.
+#ifndef VANT_PAGE_ROUTES_H
+#define VANT_PAGE_ROUTES_H
+
+#include <httplib.h>
+
+#include <string>
+
+#include "archive.h"
+
+/*
+** Sets server's routes of the pages: GET / (the leaderboard; its filters as the API's list
+** takes them, an empty field meaning any), /runs/ID, /compare?run=ID&run=ID..., /machine?model=
+** &processor=, and /static/... . Hidden runs are neither listed nor shown; a bad value is a 400
+** page with the reason, an unknown run a 404 page.
+*/
+void setup_pages(httplib::Server* server, Archive* archive);
+
+// Answers status with a page saying reason.
+void send_page_error(httplib::Response& res, int status, const std::string& reason);
+
+#endif

@@ -1,0 +1,29 @@
+// Values read from a request's path and query, as the API and the pages take them.
+#ifndef VANT_QUERY_VALUES_H
+#define VANT_QUERY_VALUES_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "store.h"
+
+// The runs of a list when the request names no other number, and the most it may name.
+constexpr int64_t DEFAULT_LIMIT = 50;
+constexpr int64_t MOST_LIMIT = 500;
+
+/*
+** Reads params (order: net, peak or date; direction: desc or asc; offset; limit, 1 to
+** MOST_LIMIT; the filters copies, ranks, processor and os) into query, public runs only.
+** False with one line in reason for an unknown parameter or a bad value.
+*/
+bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
+                     std::string* reason);
+
+// A whole number from low to high in text; false when it is anything else.
+bool read_count(const std::string& text, int64_t low, int64_t high, int64_t* value);
+
+// The run id in text, or 0 when it is not a whole number from 1 to 2^62 without leading zeros.
+int64_t read_run_id(const std::string& text);
+
+#endif

@@ -1,0 +1,128 @@
+// HTML text, query components and the numbers pages show.
+#include "html_out.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "text_out.h"
+#include "units.h"
+
+namespace {
+constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
+
+// The code point of the well-formed UTF-8 character of length bytes at text.
+uint32_t code_point(const unsigned char* text, size_t length) {
+  static constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t point = text[0] & LEAD_BITS[length];
+  for (size_t i = 1; i < length; ++i) point = (point << 6) | (text[i] & 0x3F);
+  return point;
+}
+
+// Whether HTML takes the character at point in a page's text without a parse error.
+bool allowed_in_html(uint32_t point) {
+  if (point < 0x20) return point == '\t' || point == '\n' || point == '\r';
+  if (point >= 0x7F && point <= 0x9F) return false;      // DEL and the C1 controls
+  if (point >= 0xFDD0 && point <= 0xFDEF) return false;  // noncharacters
+  return (point & 0xFFFE) != 0xFFFE;                     // U+xFFFE and U+xFFFF
+}
+
+// The reference that stands for a markup character, or nullptr for any other byte.
+const char* reference(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+std::string shown_text(std::string_view bytes) {
+  const std::string copy(bytes);  // NUL-terminated, as utf8_character_length reads it
+  const auto* data = reinterpret_cast<const unsigned char*>(copy.c_str());
+  std::string text;
+  text.reserve(copy.size());
+  for (size_t i = 0; i < copy.size();) {
+    const size_t length = data[i] == 0 ? 0 : utf8_character_length(data + i);
+    if (length == 0 || !allowed_in_html(code_point(data + i, length))) {
+      text += REPLACEMENT;
+      i += length == 0 ? 1 : length;
+    } else {
+      text.append(copy, i, length);
+      i += length;
+    }
+  }
+  return text;
+}
+
+void html_text(std::string* out, std::string_view bytes) {
+  for (const char c : shown_text(bytes)) {
+    const char* entity = reference(c);
+    if (entity != nullptr) {
+      *out += entity;
+    } else {
+      *out += c;
+    }
+  }
+}
+
+void url_component(std::string* out, std::string_view bytes) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      *out += c;
+    } else {
+      *out += '%';
+      *out += DIGITS[byte >> 4];
+      *out += DIGITS[byte & 15];
+    }
+  }
+}
+
+void grouped_number(std::string* out, double value) {
+  if (!std::isfinite(value)) {
+    *out += '-';
+    return;
+  }
+  char digits[400];
+  std::snprintf(digits, sizeof digits, "%.0f", value);
+  const std::string text = digits;
+  const size_t first = text[0] == '-' ? 1 : 0;
+  out->append(text, 0, first);
+  for (size_t i = first; i < text.size(); ++i) {
+    if (i > first && (text.size() - i) % 3 == 0) *out += ',';
+    *out += text[i];
+  }
+}
+
+void rounded_number(std::string* out, double value) {
+  char text[64];
+  format_rounded(value, text, sizeof text);
+  *out += text;
+}
+
+void byte_size(std::string* out, int64_t bytes) {
+  char text[32];
+  format_bytes(bytes, text, sizeof text);
+  *out += text;
+}
+
+void utc_date(std::string* out, int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  *out += text;
+}

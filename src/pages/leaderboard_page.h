@@ -1,0 +1,19 @@
+// The leaderboard: runs ranked by net or peak figure or by date, filtered, paged.
+#ifndef VANT_PAGES_LEADERBOARD_PAGE_H
+#define VANT_PAGES_LEADERBOARD_PAGE_H
+
+#include <string>
+
+#include "page_records.h"
+
+// The runs per page when the query names no other number.
+constexpr int64_t LEADERBOARD_PAGE_RUNS = 50;
+
+/*
+** The leaderboard as a page: the filter form (GET /, filled from the query), the runs table
+** ranked from the query's offset, and links to the pages before and after that keep the
+** query's order and filters.
+*/
+std::string leaderboard_page(const LeaderboardView& view);
+
+#endif

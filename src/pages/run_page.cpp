@@ -1,0 +1,225 @@
+// The page of one run.
+#include "run_page.h"
+
+#include <cstdio>
+
+#include "html_out.h"
+#include "page_frame.h"
+#include "run_chart.h"
+#include "runs_table.h"
+#include "trailer_value.h"
+
+namespace {
+// The trailer's public lines in the order the page shows them, with their names.
+struct Shown {
+  const char* key;
+  const char* name;
+};
+constexpr Shown MACHINE_LINES[] = {{"vendor", "Vendor"},
+                                   {"model", "Model"},
+                                   {"processor", "Processor"},
+                                   {"clock_rate", "Clock rate"},
+                                   {"memory_size", "Memory"},
+                                   {"primary_cache", "Primary cache"},
+                                   {"secondary_cache", "Secondary cache"},
+                                   {"operating_system", "Operating system"},
+                                   {"date_taken", "Date taken"}};
+constexpr Shown PROGRAM_LINES[] = {{"vant_version", "VANT version"},
+                                   {"language", "Language"},
+                                   {"compiler", "Compiler"},
+                                   {"computation_type", "Computation type"},
+                                   {"index_type", "Index type"}};
+
+// One term and its description, the value as text.
+void entry(std::string* out, const char* name, const std::string& value) {
+  *out += "<dt>";
+  *out += name;
+  *out += "</dt><dd>";
+  if (value.empty()) {
+    *out += "<span class=\"muted\">not given</span>";
+  } else {
+    html_text(out, value);
+  }
+  *out += "</dd>\n";
+}
+
+// A figure card: its name, its value (already HTML) and a line below.
+void card(std::string* out, const char* name, const std::string& value, const std::string& note) {
+  *out += "<div class=\"card\"><div class=\"card-name\">";
+  *out += name;
+  *out += "</div><div class=\"card-value\">" + value + "</div><div class=\"card-note\">" + note +
+          "</div></div>\n";
+}
+
+void key_figures(std::string* out, const RunView& run, const FileSummary& summary) {
+  std::string net, net_note, peak, peak_note, last, last_note;
+  rounded_number(&net, summary.net_zelts);
+  grouped_number(&net_note, summary.net_zelts);
+  net_note += summary.net_recomputed ? " (from the data lines)" : "";
+  rounded_number(&peak, summary.peak_rate);
+  peak_note = "at ";
+  byte_size(&peak_note, summary.peak_memory);
+  rounded_number(&last, summary.last_rate);
+  last_note = "at ";
+  byte_size(&last_note, summary.largest_memory);
+  *out += "<div class=\"cards\">\n";
+  card(out, "Net ZELTS", net, net_note);
+  card(out, "Peak ZELTS", peak, peak_note);
+  card(out, "ZELTS at the largest memory", last, last_note);
+  std::string counts = "up to ";
+  grouped_number(&counts, static_cast<double>(run.summary.largest_count));
+  card(out, "Points", std::to_string(run.data.points.size()), counts + " subintervals");
+  *out += "</div>\n";
+}
+
+void verification_section(std::string* out, const RunView& run) {
+  const RunVerification& v = run.verification;
+  *out += "<section><h2>Verification</h2>\n";
+  if (!run.verification_read) {
+    *out += "<p>The report of this run's verification could not be read.</p></section>\n";
+    return;
+  }
+  *out += v.passed ? "<p><span class=\"badge ok\">\xE2\x9C\x93 passed</span> "
+                   : "<p><span class=\"badge bad\">not passed</span> ";
+  *out += v.kernel_recomputed
+              ? "The quality at each of its " + std::to_string(v.counts_checked) +
+                    " counts was recomputed with the benchmark's own kernel and agrees with "
+                    "the file.</p>\n"
+              : std::string("The kernel's qualities were not recomputed.</p>\n");
+  *out += "<dl class=\"facts\">\n";
+  char text[160];
+  std::snprintf(text, sizeof text, "%.0f \xC3\x97 %.0f, %.0f whole units", v.grid_width,
+                v.grid_height, v.max_whole);
+  entry(out, "Grid", text);
+  entry(out, "Kernels at once", std::to_string(v.kernels));
+  std::string largest;
+  grouped_number(&largest, static_cast<double>(v.largest_count));
+  entry(out, "Largest count", largest);
+  std::snprintf(text, sizeof text, "%.3g", v.largest_quality_deviation);
+  entry(out, "Largest quality deviation", text);
+  std::string net;
+  grouped_number(&net, v.net_recomputed);
+  net += v.net_stated ? " recomputed; the stated figure lies within " : " recomputed; within ";
+  grouped_number(&net, v.net_low);
+  net += " to ";
+  grouped_number(&net, v.net_high);
+  entry(out, "Net ZELTS", net);
+  *out += "</dl></section>\n";
+}
+
+void machine_section(std::string* out, const RunView& run) {
+  const Trailer& trailer = run.data.trailer;
+  *out += "<section><h2>Machine</h2>\n";
+  if (!trailer.present) {
+    *out +=
+        "<p class=\"muted\">The run was not submitted: its file has no answers about the "
+        "machine.</p>\n";
+  } else {
+    *out += "<dl class=\"facts\">\n";
+    for (const Shown& line : MACHINE_LINES) {
+      entry(out, line.name, trailer_value(&trailer, line.key));
+    }
+    entry(out, "Country", run.country);
+    *out += "</dl>\n<h3>Program</h3>\n<dl class=\"facts\">\n";
+    for (const Shown& line : PROGRAM_LINES) {
+      entry(out, line.name, trailer_value(&trailer, line.key));
+    }
+    *out += "</dl>\n";
+  }
+  const CopiesHeader& header = run.data.header;
+  if (header.present) {
+    *out += "<h3>Copies</h3>\n<dl class=\"facts\">\n";
+    entry(out, "Copies at once", std::to_string(header.copies));
+    entry(out, "Placement", header.placement);
+    entry(out, "Topology", header.topology);
+    *out += "</dl>\n";
+  }
+  const ClusterHeader& cluster = run.data.cluster;
+  if (cluster.present) {
+    *out += "<h3>Cluster</h3>\n<p>" + std::to_string(cluster.ranks) + " ranks of " +
+            std::to_string(cluster.copies) + (cluster.copies == 1 ? " copy" : " copies") +
+            " each, on " + std::to_string(cluster.hosts.size()) +
+            (cluster.hosts.size() == 1 ? " host" : " hosts") +
+            ".</p>\n<div class=\"table-scroll\"><table>\n<thead><tr><th scope=\"col\">Host</th>"
+            "<th scope=\"col\" class=\"num\">Ranks</th><th scope=\"col\">Topology</th></tr>"
+            "</thead>\n<tbody>\n";
+    for (const ClusterHost& host : cluster.hosts) {
+      *out += "<tr><td>";
+      html_text(out, host.name);
+      *out += "</td><td class=\"num\">" + std::to_string(host.ranks) + "</td><td class=\"mono\">";
+      html_text(out, host.topology);
+      *out += "</td></tr>\n";
+    }
+    *out += "</tbody></table></div>\n";
+  }
+  *out += "</section>\n";
+}
+
+void points_section(std::string* out, const RunView& run) {
+  *out +=
+      "<section><h2>Points</h2>\n<div class=\"table-scroll\"><table class=\"points\">\n<thead><tr>"
+      "<th scope=\"col\" class=\"num\">Memory</th><th scope=\"col\" class=\"num\">Subintervals</th>"
+      "<th scope=\"col\" class=\"num\">Seconds per call</th><th scope=\"col\" class=\"num\">ZELTS"
+      "</th><th scope=\"col\" class=\"num\">Quality</th></tr></thead>\n<tbody>\n";
+  for (const DataPoint& point : run.data.points) {
+    char time[64];
+    std::snprintf(time, sizeof time, "%.10f", point.time);
+    *out += "<tr><td class=\"num\" data-bytes=\"" + std::to_string(point.memory) + "\">";
+    byte_size(out, point.memory);
+    *out += "</td><td class=\"num\">";
+    grouped_number(out, point.subintervals);
+    *out += "</td><td class=\"num\">";
+    *out += time;
+    *out += "</td><td class=\"num\">";
+    grouped_number(out, point.rate);
+    *out += "</td><td class=\"num\">";
+    grouped_number(out, point.quality);
+    *out += "</td></tr>\n";
+  }
+  *out += "</tbody></table></div></section>\n";
+}
+
+void links(std::string* out, const RunView& run) {
+  const std::string api = "/api/runs/" + std::to_string(run.summary.id);
+  *out += "<p class=\"links\"><a href=\"" + api + "/file\">Results file</a> <a href=\"" + api +
+          "/points.csv\">Points as CSV</a> <a href=\"" + api + "\">JSON</a> <a href=\"";
+  std::string machine = "/machine?model=";
+  url_component(&machine, run.summary.model);
+  machine += "&processor=";
+  url_component(&machine, run.summary.processor);
+  html_text(out, machine);
+  *out += "\">Runs of this machine</a></p>\n";
+}
+}  // namespace
+
+std::string run_page(const RunView& run) {
+  const std::vector<PlotFile> files = plot_files({&run});
+  std::string out;
+  out.reserve(65536);
+  const RunSummary& summary = run.summary;
+  std::string title = "Run " + std::to_string(summary.id);
+  if (!summary.model.empty()) title += ": " + summary.model;
+  begin_page(&out, title);
+  out += "<p class=\"crumbs\"><a href=\"/\">Leaderboard</a> \xE2\x80\xBA Run " +
+         std::to_string(summary.id) + "</p>\n<h1>";
+  model_text(&out, summary);
+  out += "</h1>\n<p class=\"lead\">";
+  html_text(&out,
+            summary.processor.empty() ? std::string("processor not given") : summary.processor);
+  out += " \xC2\xB7 ";
+  html_text(&out, summary.operating_system.empty() ? std::string("system not given")
+                                                   : summary.operating_system);
+  out += " \xC2\xB7 ";
+  kernels_cell(&out, summary);
+  out += " \xC2\xB7 received ";
+  utc_date(&out, summary.received);
+  out += "</p>\n";
+  links(&out, run);
+  key_figures(&out, run, files[0].summary);
+  chart_figure(&out, files);
+  verification_section(&out, run);
+  machine_section(&out, run);
+  points_section(&out, run);
+  end_page(&out);
+  return out;
+}

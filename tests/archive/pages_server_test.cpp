@@ -1,0 +1,213 @@
+// The pages of the real vant-archive serve, on SQLite and on PostgreSQL, over HTTP: every answer
+// under the policy with its type, every bad request answered with its reason, the person's
+// answers and hidden runs never shown, the machine's runs and the orders of the leaderboard.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "archive_test_support.h"
+#include "results_edits.h"
+
+namespace {
+constexpr const char* ADMIN_TOKEN = "admin-secret-pages-0123";
+constexpr const char* POLICY =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+    "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+
+struct Answer {
+  int status = 0;  // 0 when no answer came
+  std::string body;
+  httplib::Headers headers;
+  std::string header(const char* name) const {
+    const auto found = headers.find(name);
+    return found == headers.end() ? std::string() : found->second;
+  }
+};
+
+Answer send(const ArchiveServer& server, const std::string& method, const std::string& path,
+            const std::string& body = "", const std::string& token = "") {
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(60);
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  const httplib::Result result = method == "POST"
+                                     ? client.Post(path.c_str(), headers, body, "text/plain")
+                                     : client.Get(path.c_str(), headers);
+  if (!result) return {};
+  return {result->status, result->body, result->headers};
+}
+
+int64_t upload(const ArchiveServer& server, const std::string& file) {
+  const Answer answer = send(server, "POST", "/api/runs", file);
+  EXPECT_EQ(answer.status, 201) << answer.body;
+  return answer.status == 201 ? nlohmann::json::parse(answer.body)["id"].get<int64_t>() : 0;
+}
+
+// The reason a page of a refusal gives.
+std::string reason_of(const std::string& page) {
+  const std::string opening = "<p class=\"reason\">";
+  const size_t start = page.find(opening);
+  if (start == std::string::npos) return "(no reason in the page)";
+  const size_t end = page.find("</p>", start);
+  return page.substr(start + opening.size(), end - start - opening.size());
+}
+
+class PagesServerTest : public testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override { target_ = fresh_database(GetParam()); }
+  std::string target_;
+};
+}  // namespace
+
+// Pages, the API, static files and refusals alike: each under the one policy, with its type.
+TEST_P(PagesServerTest, SendsThePolicyAndTheTypeOfEveryAnswer) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const int64_t id = upload(server, plot_fixture("machine.results"));
+  upload(server, archive_fixture("two_copies.results"));
+  const std::string html = "text/html; charset=utf-8";
+  const std::string json = "application/json; charset=utf-8";
+  const struct {
+    std::string method, path;
+    int status;
+    std::string type;
+  } answers[] = {
+      {"GET", "/", 200, html},
+      {"GET", "/?order=peak&copies=&ranks=&processor=&os=", 200, html},
+      {"GET", "/runs/" + std::to_string(id), 200, html},
+      {"GET", "/compare?run=1&run=2", 200, html},
+      {"GET", "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC", 200, html},
+      {"GET", "/static/archive.css", 200, "text/css; charset=utf-8"},
+      {"GET", "/static/archive.js", 200, "text/javascript; charset=utf-8"},
+      {"GET", "/favicon.ico", 200, "image/svg+xml; charset=utf-8"},
+      {"GET", "/api/runs", 200, json},
+      {"GET", "/api/runs/1", 200, json},
+      {"GET", "/api/runs/1/file", 200, "application/octet-stream"},
+      {"GET", "/api/runs/1/points.csv", 200, "text/csv; charset=utf-8"},
+      {"GET", "/runs/77", 404, html},
+      {"GET", "/no/such/page", 404, html},
+      {"GET", "/?copies=many", 400, html},
+      {"GET", "/api/no/such/thing", 404, json},
+      {"GET", "/api/runs?copies=many", 400, json},
+      {"POST", "/api/runs", 422, json},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.method + " " + a.path);
+    const Answer answer = send(server, a.method, a.path, "not a results file");
+    EXPECT_EQ(answer.status, a.status);
+    EXPECT_EQ(answer.header("Content-Type"), a.type);
+    EXPECT_EQ(answer.header("Content-Security-Policy"), POLICY);
+    EXPECT_EQ(answer.header("X-Content-Type-Options"), "nosniff");
+  }
+  // The address the upload's reply names is the run's page.
+  const Answer posted = send(server, "POST", "/api/runs", archive_fixture("one_copy.results"));
+  const std::string url = nlohmann::json::parse(posted.body)["url"];
+  const Answer page = send(server, "GET", url.substr(server.url().size()));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("<h1>Test box</h1>"), std::string::npos);
+}
+
+// A clear answer to every bad request: its status and its reason, never a failure of the server.
+TEST_P(PagesServerTest, AnswersEveryBadRequestWithItsReason) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  upload(server, plot_fixture("machine.results"));
+  const struct {
+    std::string path;
+    int status;
+    std::string reason;
+  } cases[] = {
+      {"/runs/2", 404, "no run 2 here"},
+      {"/runs/0", 404, "no such run"},
+      {"/runs/99999999999999999999", 404, "no such run"},
+      {"/runs/abc", 404, "no such address"},
+      {"/?copies=0", 400, "bad value for copies"},
+      {"/?ranks=-1", 400, "bad value for ranks"},
+      {"/?order=best", 400, "bad value for order"},
+      {"/?limit=501", 400, "bad value for limit"},
+      {"/?colour=%3Cred%3E", 400, "unknown parameter &quot;colour&quot;"},
+      {"/?%3Cb%3E=1", 400, "unknown parameter &quot;&lt;b&gt;&quot;"},
+      {"/?processor=" + std::string(201, 'x'), 400, "bad value for processor"},
+      {"/compare", 400, "choose two to eight runs to compare (0 chosen)"},
+      {"/compare?run=1&run=1", 400, "choose two to eight runs to compare (1 chosen)"},
+      {"/compare?run=1&run=2&run=3&run=4&run=5&run=6&run=7&run=8&run=9", 400,
+       "choose two to eight runs to compare (9 chosen)"},
+      {"/compare?run=1&run=x", 400, "bad value for run"},
+      {"/compare?run=1&other=2", 400, "unknown parameter &quot;other&quot;"},
+      {"/compare?run=1&run=5", 404, "no run 5 here"},
+      {"/machine?model=Cloud%20VM%2C%202%20vCPU", 400, "a machine needs model and processor"},
+      {"/machine?model=a&model=b&processor=c", 400, "bad value for model"},
+      {"/machine?model=Other&processor=AMD%20EPYC", 404, "no runs of this machine here"},
+      {"/static/other.css", 404, "no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Answer answer = send(server, "GET", c.path);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(reason_of(answer.body), c.reason);
+  }
+  EXPECT_EQ(send(server, "GET", "/").status, 200);  // still serving
+}
+
+// Pages show neither the person's answers nor a hidden run; the leaderboard's orders and
+// filters narrow and rank what is public.
+TEST_P(PagesServerTest, ShowsOnlyWhatIsPublicInOrder) {
+  ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const int64_t machine =
+      upload(server, with_answers(plot_fixture("machine.results"), "Grace Hopper",
+                                  "Arlington Street, Quantico, Virginia, United States",
+                                  "grace@navy.example"));
+  const int64_t one = upload(server, archive_fixture("one_copy.results"));
+  const int64_t two = upload(server, archive_fixture("two_copies.results"));
+  const int64_t cluster = upload(server, archive_fixture("cluster.results"));
+  const std::string run = "/runs/" + std::to_string(machine);
+  const std::string pages[] = {"/", "/?order=date", run, "/compare?run=1&run=2&run=3",
+                               "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC"};
+  for (const std::string& path : pages) {
+    const Answer answer = send(server, "GET", path);
+    EXPECT_EQ(answer.status, 200) << path;
+    for (const char* secret : {"Grace", "Hopper", "Arlington", "Quantico", "Virginia", "navy"}) {
+      EXPECT_EQ(answer.body.find(secret), std::string::npos) << secret << " in " << path;
+    }
+  }
+  EXPECT_NE(send(server, "GET", run).body.find("<dt>Country</dt><dd>United States</dd>"),
+            std::string::npos);
+
+  // Ranked by net figure, by peak, by date; narrowed by copies, ranks and processor text.
+  const auto listed = [&](const std::string& query) {
+    const std::string page = send(server, "GET", "/" + query).body;
+    std::vector<int64_t> ids;
+    const std::string mark = "<tr data-run=\"";
+    for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + 1)) {
+      ids.push_back(std::stoll(page.substr(at + mark.size())));
+    }
+    return ids;
+  };
+  EXPECT_EQ(listed(""), (std::vector<int64_t>{machine, cluster, one, two}));
+  EXPECT_EQ(listed("?order=peak"), (std::vector<int64_t>{machine, cluster, two, one}));
+  EXPECT_EQ(listed("?order=date&direction=asc"),
+            (std::vector<int64_t>{machine, one, two, cluster}));
+  EXPECT_EQ(listed("?copies=2"), (std::vector<int64_t>{two}));
+  EXPECT_EQ(listed("?ranks=2&copies="), (std::vector<int64_t>{cluster}));
+  EXPECT_EQ(listed("?processor=epyc"), (std::vector<int64_t>{machine, one, two}));
+  EXPECT_EQ(listed("?limit=2&offset=2"), (std::vector<int64_t>{one, two}));
+
+  ASSERT_EQ(
+      send(server, "POST", "/api/admin/runs/" + std::to_string(machine) + "/hide", "", ADMIN_TOKEN)
+          .status,
+      200);
+  EXPECT_EQ(listed(""), (std::vector<int64_t>{cluster, one, two}));
+  EXPECT_EQ(send(server, "GET", run).status, 404);
+  EXPECT_EQ(send(server, "GET", run, "", ADMIN_TOKEN).status, 404);  // pages are public only
+  EXPECT_EQ(send(server, "GET", "/compare?run=1&run=2").status, 404);
+  EXPECT_EQ(
+      send(server, "GET", "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC").status,
+      404);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),
+                         [](const testing::TestParamInfo<Backend>& info) {
+                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
+                         });

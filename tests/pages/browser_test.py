@@ -1,0 +1,382 @@
+"""The archive's pages in a real browser: headless Chromium, driven through chromedriver by
+Selenium, against a real vant-archive serve on a free local port with a fresh SQLite file that
+holds real results files sent through the API (the tests' fixtures, and a file that a sped-up
+run of the benchmark wrote with hostile answers). Every page is also checked by the HTML5
+parser of html5lib in strict mode.
+
+Run by CTest (label browser) with Debian's python3:
+  python3 browser_test.py --archive BUILD/vant-archive --vant BUILD/vant --faketime LIB
+      --data tests [--screenshots FOLDER]
+With --screenshots, the three main pages are also saved there as PNG files.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+import html5lib
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+ARGS = None
+ADMIN_TOKEN = "browser-admin-secret-42"
+HOSTILE_MODEL = "<script>alert(1)</script>"
+HOSTILE_PROCESSOR = '"><img src=x onerror=alert(1)>'
+# The person's answers of the hostile run: none may appear on any page.
+PRIVATE = ["Private Person", "1 Secret Lane", "Hidden City", "Nowhere State", "private@example.org"]
+BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--window-size=1280,1000", "--hide-scrollbars"]
+
+
+def data_lines(text):
+    """The data lines of a results file as (time text, rate, quality, count, memory)."""
+    points = []
+    for line in text.splitlines():
+        fields = line.split()
+        if len(fields) == 5 and not line.startswith("#"):
+            points.append((fields[0], int(fields[1]), int(fields[2]), int(fields[3]), int(fields[4])))
+    return points
+
+
+class Archive:
+    """A real vant-archive serve on a fresh SQLite file, stopped at the end."""
+
+    def __init__(self, folder):
+        self.log_path = os.path.join(folder, "archive.log")
+        environment = dict(os.environ, VANT_ARCHIVE_ADMIN_TOKEN=ADMIN_TOKEN)
+        with open(self.log_path, "w") as log:
+            self.process = subprocess.Popen(
+                [ARGS.archive, "serve", "--listen", "127.0.0.1:0", "--db",
+                 os.path.join(folder, "archive.sqlite")], stderr=log, env=environment)
+        self.url = None
+        for _ in range(200):
+            found = re.search(r"listening on (http://\S+)", self.log())
+            if found:
+                self.url = found.group(1)
+                break
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        if self.url is None:
+            self.stop()
+            raise RuntimeError("vant-archive did not start: " + self.log())
+
+    def log(self):
+        with open(self.log_path) as log:
+            return log.read()
+
+    def request(self, path, body=None, token=None, method=None):
+        request = urllib.request.Request(self.url + path, data=body, method=method)
+        if token:
+            request.add_header("Authorization", "Bearer " + token)
+        try:
+            with urllib.request.urlopen(request, timeout=60) as answer:
+                return answer.status, answer.read(), answer.headers
+        except urllib.error.HTTPError as refusal:
+            return refusal.code, refusal.read(), refusal.headers
+
+    def upload(self, file_bytes):
+        status, body, _ = self.request("/api/runs", body=file_bytes)
+        if status != 201:
+            raise RuntimeError("upload refused: %d %s" % (status, body))
+        return json.loads(body)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+
+def hostile_run(folder):
+    """The results file of a sped-up run of the benchmark (limited to 2 MB) whose answers are
+    hostile: markup in the model and processor, bytes that are no UTF-8 in the system."""
+    answers = b"\n".join([
+        b"2048", b"y", b"Private Person", b"1 Secret Lane", b"Hidden City", b"Nowhere State",
+        b"Freedonia", b"private@example.org", b"2026-12-14", HOSTILE_MODEL.encode(),
+        b"Linux \xff\xfe build", HOSTILE_PROCESSOR.encode(), b"3 GHz", b"8 GB", b"32K", b"1M"]) + b"\n"
+    environment = dict(os.environ, LD_PRELOAD=ARGS.faketime, FAKETIME="+0 x1000")
+    environment.pop("FAKETIME_DONT_FAKE_MONOTONIC", None)  # the program reads the monotonic clock
+    # A sanitized build would otherwise refuse a library preloaded ahead of its runtime.
+    sanitizer = environment.get("ASAN_OPTIONS")
+    environment["ASAN_OPTIONS"] = (sanitizer + ":" if sanitizer else "") + "verify_asan_link_order=0"
+    subprocess.run([ARGS.vant], input=answers, cwd=folder, env=environment, check=True,
+                   stdout=subprocess.DEVNULL, timeout=300)
+    with open(os.path.join(folder, "VANT.results"), "rb") as results:
+        return results.read()
+
+
+def setUpModule():
+    global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE
+    FOLDER = tempfile.mkdtemp(prefix="vant-browser-")
+    try:
+        hostile = hostile_run(FOLDER)
+        ARCHIVE = Archive(FOLDER)
+        with open(os.path.join(ARGS.data, "plot/data/machine.results"), "rb") as machine:
+            MACHINE_FILE = machine.read()
+        RUNS = {"machine": ARCHIVE.upload(MACHINE_FILE)["id"]}
+        for name in ["one_copy", "two_copies", "cluster"]:
+            with open(os.path.join(ARGS.data, "archive/data", name + ".results"), "rb") as f:
+                RUNS[name] = ARCHIVE.upload(f.read())["id"]
+        RUNS["hostile"] = ARCHIVE.upload(hostile)["id"]
+        # A hidden run: the one-copy file told apart by its date answer, then hidden.
+        with open(os.path.join(ARGS.data, "archive/data/one_copy.results"), "rb") as f:
+            hidden = f.read().replace(b"#Date Taken: ", b"#Date Taken: hidden ", 1)
+        RUNS["hidden"] = ARCHIVE.upload(hidden)["id"]
+        status, _, _ = ARCHIVE.request("/api/admin/runs/%d/hide" % RUNS["hidden"],
+                                       body=b"", token=ADMIN_TOKEN, method="POST")
+        assert status == 200
+        DRIVER = start_browser(os.path.join(FOLDER, "profile"), javascript=True)
+    except BaseException:
+        tearDownModule()
+        raise
+
+
+def tearDownModule():
+    for name in ["DRIVER", "ARCHIVE"]:
+        thing = globals().get(name)
+        if thing is not None:
+            thing.quit() if name == "DRIVER" else thing.stop()
+            globals()[name] = None
+    shutil.rmtree(FOLDER, ignore_errors=True)
+
+
+def start_browser(profile, javascript):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in BROWSER_FLAGS + ["--user-data-dir=" + profile]:
+        options.add_argument(flag)
+    if not javascript:
+        options.add_experimental_option(
+            "prefs", {"profile.managed_default_content_settings.javascript": 2})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class Pages(unittest.TestCase):
+    def visit(self, path, driver=None):
+        """Opens path, then checks that no dialog opened and nothing was logged as an error."""
+        driver = driver or DRIVER
+        driver.get(ARCHIVE.url + path)
+        self.assertNoDialogOrError(driver, path)
+
+    def submit(self, button, driver=None):
+        """Clicks the form's button and waits for the page it leads to."""
+        driver = driver or DRIVER
+        before = driver.current_url
+        button.click()
+        WebDriverWait(driver, 30).until(lambda d: d.current_url != before and
+                                        d.execute_script("return document.readyState") == "complete")
+
+    def assertNoDialogOrError(self, driver, where):
+        try:
+            alert = driver.switch_to.alert
+            text = alert.text
+            alert.dismiss()
+            self.fail("%s opened a dialog: %s" % (where, text))
+        except NoAlertPresentException:
+            pass
+        errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [], where)
+
+    def rows(self, driver=None):
+        """The leaderboard's rows as (run id, net ZELTS, peak ZELTS, processor)."""
+        found = []
+        for row in (driver or DRIVER).find_elements(By.CSS_SELECTOR, "table.runs tbody tr"):
+            cell = lambda name: row.find_element(By.CSS_SELECTOR, "td." + name).text
+            found.append((int(row.get_attribute("data-run")), int(re.sub(r"[,*]", "", cell("net"))),
+                          int(cell("peak").replace(",", "")), cell("processor")))
+        return found
+
+    def test_leaderboard_ranks_by_net_and_its_filters_narrow(self):
+        self.visit("/")
+        rows = self.rows()
+        shown = sorted(run for run, _, _, _ in rows)
+        self.assertEqual(shown, sorted(v for k, v in RUNS.items() if k != "hidden"))
+        nets = [net for _, net, _, _ in rows]
+        self.assertEqual(nets, sorted(nets, reverse=True))
+        self.assertEqual(rows[0][0], RUNS["machine"])
+
+        form = DRIVER.find_element(By.CSS_SELECTOR, "form.filters")
+        form.find_element(By.NAME, "processor").send_keys("epyc")
+        self.submit(form.find_element(By.CSS_SELECTOR, "button"))
+        self.assertNoDialogOrError(DRIVER, "the processor filter")
+        rows = self.rows()
+        self.assertEqual(sorted(run for run, _, _, _ in rows),
+                         sorted([RUNS["machine"], RUNS["one_copy"], RUNS["two_copies"]]))
+        self.assertTrue(all("epyc" in processor.lower() for _, _, _, processor in rows))
+
+        form = DRIVER.find_element(By.CSS_SELECTOR, "form.filters")
+        form.find_element(By.NAME, "copies").send_keys("2")
+        self.submit(form.find_element(By.CSS_SELECTOR, "button"))
+        self.assertEqual([run for run, _, _, _ in self.rows()], [RUNS["two_copies"]])
+
+        self.visit("/?order=peak")
+        peaks = [peak for _, _, peak, _ in self.rows()]
+        self.assertEqual(peaks, sorted(peaks, reverse=True))
+        self.visit("/?ranks=2")
+        self.assertEqual([run for run, _, _, _ in self.rows()], [RUNS["cluster"]])
+
+    def test_run_page_shows_the_chart_and_every_point(self):
+        self.visit("/runs/%d" % RUNS["machine"])
+        charts = DRIVER.find_elements(By.CSS_SELECTOR, "figure.chart svg")
+        self.assertEqual(len(charts), 1)
+        self.assertEqual(len(charts[0].find_elements(By.TAG_NAME, "polyline")), 1)
+        self.assertGreater(charts[0].size["width"], 600)  # drawn, not an empty box
+        shown = []
+        for row in DRIVER.find_elements(By.CSS_SELECTOR, "table.points tbody tr"):
+            cells = row.find_elements(By.TAG_NAME, "td")
+            number = lambda i: int(cells[i].text.replace(",", ""))
+            shown.append((cells[2].text, number(3), number(4), number(1),
+                          int(cells[0].get_attribute("data-bytes"))))
+        self.assertEqual(shown, data_lines(MACHINE_FILE.decode()))
+        links = [a.get_attribute("href") for a in DRIVER.find_elements(By.CSS_SELECTOR, "p.links a")]
+        status, body, _ = ARCHIVE.request(links[0][len(ARCHIVE.url):])  # the results file
+        self.assertEqual((status, data_lines(body.decode())), (200, shown))
+
+    def test_compare_form_overlays_the_two_runs_checked(self):
+        self.visit("/")
+        chosen = [RUNS["machine"], RUNS["two_copies"]]
+        for run in chosen:
+            DRIVER.find_element(By.CSS_SELECTOR, "input[name=run][value='%d']" % run).click()
+        button = DRIVER.find_element(By.CSS_SELECTOR, "form.compare button")
+        self.assertEqual(button.text, "Compare 2 runs")  # the script's convenience ran
+        self.submit(button)
+        self.assertNoDialogOrError(DRIVER, "compare")
+        self.assertEqual(DRIVER.current_url,
+                         ARCHIVE.url + "/compare?run=%d&run=%d" % tuple(chosen))
+        chart = DRIVER.find_element(By.CSS_SELECTOR, "figure.chart svg")
+        self.assertEqual(len(chart.find_elements(By.TAG_NAME, "polyline")), 2)
+        legend = [t.text for t in chart.find_elements(By.TAG_NAME, "text") if ": net " in t.text]
+        self.assertEqual(len(legend), 2)
+        self.assertTrue(legend[0].startswith("run %d: Cloud VM, 2 vCPU: net " % chosen[0]))
+        self.assertTrue(legend[1].startswith("run %d: Test box 2 [2 copies]: net " % chosen[1]))
+        rows = DRIVER.find_elements(By.CSS_SELECTOR, "table.summary tbody tr")
+        self.assertEqual([int(r.get_attribute("data-run")) for r in rows], chosen)
+        scaling = DRIVER.find_elements(By.CSS_SELECTOR, "table.scaling tbody tr")
+        self.assertEqual(len(scaling), 1)
+
+    def test_works_without_javascript(self):
+        driver = start_browser(os.path.join(FOLDER, "profile-no-script"), javascript=False)
+        try:
+            driver.get(ARCHIVE.url + "/")
+            for run in [RUNS["one_copy"], RUNS["cluster"]]:
+                driver.find_element(By.CSS_SELECTOR, "input[name=run][value='%d']" % run).click()
+            button = driver.find_element(By.CSS_SELECTOR, "form.compare button")
+            self.assertEqual(button.text, "Compare the runs checked")  # no script ran
+            self.submit(button, driver)
+            self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, "figure.chart polyline")), 2)
+        finally:
+            driver.quit()
+
+    def test_hostile_answers_render_as_text(self):
+        run = RUNS["hostile"]
+        for path in ["/", "/runs/%d" % run, "/compare?run=%d&run=%d" % (run, RUNS["machine"])]:
+            self.visit(path)
+            self.assertEqual(len(DRIVER.find_elements(By.TAG_NAME, "img")), 0, path)
+            scripts = [s.get_attribute("src") for s in DRIVER.find_elements(By.TAG_NAME, "script")]
+            self.assertEqual(scripts, [ARCHIVE.url + "/static/archive.js"], path)
+            text = DRIVER.find_element(By.TAG_NAME, "body").text
+            self.assertIn(HOSTILE_MODEL, text, path)
+            if not path.startswith("/compare"):  # the comparison names runs by model only
+                self.assertIn(HOSTILE_PROCESSOR, text, path)
+        self.visit("/runs/%d" % run)
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, HOSTILE_MODEL)
+        self.assertIn("Linux \ufffd\ufffd build", DRIVER.find_element(By.CSS_SELECTOR, "p.lead").text)
+        legend = [t.text for t in DRIVER.find_elements(By.CSS_SELECTOR, "svg text")
+                  if ": net " in t.text]
+        self.assertEqual(len(legend), 1)
+        self.assertTrue(legend[0].startswith("run %d: %s: net " % (run, HOSTILE_MODEL)))
+        self.visit("/runs/%d" % run)
+        self.submit(DRIVER.find_element(By.CSS_SELECTOR, "p.links a[href^='/machine']"))
+        self.assertNoDialogOrError(DRIVER, "the machine's page")
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, HOSTILE_MODEL)
+        self.assertEqual([r[0] for r in self.rows()], [run])
+
+    def test_no_page_shows_a_private_answer_or_a_hidden_run(self):
+        hidden = RUNS["hidden"]
+        for path in ["/", "/?order=date", "/runs/%d" % RUNS["hostile"],
+                     "/compare?run=%d&run=%d" % (RUNS["hostile"], RUNS["one_copy"]),
+                     "/machine?model=Test%20box&processor=AMD%20EPYC"]:
+            self.visit(path)
+            source = DRIVER.page_source
+            for secret in PRIVATE:
+                self.assertNotIn(secret, source, path)
+            self.assertEqual(DRIVER.find_elements(By.CSS_SELECTOR, "tr[data-run='%d']" % hidden),
+                             [], path)
+        self.visit("/runs/%d" % RUNS["hostile"])
+        self.assertIn("Freedonia", DRIVER.find_element(By.TAG_NAME, "body").text)  # the country
+        status, _, _ = ARCHIVE.request("/runs/%d" % hidden)
+        self.assertEqual(status, 404)
+
+    def test_refusals_are_pages_with_their_reason(self):
+        for path, status, reason in [("/runs/999", 404, "no run 999 here"),
+                                     ("/?copies=many", 400, "bad value for copies"),
+                                     ("/compare?run=%d" % RUNS["machine"], 400,
+                                      "choose two to eight runs to compare (1 chosen)")]:
+            DRIVER.get(ARCHIVE.url + path)
+            self.assertEqual(DRIVER.find_element(By.CSS_SELECTOR, "p.reason").text, reason)
+            self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text[:3], str(status))
+            # The browser reports the page's own status as a failed load, and nothing else.
+            errors = [e["message"] for e in DRIVER.get_log("browser") if e["level"] == "SEVERE"]
+            self.assertTrue(all("status of %d" % status in e for e in errors), errors)
+
+    def test_every_page_passes_the_html_checker(self):
+        paths = ["/", "/?order=peak&processor=epyc", "/runs/%d" % RUNS["machine"],
+                 "/runs/%d" % RUNS["hostile"], "/runs/%d" % RUNS["cluster"],
+                 "/runs/%d" % RUNS["two_copies"],
+                 "/compare?run=%d&run=%d&run=%d" % (RUNS["machine"], RUNS["two_copies"],
+                                                    RUNS["cluster"]),
+                 "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
+                 "/runs/999", "/?copies=x"]
+        for path in paths:
+            _, body, headers = ARCHIVE.request(path)
+            self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8", path)
+            parser = html5lib.HTMLParser(strict=True)
+            try:
+                parser.parse(body)
+            except html5lib.html5parser.ParseError as error:
+                self.fail("%s: %s" % (path, error))
+
+
+def save_screenshots(folder):
+    """The three main pages as PNG files in folder, for the README."""
+    os.makedirs(folder, exist_ok=True)
+    pages = [("archive-leaderboard.png", "/", 1000),
+             ("archive-run.png", "/runs/%d" % RUNS["machine"], 1500),
+             ("archive-compare.png",  # runs of one machine, on one scale
+              "/compare?run=%d&run=%d&run=%d" % (RUNS["one_copy"], RUNS["two_copies"],
+                                                 RUNS["cluster"]), 1420)]
+    for name, path, height in pages:
+        DRIVER.set_window_size(1280, height)
+        DRIVER.get(ARCHIVE.url + path)
+        DRIVER.save_screenshot(os.path.join(folder, name))
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    for option in ["--archive", "--vant", "--faketime", "--data"]:
+        parser.add_argument(option, required=True)
+    parser.add_argument("--screenshots")
+    ARGS, rest = parser.parse_known_args()
+    for option in ["archive", "vant", "data"]:  # the run starts in a folder of its own
+        setattr(ARGS, option, os.path.abspath(getattr(ARGS, option)))
+    if ARGS.screenshots:
+        setUpModule()
+        try:
+            save_screenshots(ARGS.screenshots)
+        finally:
+            tearDownModule()
+        sys.exit(0)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

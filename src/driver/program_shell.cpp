@@ -33,8 +33,8 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
   return shell->run(shell->context, options.copies, argc > 0 ? argv[0] : nullptr);
 }
 
-int run_on_console(const RunPlan* plan, const char* program_name) {
+int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock) {
   install_interrupt_handler(RESULTS_FILE_NAME);
   install_termination_handler();
-  return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, plan, seconds_now);
+  return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, plan, clock);
 }

@@ -35,10 +35,11 @@ struct ProgramShell {
 int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* out, FILE* err);
 
 /*
-** Runs the benchmark once as plan says on the real console (standard input and output), the
-** real clock and RESULTS_FILE_NAME in the current folder, with Ctrl-C armed, and SIGTERM, SIGHUP
-** and SIGPIPE ending it as a second Ctrl-C does. Returns run_vant's status.
+** Runs the benchmark once as plan says on the real console (standard input and output), reading
+** clock (seconds_now: the real one), and RESULTS_FILE_NAME in the current folder, with Ctrl-C
+** armed, and SIGTERM, SIGHUP and SIGPIPE ending it as a second Ctrl-C does. Returns run_vant's
+** status.
 */
-int run_on_console(const RunPlan* plan, const char* program_name);
+int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock);
 
 #endif

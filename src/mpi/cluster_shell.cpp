@@ -53,7 +53,7 @@ int lead(ClusterJob* job, const std::vector<RankCensus>& census, const char* pro
   const ClusterDescription cluster = cluster_description(census.data(), ranks, copies);
   const RunPlan plan{TimedRun{coordinated_timed_run, job}, ranks * copies, console_line.c_str(),
                      nullptr, &cluster};
-  const int status = run_on_console(&plan, program_name);
+  const int status = run_on_console(&plan, program_name, job->clock);
   end_timed_runs(job);
   return status;
 }

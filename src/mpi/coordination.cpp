@@ -7,7 +7,6 @@
 #include <string>
 
 #include "budget.h"
-#include "clock.h"
 #include "interrupt.h"
 
 namespace {
@@ -31,7 +30,7 @@ void set_up_rank_run(ClusterJob* job, int32_t copies, hwloc_topology_t topology,
                      const Placement* placement) {
   const std::string warning =
       "vant-mpi: warning: rank " + std::to_string(job->rank) + " on host " + host_name() + ": ";
-  set_up_placed_run(&job->run, copies, seconds_now, topology, placement, stderr, warning.c_str());
+  set_up_placed_run(&job->run, copies, job->clock, topology, placement, stderr, warning.c_str());
   CopiesSetup& setup = job->run.setup;
   setup.agree_refusal = agree_on_refusal;
   setup.trial_start = barrier_step;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "clock.h"
 #include "placed_run.h"
 #include "placement.h"
 #include "run_status.h"
@@ -26,14 +27,15 @@ struct RunCommand {
 struct ClusterJob {
   MPI_Comm comm;  // with MPI_ERRORS_RETURN: every call is checked
   int32_t rank;
-  PlacedRun run;  // this rank's copies, set up by set_up_rank_run
+  PlacedRun run;                // this rank's copies, set up by set_up_rank_run
+  ClockFn clock = seconds_now;  // what the measurement reads; the tests' build runs it fast
 };
 
 /*
-** Sets job's run up for copies copies on this rank, bound as placement says (on topology; null:
-** unbound), every trial joined to every other rank's: a barrier before its start and before its
-** end, and an agreement on refused memory. The first refused binding is reported once on
-** stderr, naming the rank and its host.
+** Sets job's run up for copies copies on this rank reading job->clock, bound as placement says
+** (on topology; null: unbound), every trial joined to every other rank's: a barrier before its
+** start and before its end, and an agreement on refused memory. The first refused binding is
+** reported once on stderr, naming the rank and its host.
 */
 void set_up_rank_run(ClusterJob* job, int32_t copies, hwloc_topology_t topology,
                      const Placement* placement);

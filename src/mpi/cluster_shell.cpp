@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow.h"
+#include "interrupt.h"
 #include "probe.h"
 #include "rank_placement.h"
 #include "topology.h"
@@ -88,6 +89,7 @@ int run_job(const ClusterProgram* program, int32_t copies, hwloc_topology_t topo
   if (job->rank == 0) {
     status = lead(job, census, program_name);
   } else {
+    install_interrupt_handler(nullptr);  // a SIGINT to this rank alone acts as on rank 0
     serve_timed_runs(job, &mine.grid.width, &mine.grid.height, &mine.grid.max_whole);
   }
   check_mpi(job, MPI_Barrier(job->comm), "the end");  // every rank reaches the end together

@@ -20,6 +20,7 @@ struct RunCommand {
   int32_t kind;
   int32_t n;
   int32_t reps;
+  int32_t phase;          // rank 0's RunPhase: in its sweep, an interrupt stops the run gently
   uint64_t memory_limit;  // each rank's budget, as rank 0's user set it
 };
 
@@ -33,16 +34,18 @@ struct ClusterJob {
 
 /*
 ** Sets job's run up for copies copies on this rank reading job->clock, bound as placement says
-** (on topology; null: unbound), every trial joined to every other rank's: a barrier before its
-** start and before its end, and an agreement on refused memory. The first refused binding is
-** reported once on stderr, naming the rank and its host.
+** (on topology; null: unbound), every trial joined to every other rank's: an agreement on a
+** stop before its start (a stop requested on any rank is requested on every rank, and none
+** makes the trial), a barrier before its end, and an agreement on refused memory. The first
+** refused binding is reported once on stderr, naming the rank and its host.
 */
 void set_up_rank_run(ClusterJob* job, int32_t copies, hwloc_topology_t topology,
                      const Placement* placement);
 
 /*
 ** Rank 0's timed run (the shape of a timed run with state; context is a ClusterJob): sends
-** {run, n, reps, memory limit} to every rank, then runs its own copies in step with theirs.
+** {run, n, reps, its run phase, memory limit} to every rank, then runs its own copies in step
+** with theirs.
 ** Returns rank 0's time per call of the fastest trial, each trial timed from a common start
 ** to the end of the slowest rank's last copy; a refusal on any rank refuses it on all.
 */
@@ -52,7 +55,9 @@ double coordinated_timed_run(void* context, const int32_t* reps, double* gap,
 
 /*
 ** Every other rank: runs each timed run rank 0 commands, with the grid given, until it sends
-** the end. Returns when it has.
+** the end, entering rank 0's run phase before each (enter_run_phase), so that an interrupt
+** handler installed here acts as on rank 0: in the sweep the first one stops the sweep of every
+** rank, elsewhere it ends this rank. Returns when rank 0 has sent the end.
 */
 void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* grid_height,
                       const double* max_whole);

@@ -120,6 +120,22 @@ check_sweep_ended() {
   [ ! -e VANT.results ] || fail "the unfinished results file was left"
 }
 
+# Waits for the job started by start_sweep, whose sweep $1 stopped gently: every rank stopped
+# the same trial, and the run went on to a complete file with the counts measured before.
+check_sweep_stopped() {
+  wait_sweep "$1"
+  check_whole_run "2 ranks on 1 host, 1 copy per rank (2 in all)"
+  local stop dots
+  stop=$(grep -n '^This run was stopped by the user at [0-9]* subintervals$' out) ||
+    fail "no line saying the sweep was stopped"
+  dots=$(sed -n "$((${stop%%:*} - 1))p" out)
+  [[ $dots =~ ^\.+$ ]] || fail "no sweep before the stop"
+  # The stopped count's dot has no data line: one line per dot before it, after the header.
+  [ "$(grep -vc '^#' VANT.results)" -eq $((${#dots} - 1)) ] ||
+    fail "not one data line for each of the ${#dots} dots but the last"
+  check_plot "2 ranks x 1 copy"
+}
+
 # Checks that vant-plot reads the run's points and labels them "[$1]".
 check_plot() {
   "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
@@ -176,6 +192,18 @@ case $case_name in
     start_sweep
     kill -INT "$job"
     check_sweep_ended "an interrupt"
+    ;;
+  rank_zero_interrupted)
+    # SIGINT to rank 0 alone, as a batch system or kill sends it: every rank stops the sweep.
+    start_sweep
+    kill -INT "$(rank_pids 0)"
+    check_sweep_stopped "SIGINT to rank 0"
+    ;;
+  rank_one_interrupted)
+    # SIGINT to another rank alone stops the sweep of every rank just the same.
+    start_sweep
+    kill -INT "$(rank_pids 1)"
+    check_sweep_stopped "SIGINT to rank 1"
     ;;
   probe_mismatch)
     run_two '\n' -x VANT_MPI_TEST_SKEW_GRID_RANK=1 "$vant_mpi_hooked"

@@ -117,9 +117,9 @@ int run_cluster(void* context, int32_t copies, const char* program_name) {
   return status;
 }
 
-// Whether value holds on any rank (a ProgramShell's any_process; context: the ClusterProgram).
-bool on_any_rank(void* context, bool value) {
-  return any_rank(static_cast<const ClusterProgram*>(context)->job, value, "the start");
+// The OR of bits over the ranks (a ProgramShell's any_process; context: the ClusterProgram).
+uint32_t on_any_rank(void* context, uint32_t bits) {
+  return any_rank_bits(static_cast<const ClusterProgram*>(context)->job, bits, "the start");
 }
 }  // namespace
 

@@ -18,7 +18,8 @@ struct ClusterProgram {
 };
 
 /*
-** vant-mpi's shell for program: rank 0 speaks, and a usage error on any rank ends them all. Its
+** vant-mpi's shell for program: rank 0 speaks, and what any rank was given other than a run (a
+** usage error, -h or -V) is answered for all of them, so every rank ends together. Its
 ** run has every rank read its machine's topology (one that cannot ends every rank with status
 ** 1), probe its arithmetic quietly and report to rank 0, which ends the job with status 1 when
 ** any rank fixed another grid. Then every rank places its copies (too many anywhere: status

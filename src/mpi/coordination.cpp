@@ -76,11 +76,14 @@ void end_timed_runs(const ClusterJob* job) {
   broadcast(job, &command);
 }
 
+uint32_t any_rank_bits(const ClusterJob* job, uint32_t bits, const char* what) {
+  uint32_t anywhere = 0;
+  check_mpi(job, MPI_Allreduce(&bits, &anywhere, 1, MPI_UINT32_T, MPI_BOR, job->comm), what);
+  return anywhere;
+}
+
 bool any_rank(const ClusterJob* job, bool value, const char* what) {
-  int here = value ? 1 : 0;
-  int anywhere = 0;
-  check_mpi(job, MPI_Allreduce(&here, &anywhere, 1, MPI_INT, MPI_LOR, job->comm), what);
-  return anywhere != 0;
+  return any_rank_bits(job, value ? 1 : 0, what) != 0;
 }
 
 std::string host_name() {

@@ -65,7 +65,11 @@ void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* g
 // Rank 0: tells every rank to end its loop.
 void end_timed_runs(const ClusterJob* job);
 
-// Whether value is true on any rank; every rank learns it. what names the step (as check_mpi).
+// The bitwise OR of bits over every rank; every rank learns it. what names the step (as
+// check_mpi).
+uint32_t any_rank_bits(const ClusterJob* job, uint32_t bits, const char* what);
+
+// Whether value is true on any rank; every rank learns it. what names the step.
 bool any_rank(const ClusterJob* job, bool value, const char* what);
 
 // This rank's host, as the MPI library names it ("unknown" when it cannot).

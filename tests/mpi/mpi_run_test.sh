@@ -220,6 +220,29 @@ case $case_name in
       fail "not the one line"
     check_nothing_written
     ;;
+  answer_for_all)
+    # -h or -V given to one rank alone (mpirun's "A : B" gives each rank its own words): every
+    # rank answers as if all were given it, and none is left waiting for the others. Each line:
+    # rank 0's word, rank 1's ("-": none), and the one they answer.
+    while read -r first second answer; do
+      run_two '' "$vant_mpi" "$answer"
+      mv out expected
+      words0=() words1=()
+      [ "$first" = - ] || words0=("$first")
+      [ "$second" = - ] || words1=("$second")
+      timeout 600 mpirun -np 1 --oversubscribe "$vant_mpi" "${words0[@]}" \
+        : -np 1 "$vant_mpi" "${words1[@]}" </dev/null >out 2>err
+      status=$?
+      [ "$status" -eq 0 ] || fail "status $status for '$first' and '$second'"
+      cmp -s out expected || fail "not the answer to '$answer' for '$first' and '$second'"
+    done <<'WORDS'
+--help - --help
+- --help --help
+-V - -V
+- -V -V
+-V -h -h
+WORDS
+    ;;
   *)
     fail "no case $case_name"
     ;;

@@ -219,6 +219,12 @@ case $case_name in
     [ "$(grep '^vant-mpi' err)" = "vant-mpi: bad --copies value '0': a whole number from 1 to 4096, or 'all'; see 'vant-mpi --help'" ] ||
       fail "not the one line"
     check_nothing_written
+    # A long value with a byte that starts a terminal's control sequence: escaped and cut.
+    run_two '\n' "$vant_mpi" --copies "$(printf '\x9b')$(printf '%0100000d' 7)"
+    [ "$status" -eq 2 ] || fail "status $status"
+    [ "$(grep '^vant-mpi' err)" = "vant-mpi: bad --copies value '\\x9b$(printf '%063d' 0)...': a whole number from 1 to 4096, or 'all'; see 'vant-mpi --help'" ] ||
+      fail "not the one line, escaped and cut"
+    check_nothing_written
     ;;
   answer_for_all)
     # -h or -V given to one rank alone (mpirun's "A : B" gives each rank its own words): every

@@ -26,6 +26,16 @@ TEST(PlotProgram, PrintsItsVersionUnderEitherOption) {
   }
 }
 
+// An option it does not know is named on one short line, whatever its length and bytes.
+TEST(PlotProgram, ShowsABadOptionEscapedAndCut) {
+  const RunOutcome run =
+      run_plot_program(fresh_folder(), {"--\x9b" + std::string(100000, 'x'), "a.results"});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.errors, "vant-plot: unknown option '--\\x9b" + std::string(61, 'x') +
+                            "...'\nTry 'vant-plot --help' for more information.\n");
+  EXPECT_EQ(run.console, "");
+}
+
 TEST(PlotProgram, RefusesAFifoWithoutAWriterAtOnceAndNamesAMissingFile) {
   const std::string folder = fresh_folder();
   ASSERT_EQ(mkfifo((folder + "/fifo.results").c_str(), 0600), 0);

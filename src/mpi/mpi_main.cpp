@@ -7,6 +7,7 @@
 #include "clock.h"
 #include "cluster_shell.h"
 #include "mpi_start.h"
+#include "standard_streams.h"
 #ifdef VANT_MPI_TEST_HOOKS
 #include "test_hooks.h"
 #endif
@@ -24,6 +25,8 @@ constexpr ClockFn MEASUREMENT_CLOCK = seconds_now;
 int main(int argc, char** argv) {
   int rank = 0;
   int ranks = 1;
+  // Before MPI opens its sockets and files, any of which could take the console's place.
+  if (!open_standard_streams()) return 1;
   if (!start_mpi(&argc, &argv, "vant-mpi", &rank, &ranks)) return 1;
   ClusterJob job{MPI_COMM_WORLD, rank, {}, MEASUREMENT_CLOCK};
   ClusterProgram program{&job, ranks, ADJUST_CENSUS};

@@ -14,6 +14,7 @@
 
 #include "standard_streams.h"
 #include "support.h"
+#include "terminal_text.h"
 
 namespace {
 // Reads every answer of input until it ends; "<none>" marks a read that found no line.
@@ -99,4 +100,29 @@ TEST(Console, ClosedStandardStreamsAreOpenedOnDevNull) {
     EXPECT_EQ(standard_streams_after_closing(closed), 0)
         << "closed: " << ::testing::PrintToString(closed);
   }
+}
+
+TEST(TerminalText, ControlAndHighBytesAreShownAsEscapesAndLongTextIsCut) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain text, with: punctuation ~", 100, "plain text, with: punctuation ~"},
+      {"\x1b[31mred\x07", 100, "\\x1b[31mred\\x07"},
+      {"tab\tline\r\nend\x7f", 100, "tab\\x09line\\x0d\\x0aend\\x7f"},
+      {"caf\xc3\xa9 \xff", 100, "caf\\xc3\\xa9 \\xff"},
+      {std::string("nul\0byte", 8), 100, "nul\\x00byte"},
+      {"abcdef", 3, "abc..."},
+      {"abc", 3, "abc"},
+      {"\x9b"
+       "2J\x80",
+       100, "\\x9b2J\\x80"},
+      {"a\x1b"
+       "bc",
+       2, "a\\x1b..."},  // the limit counts bytes given, not bytes shown
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(terminal_text(c.text, c.limit), c.shown) << c.shown;
 }

@@ -254,12 +254,14 @@ struct JoinRecord {
   int32_t ends;
   int32_t clock_readings_at_ends;  // readings seen by the end step: always the trial's first
   bool other_refuses;
+  int32_t other_stops_at = 0;  // the start step at which another process stops; 0: none
+  int32_t stops_reported = 0;  // start steps told of a stop requested here
 };
 JoinRecord join;
 
 Outcome joined_run(const Case& c, int32_t copies, bool other_refuses = false,
-                   StartFn start = nullptr) {
-  join = JoinRecord{0, false, 0, 0, 0, other_refuses};
+                   StartFn start = nullptr, int32_t other_stops_at = 0) {
+  join = JoinRecord{0, false, 0, 0, 0, other_refuses, other_stops_at};
   CopiesSetup setup{copies, scripted_clock, nullptr, nullptr, start};
   setup.agree_refusal = [](void* context, bool refused_here) {
     auto* j = static_cast<JoinRecord*>(context);
@@ -267,7 +269,12 @@ Outcome joined_run(const Case& c, int32_t copies, bool other_refuses = false,
     j->refused_here = refused_here;
     return refused_here || j->other_refuses;
   };
-  setup.trial_start = [](void* context) { ++static_cast<JoinRecord*>(context)->starts; };
+  setup.trial_start = [](void* context, bool stop_here) {
+    auto* j = static_cast<JoinRecord*>(context);
+    ++j->starts;
+    j->stops_reported += stop_here;
+    return stop_here || j->starts == j->other_stops_at;
+  };
   setup.trial_end = [](void* context) {
     auto* j = static_cast<JoinRecord*>(context);
     ++j->ends;
@@ -286,6 +293,23 @@ TEST(CopiesRun, JoinStepsFrameEveryTrialAndAgreeOnceOnRefusal) {
   EXPECT_EQ(join.starts, TRIAL_COUNT);
   EXPECT_EQ(join.ends, TRIAL_COUNT);
   EXPECT_EQ(join.clock_readings_at_ends, TRIAL_COUNT);
+}
+
+// Every process takes every start step, so that a stop anywhere ends the same trial everywhere.
+TEST(CopiesRun, AStopAnywhereEndsTheRunEverywhereAtTheSameTrial) {
+  const Outcome other = joined_run({4, 100, NO_MEMORY_LIMIT, 1.0, 0}, 3, false, nullptr, 3);
+  EXPECT_EQ(other.time, 0.25);  // trials 0 and 1 made, 0 the faster
+  EXPECT_EQ(join.starts, 3);
+  EXPECT_EQ(join.ends, 2);
+  EXPECT_EQ(join.stops_reported, 0);
+
+  request_stop();  // here, before the run: the other processes learn it at the first start
+  const Outcome here = joined_run({4, 100, NO_MEMORY_LIMIT, 1.0, 0}, 3);
+  clear_stop_request();
+  EXPECT_EQ(here.time, 1e32);
+  EXPECT_EQ(join.stops_reported, 1);
+  EXPECT_EQ(join.ends, 0);
+  EXPECT_EQ(readings, 0);
 }
 
 TEST(CopiesRun, ARefusalAnywhereRefusesTheRunEverywhere) {

@@ -101,6 +101,13 @@ TEST(Options, ABadCopiesValueIsNamedOnOneLine) {
   const std::string rule = ": a whole number from 1 to 4096, or 'all'; see 'vant --help'\n";
   EXPECT_EQ(line("2x"), "vant: bad --copies value '2x'" + rule);
   EXPECT_EQ(line("\x1b[2J"), "vant: bad --copies value '\\x1b[2J'" + rule);
+  // 0x9b alone starts a terminal's control sequence: every byte from 0x80 up is escaped.
+  EXPECT_EQ(line("\x9b"
+                 "2J\xc3\xa9"),
+            "vant: bad --copies value '\\x9b2J\\xc3\\xa9'" + rule);
+  // A long value is cut, its first 64 bytes shown and the cut marked.
+  EXPECT_EQ(line(std::string(100000, '7').c_str()),
+            "vant: bad --copies value '" + std::string(64, '7') + "...'" + rule);
   EXPECT_EQ(line(nullptr), "vant: --copies needs a value" + rule);
   EXPECT_EQ(line("0", "vant-mpi"),
             "vant-mpi: bad --copies value '0': a whole number from 1 to 4096, or 'all'; see "

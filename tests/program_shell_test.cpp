@@ -9,22 +9,28 @@
 #include <vector>
 
 #include "copies_run.h"
+#include "options.h"
 #include "support.h"
 
 namespace {
 // A program's run and its other processes, as the shell sees them.
 struct FakeProgram {
-  bool others_refuse = false;  // another process was given a bad argument
-  std::vector<bool> asked;     // what any_process was asked, in order
+  uint32_t others = 0;          // what the other processes contribute to any_process
+  std::vector<uint32_t> asked;  // what any_process was asked, in order
   int32_t runs = 0;
   int32_t copies = -1;
   std::string program_name;
 };
 
-bool fake_any_process(void* context, bool value) {
+uint32_t fake_any_process(void* context, uint32_t bits) {
   auto* program = static_cast<FakeProgram*>(context);
-  program->asked.push_back(value);
-  return value || program->others_refuse;
+  program->asked.push_back(bits);
+  return bits | program->others;
+}
+
+// What another process given only action contributes.
+constexpr uint32_t given(ProgramAction action) {
+  return uint32_t{1} << action;
 }
 
 constexpr int RUN_STATUS = 7;
@@ -55,9 +61,9 @@ struct ShellRun {
 };
 
 ShellRun shell_run(const char* name, std::vector<const char*> words, bool many = false,
-                   bool speaks = true, bool others_refuse = false) {
+                   bool speaks = true, uint32_t others = 0) {
   ShellRun run{};
-  run.program.others_refuse = others_refuse;
+  run.program.others = others;
   const ProgramShell shell{name,     "usage: up to %d copies\n",
                            speaks,   many ? fake_any_process : nullptr,
                            fake_run, &run.program};
@@ -114,28 +120,65 @@ TEST(ProgramShell, AnswersTheCommandLineAsEachProgram) {
         EXPECT_EQ(run.program.copies, c.copies);
         EXPECT_EQ(run.program.program_name, "./prog");
       }
-      // Every process is asked once whether any was refused, whatever the words.
-      EXPECT_EQ(run.program.asked, many ? std::vector<bool>{c.status == 2} : std::vector<bool>{});
+      // Every process is asked once what any was given, whatever the words.
+      EXPECT_EQ(run.program.asked.size(), many ? 1u : 0u);
     }
   }
 }
 
-// A usage error anywhere ends every process; only the one that speaks says so, in one line.
-TEST(ProgramShell, AUsageErrorOnAnyProcessEndsThemAll) {
-  ShellRun run = shell_run("vant-mpi", {"--copies", "2"}, true, true, true);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "vant-mpi: another rank was given a bad argument\n");
-  EXPECT_EQ(run.program.runs, 0);
+// What any process was given other than a run, every process answers, the one that speaks for
+// all: no process runs while another has ended.
+TEST(ProgramShell, WhatAnyProcessWasGivenEveryProcessAnswers) {
+  const std::string usage = "usage: up to 4096 copies\n";
+  const std::string refused = "vant-mpi: another rank was given a bad argument\n";
+  struct AgreementCase {
+    std::vector<const char*> words;  // this process's, after the program's name
+    ProgramAction other;             // what another process was given
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const AgreementCase cases[] = {
+      {{"--copies", "2"}, ACTION_BAD_COPIES, 2, "", refused},
+      {{"--help"}, ACTION_BAD_ARGUMENT, 2, "", refused},
+      {{"--copies", "0"},
+       ACTION_HELP,
+       2,
+       "",
+       "vant-mpi: bad --copies value '0': a whole number from 1 to 4096, or 'all'; see "
+       "'vant-mpi --help'\n"},
+      {{}, ACTION_VERSION, 0, "vant-mpi 1.0.0\n", ""},
+      {{"--copies", "2"}, ACTION_HELP, 0, usage, ""},
+      {{"-V"}, ACTION_HELP, 0, usage, ""},  // help wins, as on one command line
+      {{"--help"}, ACTION_VERSION, 0, usage, ""},
+  };
+  for (const AgreementCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.words.empty() ? "(none)" : c.words.back()) << ", other " << c.other);
+    const ShellRun run = shell_run("vant-mpi", c.words, true, true, given(c.other));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.program.runs, 0);
+  }
+}
+
+// A process that does not speak ends as the others do, silently.
+TEST(ProgramShell, AProcessThatDoesNotSpeakPrintsNothing) {
   const std::pair<std::vector<const char*>, int> silent[] = {
       {{"--bogus"}, 2}, {{"--copies", "0"}, 2}, {{"--help"}, 0}, {{"-V"}, 0}};
   for (const auto& [words, status] : silent) {
     SCOPED_TRACE(words.back());
-    run = shell_run("vant-mpi", words, true, false);
+    const ShellRun run = shell_run("vant-mpi", words, true, false);
     EXPECT_EQ(run.status, status);
     EXPECT_EQ(run.out + run.err, "");  // a process that does not speak prints nothing
     EXPECT_EQ(run.program.runs, 0);
   }
-  run = shell_run("vant-mpi", {}, true, false);
+  ShellRun run = shell_run("vant-mpi", {}, true, false, given(ACTION_VERSION));
+  EXPECT_EQ(run.status, 0);  // another was asked for the version
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(run.program.runs, 0);
+  run = shell_run("vant-mpi", {}, true, false, given(ACTION_RUN));
   EXPECT_EQ(run.status, RUN_STATUS);  // every process runs, speaking or not
   EXPECT_EQ(run.program.runs, 1);
 }

@@ -113,6 +113,12 @@ TEST(Program, ABadCopiesValueEndsBeforeTheResultsFile) {
       {{"--copies", "1099511627776"}, "vant: bad --copies value '1099511627776'" + rule},
       {{"--copies", ""}, "vant: bad --copies value ''" + rule},
       {{"--copies"}, "vant: --copies needs a value" + rule},
+      // A value is shown escaped and cut: 0x9b starts a terminal's control sequence.
+      {{"--copies", std::string(100000, '9')},
+       "vant: bad --copies value '" + std::string(64, '9') + "...'" + rule},
+      {{"--copies=\x9b"
+        "2J\xff"},
+       "vant: bad --copies value '\\x9b2J\\xff'" + rule},
   };
   for (const auto& [arguments, error] : cases) {
     SCOPED_TRACE(arguments.back());

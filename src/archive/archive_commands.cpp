@@ -12,6 +12,7 @@
 #include "schema.h"
 #include "secrets.h"
 #include "server_setup.h"
+#include "terminal_text.h"
 
 namespace {
 constexpr int32_t READ_TIMEOUT_S = 10;
@@ -92,8 +93,8 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0
                                : server.bind_to_port(options->host, port);
   if (!bound) {
-    std::fprintf(err, "vant-archive: cannot listen on %s:%d\n", options->host.c_str(),
-                 options->port);
+    std::fprintf(err, "vant-archive: cannot listen on %s:%d\n",
+                 terminal_text(options->host, SHOWN_ARGUMENT_BYTES).c_str(), options->port);
     store_close(archive.store);
     return 1;
   }

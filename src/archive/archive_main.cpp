@@ -4,12 +4,15 @@
 
 #include "archive_commands.h"
 #include "archive_options.h"
+#include "standard_streams.h"
 
 namespace {
 constexpr int USAGE_ERROR = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The database or a client's socket must never take the place of a closed standard stream.
+  if (!open_standard_streams()) return 1;
   ArchiveOptions options;
   std::string error;
   if (!parse_archive_options(argc, argv, &options, &error)) {

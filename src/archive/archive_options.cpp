@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal_text.h"
+
 const char* const ARCHIVE_USAGE =
     "usage: vant-archive serve [--listen HOST:PORT] [--db TARGET] [--public-url URL]\n"
     "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
@@ -60,15 +62,16 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
   } else if (command == "backup") {
     options->command = COMMAND_BACKUP;
   } else {
-    *error = "unknown command '" + command + "'";
+    *error = "unknown command '" + terminal_text(command, SHOWN_ARGUMENT_BYTES) + "'";
     return false;
   }
   const bool serving = options->command == COMMAND_SERVE;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
+    const std::string shown = terminal_text(option, SHOWN_ARGUMENT_BYTES);
     if (option.rfind("--", 0) != 0 || option == "--") {
       if (serving) {
-        *error = "unexpected argument '" + option + "'";
+        *error = "unexpected argument '" + shown + "'";
         return false;
       }
       options->files.push_back(option);
@@ -79,11 +82,11 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
       continue;
     }
     if (!serving && option != "--db") {
-      *error = "unknown option '" + option + "' for " + command;
+      *error = "unknown option '" + shown + "' for " + command;
       return false;
     }
     if (i + 1 >= argc) {
-      *error = option + " needs a value";
+      *error = shown + " needs a value";
       return false;
     }
     const char* value = argv[++i];
@@ -117,11 +120,11 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
     } else if (option == "--verify-memory") {
       ok = read_number(value, 1, 1 << 24, &options->verify_memory_mib);
     } else {
-      *error = "unknown option '" + option + "' for " + command;
+      *error = "unknown option '" + shown + "' for " + command;
       return false;
     }
     if (!ok) {
-      *error = "bad value for " + option;
+      *error = "bad value for " + shown;
       return false;
     }
   }

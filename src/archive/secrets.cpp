@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "terminal_text.h"
+
 namespace {
 constexpr int TOKEN_BYTES = 32;
 
@@ -58,10 +60,12 @@ bool read_secret(const std::string& path, const char* name, std::string* secret,
   std::ifstream file(path);
   std::string line;
   if (!file || !std::getline(file, line)) {
-    *error = "cannot read a secret from " + path;
+    *error = "cannot read a secret from " + terminal_text(path, SHOWN_PATH_BYTES);
     return false;
   }
   *secret = trimmed(line);
-  if (secret->empty()) *error = path + " holds no secret on its first line";
+  if (secret->empty()) {
+    *error = terminal_text(path, SHOWN_PATH_BYTES) + " holds no secret on its first line";
+  }
   return !secret->empty();
 }

@@ -74,6 +74,10 @@ void enter_run_phase(RunPhase phase) {
   if (phase != PHASE_SWEEP) clear_stop_request();
 }
 
+RunPhase current_run_phase() {
+  return static_cast<RunPhase>(run_phase);
+}
+
 void install_interrupt_handler(const char* results_path) {
   results_to_remove = results_path;
   // SA_RESTART: console reads and writes carry on after a stop request.

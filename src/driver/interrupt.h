@@ -30,10 +30,13 @@ InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested);
 */
 void enter_run_phase(RunPhase phase);
 
+// The phase last entered: PHASE_BEFORE_RESULTS until the first.
+RunPhase current_run_phase();
+
 /*
 ** Installs the handler of SIGINT, which acts as interrupt_action says, removing results_path
-** (a name that lives as long as the process) when it must. Keeps SIGINT ignored when the
-** process was started with it ignored, as a background job is.
+** (a name that lives as long as the process; null for a process that writes none) when it must.
+** Keeps SIGINT ignored when the process was started with it ignored, as a background job is.
 */
 void install_interrupt_handler(const char* results_path);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminal_text.h"
+
 namespace {
 bool is_one_of(const char* word, const char* short_name, const char* long_name) {
   return std::strcmp(word, short_name) == 0 || std::strcmp(word, long_name) == 0;
@@ -42,16 +44,9 @@ bool read_help_or_version(const char* word, ProgramAction* action) {
   return true;
 }
 
-// Prints text with its control characters as \xHH escapes, so it stays on one line.
-void print_escaped(FILE* err, const char* text) {
-  for (const char* c = text; *c != '\0'; ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7f) {
-      std::fprintf(err, "\\x%02x", byte);
-    } else {
-      std::fputc(byte, err);
-    }
-  }
+// Prints an argument as terminal_text shows it, cut past SHOWN_ARGUMENT_BYTES.
+void print_escaped(FILE* err, const char* argument) {
+  std::fputs(terminal_text(argument, SHOWN_ARGUMENT_BYTES).c_str(), err);
 }
 }  // namespace
 

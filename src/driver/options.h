@@ -47,9 +47,10 @@ void print_usage(FILE* out, const char* usage);
 void print_version(FILE* out, const char* program);
 
 /*
-** Prints one line naming program and argument and pointing at program's --help. Control
-** characters in argument are shown as \xHH escapes, so the message stays one line and cannot
-** drive the terminal.
+** Prints one line naming program and argument and pointing at program's --help. argument is
+** shown as terminal_text shows it (control bytes and bytes from 0x80 up as \xHH escapes) and
+** cut past SHOWN_ARGUMENT_BYTES, so the message stays one short line and cannot drive the
+** terminal.
 */
 void print_bad_argument(FILE* err, const char* program, const char* argument);
 

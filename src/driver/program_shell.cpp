@@ -1,6 +1,7 @@
 // The shell of vant and vant-mpi: the options answered, the precision set, the run on the console.
 #include "program_shell.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "interrupt.h"
@@ -8,12 +9,21 @@
 #include "precision.h"
 #include "results_file.h"
 
+namespace {
+// An action as one bit, so that the actions of several processes combine by OR.
+constexpr uint32_t bit(ProgramAction action) {
+  return uint32_t{1} << action;
+}
+
+constexpr uint32_t REFUSALS = bit(ACTION_BAD_ARGUMENT) | bit(ACTION_BAD_COPIES);
+}  // namespace
+
 int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* out, FILE* err) {
   const ProgramOptions options = parse_program_options(argc, argv);
-  const bool refused = options.action == ACTION_BAD_ARGUMENT || options.action == ACTION_BAD_COPIES;
-  const bool refused_anywhere =
-      shell->any_process != nullptr ? shell->any_process(shell->context, refused) : refused;
-  if (refused_anywhere) {
+  const uint32_t here = bit(options.action);
+  const uint32_t anywhere =
+      shell->any_process != nullptr ? shell->any_process(shell->context, here) : here;
+  if ((anywhere & REFUSALS) != 0) {
     if (!shell->speaks) return EXIT_BAD_ARGUMENT;
     if (options.action == ACTION_BAD_ARGUMENT) {
       print_bad_argument(err, shell->name, options.bad_argument);
@@ -24,17 +34,20 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
     }
     return EXIT_BAD_ARGUMENT;
   }
-  if (options.action == ACTION_HELP || options.action == ACTION_VERSION) {
-    if (shell->speaks && options.action == ACTION_HELP) print_usage(out, shell->usage);
-    if (shell->speaks && options.action == ACTION_VERSION) print_version(out, shell->name);
+  if ((anywhere & bit(ACTION_HELP)) != 0) {  // help wins over version, as on one command line
+    if (shell->speaks) print_usage(out, shell->usage);
+    return 0;
+  }
+  if ((anywhere & bit(ACTION_VERSION)) != 0) {
+    if (shell->speaks) print_version(out, shell->name);
     return 0;
   }
   use_double_precision();
   return shell->run(shell->context, options.copies, argc > 0 ? argv[0] : nullptr);
 }
 
-int run_on_console(const RunPlan* plan, const char* program_name) {
+int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock) {
   install_interrupt_handler(RESULTS_FILE_NAME);
   install_termination_handler();
-  return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, plan, seconds_now);
+  return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, plan, clock);
 }

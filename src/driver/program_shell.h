@@ -15,9 +15,9 @@ struct ProgramShell {
   const char* name;   // as its messages and its version line name it
   const char* usage;  // its --help text: a format whose one conversion (%d) is COPIES_MAX
   bool speaks;        // false on a process whose answers another one prints
-  // Whether value holds on any process of the program (the ranks of a job), every process
-  // learning it; null for a program of one process.
-  bool (*any_process)(void* context, bool value);
+  // The bitwise OR of bits over every process of the program (the ranks of a job), every
+  // process learning it; null for a program of one process.
+  uint32_t (*any_process)(void* context, uint32_t bits);
   // Runs the benchmark with copies per process (COPIES_ALL: one per usable core) and returns
   // the exit status; program_name is argv[0] (null when there is none).
   int (*run)(void* context, int32_t copies, const char* program_name);
@@ -25,20 +25,22 @@ struct ProgramShell {
 };
 
 /*
-** Reads the command line (parse_program_options) and answers it as shell says. A bad argument
-** or --copies value on any process ends every process with EXIT_BAD_ARGUMENT after one line on
-** err: this process's own, or that another rank was given a bad argument. -h/--help prints the
-** usage and -V/--version "NAME VERSION" on out, with status 0. Otherwise sets the floating-point
-** unit to double precision and returns the status of shell->run. A process that does not speak
-** prints nothing here.
+** Reads the command line (parse_program_options) and answers it as shell says, every process
+** alike: the processes agree on the first of these that any of them was given. A bad argument
+** or --copies value ends every process with EXIT_BAD_ARGUMENT after one line on err: this
+** process's own, or that another rank was given a bad argument. -h/--help prints the usage and
+** -V/--version "NAME VERSION" on out, with status 0. Otherwise sets the floating-point unit to
+** double precision and returns the status of shell->run. A process that does not speak prints
+** nothing here.
 */
 int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* out, FILE* err);
 
 /*
-** Runs the benchmark once as plan says on the real console (standard input and output), the
-** real clock and RESULTS_FILE_NAME in the current folder, with Ctrl-C armed, and SIGTERM, SIGHUP
-** and SIGPIPE ending it as a second Ctrl-C does. Returns run_vant's status.
+** Runs the benchmark once as plan says on the real console (standard input and output), reading
+** clock (seconds_now: the real one), and RESULTS_FILE_NAME in the current folder, with Ctrl-C
+** armed, and SIGTERM, SIGHUP and SIGPIPE ending it as a second Ctrl-C does. Returns run_vant's
+** status.
 */
-int run_on_console(const RunPlan* plan, const char* program_name);
+int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock);
 
 #endif

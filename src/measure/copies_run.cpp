@@ -84,10 +84,13 @@ void ReadyStep::operator()() noexcept {
 }
 
 void StartStep::operator()() noexcept {
-  run->stopped = stop_requested();  // between trials only, so no trial's timing is disturbed
+  const CopiesSetup* setup = run->setup;
+  const bool stop = stop_requested();  // between trials only, so no trial's timing is disturbed
+  // Other processes wait here whatever this one found: they learn it, and it learns theirs.
+  run->stopped =
+      setup->trial_start != nullptr ? setup->trial_start(setup->join_context, stop) : stop;
   if (run->stopped) return;
-  if (run->setup->trial_start != nullptr) run->setup->trial_start(run->setup->join_context);
-  run->trial_start = run->setup->clock();
+  run->trial_start = setup->clock();
 }
 
 void EndStep::operator()() noexcept {

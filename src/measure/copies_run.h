@@ -21,9 +21,9 @@ using StartFn = int (*)(pthread_t* thread, void* (*body)(void*), void* argument)
 // while every other copy waits, so at most one thread makes it at a time.
 using JoinStepFn = void (*)(void* context);
 
-// Given whether this process's copies were refused an array, returns whether any process's
-// were, so that all refuse together. Called like a JoinStepFn.
-using AgreeRefusalFn = bool (*)(void* context, bool refused_here);
+// Given whether something holds in this process, returns whether it holds in any, so that all
+// act on it together. Called like a JoinStepFn.
+using AgreeFn = bool (*)(void* context, bool here);
 
 // How a P-copy run is made: the copies, the clock it reads and the binding of its threads.
 struct CopiesSetup {
@@ -32,11 +32,12 @@ struct CopiesSetup {
   BindFn bind;               // null: the threads run where the system puts them
   const void* bind_context;  // handed to bind
   StartFn start;             // null: pthread_create with the system's default attributes
-  // Optional (null: none), for copies in other processes: agree_refusal once every copy here
-  // has its arrays, trial_start before each trial's first clock reading, trial_end before its
-  // second, each handed join_context.
-  AgreeRefusalFn agree_refusal = nullptr;
-  JoinStepFn trial_start = nullptr;
+  // Optional (null: none), for copies in other processes, each handed join_context:
+  // agree_refusal once every copy here has its arrays, on whether one was refused; trial_start
+  // before each trial's first clock reading, on whether a stop was requested here (it is true
+  // when any process stops, and then no process makes the trial); trial_end before its second.
+  AgreeFn agree_refusal = nullptr;
+  AgreeFn trial_start = nullptr;
   JoinStepFn trial_end = nullptr;
   void* join_context = nullptr;
 };
@@ -61,8 +62,9 @@ struct CopiesOutcome {
 ** a thread cannot be started, every array of every copy is released, *status is set to
 ** STATUS_MEMORY and the result is -2.0; so too when setup->agree_refusal reports a refusal
 ** elsewhere. memory_in_use is left as it was found. A stop request (stop_request.h) ends the run
-** before its next trial, for all copies alike; the result is then the fastest of the trials
-** made, NO_TRIAL_YET when there were none. The threads are started once and joined before the
+** before its next trial, for all copies alike (with setup->trial_start, a stop that it reports
+** from any process); the result is then the fastest of the trials made, NO_TRIAL_YET when there
+** were none. The threads are started once and joined before the
 ** return. With one unbound copy the result, *gap and *status are exactly timed_run's.
 */
 double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* gap,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow.h"
+#include "interrupt.h"
 #include "probe.h"
 #include "rank_placement.h"
 #include "topology.h"
@@ -53,7 +54,7 @@ int lead(ClusterJob* job, const std::vector<RankCensus>& census, const char* pro
   const ClusterDescription cluster = cluster_description(census.data(), ranks, copies);
   const RunPlan plan{TimedRun{coordinated_timed_run, job}, ranks * copies, console_line.c_str(),
                      nullptr, &cluster};
-  const int status = run_on_console(&plan, program_name);
+  const int status = run_on_console(&plan, program_name, job->clock);
   end_timed_runs(job);
   return status;
 }
@@ -88,6 +89,7 @@ int run_job(const ClusterProgram* program, int32_t copies, hwloc_topology_t topo
   if (job->rank == 0) {
     status = lead(job, census, program_name);
   } else {
+    install_interrupt_handler(nullptr);  // a SIGINT to this rank alone acts as on rank 0
     serve_timed_runs(job, &mine.grid.width, &mine.grid.height, &mine.grid.max_whole);
   }
   check_mpi(job, MPI_Barrier(job->comm), "the end");  // every rank reaches the end together
@@ -115,9 +117,9 @@ int run_cluster(void* context, int32_t copies, const char* program_name) {
   return status;
 }
 
-// Whether value holds on any rank (a ProgramShell's any_process; context: the ClusterProgram).
-bool on_any_rank(void* context, bool value) {
-  return any_rank(static_cast<const ClusterProgram*>(context)->job, value, "the start");
+// The OR of bits over the ranks (a ProgramShell's any_process; context: the ClusterProgram).
+uint32_t on_any_rank(void* context, uint32_t bits) {
+  return any_rank_bits(static_cast<const ClusterProgram*>(context)->job, bits, "the start");
 }
 }  // namespace
 

@@ -5,10 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+
+#include "terminal_text.h"
 
 namespace {
 bool refuse(char* message, size_t capacity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+// An argument as a message quotes it: escaped, and cut when long.
+std::string shown(const char* argument) {
+  return terminal_text(argument, SHOWN_ARGUMENT_BYTES);
+}
 
 // Writes the message and returns false, so callers can write `return refuse(...)`.
 bool refuse(char* message, size_t capacity, const char* format, ...) {
@@ -57,7 +65,7 @@ bool apply_value(const ValueOption* option, const char* value, PlotOptions* opti
     } else if (std::strcmp(value, "time") == 0) {
       options->axis = AXIS_TIME;
     } else {
-      return refuse(message, capacity, "--x takes memory or time, not '%s'", value);
+      return refuse(message, capacity, "--x takes memory or time, not '%s'", shown(value).c_str());
     }
   } else if (std::strcmp(value, "auto") == 0) {
     options->cache_auto = true;
@@ -68,7 +76,7 @@ bool apply_value(const ValueOption* option, const char* value, PlotOptions* opti
       return refuse(message, capacity,
                     "--cache takes auto or NAME=SIZE,... such as L1=48K,L2=1M (at most %d), "
                     "not '%s'",
-                    CACHE_CAPACITY, value);
+                    CACHE_CAPACITY, shown(value).c_str());
     }
   }
   return true;
@@ -123,7 +131,8 @@ bool parse_options(int argc, char** argv, PlotOptions* options, char* message, s
         matched = true;
         break;
       }
-      if (!matched) return refuse(message, capacity, "unknown option '%s'", argument);
+      if (!matched)
+        return refuse(message, capacity, "unknown option '%s'", shown(argument).c_str());
     }
   }
   return check_combination(options, message, capacity);

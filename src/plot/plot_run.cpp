@@ -12,6 +12,7 @@
 #include "results_load.h"
 #include "summary_table.h"
 #include "svg_chart.h"
+#include "terminal_text.h"
 
 namespace {
 constexpr const char* PROGRAM = "vant-plot";
@@ -80,7 +81,8 @@ bool write_output_file(const char* path, const PlotOptions* options, const PlotF
     write_output(output.stream, options, files, caches);
     if (finish_output(&output)) return true;
   }
-  std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM, path, std::strerror(errno));
+  std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM,
+               terminal_text(path, SHOWN_PATH_BYTES).c_str(), std::strerror(errno));
   return false;
 }
 
@@ -128,7 +130,7 @@ int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe) {
   if (!write_output_file(path, &options, files, &options.caches, err)) return PLOT_WRITE_FAILED;
   if (options.kind == OUTPUT_CHART) {
     print_summary(out, files, static_cast<int32_t>(loaded.size()));
-    std::fprintf(out, "chart written to %s\n", path);
+    std::fprintf(out, "chart written to %s\n", terminal_text(path, SHOWN_PATH_BYTES).c_str());
   }
   return PLOT_OK;
 }

@@ -10,12 +10,13 @@
 #include <cstring>
 #include <system_error>
 
+#include "terminal_text.h"
 #include "text_lines.h"
 
 namespace {
 // Sets message to "WHAT PATH: REASON" and returns false, so callers can write `return refuse(...)`.
 bool refuse(std::string* message, const char* what, const char* path, const std::string& reason) {
-  *message = std::string(what) + " " + shown_text(path, std::strlen(path)) + ": " + reason;
+  *message = std::string(what) + " " + terminal_text(path, SHOWN_PATH_BYTES) + ": " + reason;
   return false;
 }
 
@@ -66,7 +67,7 @@ bool load_results_file(const char* path, std::string* bytes, ResultsData* data,
   if (!read_regular_file(path, bytes, message)) return false;
   ParseError error;
   if (!parse_results(bytes->data(), bytes->size(), data, &error)) {
-    *message = shown_text(path, std::strlen(path)) + ":" + std::to_string(error.line) + ": " +
+    *message = terminal_text(path, SHOWN_PATH_BYTES) + ":" + std::to_string(error.line) + ": " +
                error.message;
     return false;
   }

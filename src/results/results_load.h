@@ -20,7 +20,8 @@ constexpr size_t LARGEST_RESULTS_FILE = 1 << 20;
 **   "cannot open PATH: REASON"  when it cannot be opened (REASON as strerror gives it);
 **   "cannot read PATH: REASON"  when it is not a regular file, is too large or fails to read;
 **   "PATH:LINE: REASON"         when its bytes are no results file (parse_results's error).
-** PATH shows every byte outside printable ASCII as \xHH. bytes and data are then unspecified.
+** PATH is shown as terminal_text shows it, cut past SHOWN_PATH_BYTES. bytes and data are then
+*unspecified.
 */
 bool load_results_file(const char* path, std::string* bytes, ResultsData* data,
                        std::string* message);

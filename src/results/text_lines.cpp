@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminal_text.h"
+
 // Records the fault and returns false, so callers can write `return fail(...)`.
 bool fail(ParseError* error, int32_t line, const char* format, ...) {
   error->line = line;
@@ -46,23 +48,8 @@ const char* number_fault(NumberRead read) {
   return read == NUMBER_OUT_OF_RANGE ? "out of range" : "not a number";
 }
 
-std::string shown_text(const char* text, size_t length) {
-  std::string shown;
-  for (size_t i = 0; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c <= 0x7E) {
-      shown += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
-
 std::string excerpt(Line text) {
-  return shown_text(text.text, text.length < EXCERPT_LENGTH ? text.length : EXCERPT_LENGTH);
+  return terminal_text({text.text, text.length}, EXCERPT_LENGTH);
 }
 
 bool begins_with(Line line, const char* label) {

@@ -33,12 +33,8 @@ NumberRead read_decimal(const char* text, size_t length, bool whole_only, double
 // A number's words in a refusal: "not a number" or "out of range".
 const char* number_fault(NumberRead read);
 
-// text with every byte outside printable ASCII shown as \xHH, so that it prints as one line
-// and none of its bytes steers a terminal.
-std::string shown_text(const char* text, size_t length);
-
-// The start of text quoted in a refusal: its first EXCERPT_LENGTH bytes, as shown_text shows
-// them.
+// The start of text quoted in a refusal: its first EXCERPT_LENGTH bytes, as terminal_text shows
+// them, the cut marked.
 constexpr size_t EXCERPT_LENGTH = 24;
 std::string excerpt(Line text);
 

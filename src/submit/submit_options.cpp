@@ -9,9 +9,6 @@
 #include "terminal_text.h"
 
 namespace {
-// The longest argument shown in a message; a longer one is cut.
-constexpr size_t SHOWN_ARGUMENT_BYTES = 200;
-
 std::string shown(const char* argument) {
   std::string text(1, '\'');  // appended, not "'" + ...: g++ 12 warns wrongly of that
   text += terminal_text(argument, SHOWN_ARGUMENT_BYTES);

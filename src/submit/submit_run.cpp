@@ -13,9 +13,6 @@ namespace {
 constexpr const char* PROGRAM = "vant-submit";
 constexpr const char* VERSION = VANT_VERSION;  // the project version, set by the build
 
-// A file name is the user's own, but may hold any bytes: shown escaped, cut past this length.
-constexpr size_t SHOWN_PATH_BYTES = 1000;
-
 constexpr const char* USAGE_HEAD =
     "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] FILE...\n"
     "Send VANT results files to a results archive, each file's bytes as they are, and say\n"

@@ -5,9 +5,6 @@
 #include "terminal_text.h"
 
 namespace {
-// The longest file name shown in a message.
-constexpr size_t SHOWN_PATH_BYTES = 200;
-
 bool visible_ascii(const std::string& text) {
   for (const char c : text) {
     if (c <= ' ' || c >= 0x7F) return false;

@@ -61,6 +61,13 @@ TEST(ArchiveCli, RefusesBadUsageInOneLine) {
       {{"import", "--listen", "1:2", "a"}, "unknown option '--listen' for import"},
       {{"backup", "a", "b"}, "backup needs exactly one destination"},
       {{"restore"}, "unknown command 'restore'"},
+      // What it echoes is escaped and cut past 64 bytes, so it cannot drive the terminal.
+      {{"\x9b"
+        "2J" +
+        std::string(100000, 'r')},
+       "unknown command '\\x9b2J" + std::string(61, 'r') + "...'"},
+      {{"serve", "--\x1b\xff", "1"}, "unknown option '--\\x1b\\xff' for serve"},
+      {{"import", "--db"}, "--db needs a value"},
   };
   for (const auto& c : cases) {
     const RunOutcome run = archive_run(folder, c.arguments);

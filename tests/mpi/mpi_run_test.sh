@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
-# Whole runs of vant-mpi under mpirun with two ranks on this machine, their clocks sped up.
-#   mpi_run_test.sh CASE VANT_MPI VANT_MPI_HOOKED VANT_PLOT FAKETIME_LIBRARY
+# Whole runs of vant-mpi under mpirun with two ranks on this machine. The runs that measure use
+# vant-mpi-hooked with its benchmark clock sped up; the MPI library keeps the real time.
+#   mpi_run_test.sh CASE VANT_MPI VANT_MPI_HOOKED VANT_PLOT
 set -uo pipefail
-case_name=$1 vant_mpi=$2 vant_mpi_hooked=$3 vant_plot=$4 faketime=$5
+case_name=$1 vant_mpi=$2 vant_mpi_hooked=$3 vant_plot=$4
 
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1  # CI runs as root
 export OMPI_MCA_rmaps_base_oversubscribe=1  # two ranks whatever the cores
 # In a sanitized build: the MPI library keeps its own allocations to the end of the process,
 # which the leak checker would report as ours; every memory access is still checked.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-# Sets FAST to mpirun's options for ranks whose clocks run $1 times fast (mpirun's own timers
-# keep real time). A sanitizer build would otherwise refuse a library preloaded ahead of its
-# runtime.
-fast_clock() {
-  FAST=(-x LD_PRELOAD="$faketime" -x "FAKETIME=+0 x$1"
-        -x "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+# Every rank carries this folder in its environment, so that the case finds its own ranks.
+MARK=(-x VANT_MPI_TEST_FOLDER="$folder")
+
+# The ids of this case's ranks: all of them, or rank $1 alone.
+rank_pids() {
+  local environ
+  for environ in $(grep -lzx "VANT_MPI_TEST_FOLDER=$folder" /proc/[0-9]*/environ 2>/dev/null); do
+    if [ $# -eq 0 ] || grep -qzx "OMPI_COMM_WORLD_RANK=$1" "$environ" 2>/dev/null; then
+      environ=${environ#/proc/}
+      echo "${environ%/environ}"
+    fi
+  done
 }
-fast_clock 1000
+
+# Ends whatever this case started that is still running: mpirun, then its ranks.
+end_job() {
+  [ -n "${job:-}" ] && kill -KILL "$job" 2>/dev/null
+  local pid
+  for pid in $(rank_pids); do kill -KILL "$pid" 2>/dev/null; done
+}
+trap 'end_job; rm -rf "$folder"' EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -28,7 +41,13 @@ fail() {
   exit 1
 }
 
-# Runs mpirun with the given ranks, input and arguments; sets $status.
+# mpirun's options for ranks whose benchmark clock runs $1 times fast.
+fast_clock() {
+  FAST=(-x VANT_MPI_TEST_CLOCK_SPEED="$1")
+}
+
+# Runs mpirun with the given ranks, input and arguments; sets $status. A job that has not ended
+# after 600 s has hung: timeout ends it, and its status (124) fails every case.
 run_ranks() {
   local ranks=$1 input=$2
   shift 2
@@ -40,24 +59,48 @@ run_two() {
   run_ranks 2 "$@"
 }
 
-# Starts two ranks in the background ($job: mpirun) and returns when their sweep is well under
-# way. No memory limit, and a clock only ten times fast: the sweep is still running for many
-# seconds after, even where a loaded machine's slow trials end it on the falling rate.
-start_sweep() {
-  fast_clock 10
-  printf '\nn\n' >input
-  mpirun -np 2 --oversubscribe -x VANT_MPI_TEST_FOLDER="$folder" "${FAST[@]}" "$vant_mpi" \
-    <input >out 2>err &
-  job=$!
-  for _ in $(seq 600); do grep -q '^Grid: ' out 2>/dev/null && break; sleep 0.1; done
-  sleep 1
+# The sweep's dots printed so far: the console's last line, while it holds dots alone.
+sweep_dots() {
+  local last
+  last=$(tail -n 1 out 2>/dev/null)
+  [[ $last =~ ^\.+$ ]] && echo "${#last}" || echo 0
 }
 
-# Checks a complete run whose sweep ended on the budget: one probe report, then line $1.
+# Starts two ranks in the background ($job: mpirun) and returns once the sweep has printed its
+# second dot: its first count is measured and stored, and the sweep goes on for a minute or
+# more. Each rank may use 64 MB, and its clock runs ten times fast: the sweep's 90 counts take
+# about a second each, and while the counts are small their rates rise so fast that no slow
+# trial of a loaded machine can bring one down to the tenth of the best that ends a sweep.
+start_sweep() {
+  fast_clock 10
+  printf '65536\nn\n' >input
+  mpirun -np 2 --oversubscribe "${MARK[@]}" "${FAST[@]}" "$vant_mpi_hooked" <input >out 2>err &
+  job=$!
+  local deadline=$((SECONDS + 300))
+  while [ "$(sweep_dots)" -lt 2 ]; do
+    kill -0 "$job" 2>/dev/null || fail "the job ended before its sweep was under way"
+    [ $SECONDS -lt $deadline ] || fail "no sweep under way after 300 s"
+    sleep 0.1
+  done
+}
+
+# Waits for the job started by start_sweep after $1 and sets $status. A job still running after
+# 300 s has hung: it is ended and the case fails.
+wait_sweep() {
+  local deadline=$((SECONDS + 300))
+  while kill -0 "$job" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  if kill -0 "$job" 2>/dev/null; then
+    end_job
+    fail "the job hung after $1"
+  fi
+  wait "$job"
+  status=$?
+  job=""
+}
+
+# Checks a complete run, status 0 included: one probe report, then line $1.
 check_whole_run() {
-  # Under the sped-up clock mpirun now and then reports rank 0's finalize as an improper exit
-  # after the run is complete; any other nonzero status fails.
-  if [ "$status" -ne 0 ] && ! grep -q 'exiting improperly' err; then fail "status $status"; fi
+  [ "$status" -eq 0 ] || fail "status $status"
   grep -q '^Grid: ' out || fail "no probe report"
   [ "$(grep -c '^Grid: ' out)" -eq 1 ] || fail "the other rank printed"
   grep -q 'Choose Quit from the File menu' out || fail "no closing line"
@@ -72,16 +115,31 @@ check_nothing_written() {
 
 # Waits for the job started by start_sweep, which must fail ($1 says how) and leave no file.
 check_sweep_ended() {
-  wait "$job"
-  status=$?
+  wait_sweep "$1"
   [ "$status" -ne 0 ] || fail "status 0 after $1"
   [ ! -e VANT.results ] || fail "the unfinished results file was left"
+}
+
+# Waits for the job started by start_sweep, whose sweep $1 stopped gently: every rank stopped
+# the same trial, and the run went on to a complete file with the counts measured before.
+check_sweep_stopped() {
+  wait_sweep "$1"
+  check_whole_run "2 ranks on 1 host, 1 copy per rank (2 in all)"
+  local stop dots
+  stop=$(grep -n '^This run was stopped by the user at [0-9]* subintervals$' out) ||
+    fail "no line saying the sweep was stopped"
+  dots=$(sed -n "$((${stop%%:*} - 1))p" out)
+  [[ $dots =~ ^\.+$ ]] || fail "no sweep before the stop"
+  # The stopped count's dot has no data line: one line per dot before it, after the header.
+  [ "$(grep -vc '^#' VANT.results)" -eq $((${#dots} - 1)) ] ||
+    fail "not one data line for each of the ${#dots} dots but the last"
+  check_plot "2 ranks x 1 copy"
 }
 
 # Checks that vant-plot reads the run's points and labels them "[$1]".
 check_plot() {
   "$vant_plot" --csv VANT.results >plot.csv 2>plot.err || fail "vant-plot: $(cat plot.err)"
-  [ "$(wc -l <plot.csv)" -gt 2 ] || fail "vant-plot read no points"
+  [ "$(wc -l <plot.csv)" -ge 2 ] || fail "vant-plot read no points"
   grep -q -F "VANT.results,VANT.results [$1]," plot.csv ||
     fail "vant-plot does not label the file as the cluster's: $(sed -n 2p plot.csv)"
 }
@@ -91,7 +149,8 @@ case $case_name in
   whole_run)
     # 256 KB per rank: the sweep ends on the budget; no questionnaire. Unbound by mpirun, the
     # two ranks share the host's threads out: one core each here.
-    run_two '256\nn\n' --bind-to none "${FAST[@]}" "$vant_mpi" --copies all
+    fast_clock 1000
+    run_two '256\nn\n' --bind-to none "${FAST[@]}" "$vant_mpi_hooked" --copies all
     check_whole_run "2 ranks on 1 host, 1 copy per rank (2 in all)"
     printf '#Ranks: 2\r\n#Copies: 1\r\n#Hosts: 1\r\n#Host: 2 %s\r\n' "$(hostname)" >expected
     head -4 VANT.results | cmp - expected || fail "not the cluster's header"
@@ -101,7 +160,8 @@ case $case_name in
     ;;
   copies_per_rank)
     # Two copies in one rank: both threads take their turn at the job's barriers.
-    run_ranks 1 '256\nn\n' --bind-to none "${FAST[@]}" "$vant_mpi" --copies 2
+    fast_clock 1000
+    run_ranks 1 '256\nn\n' --bind-to none "${FAST[@]}" "$vant_mpi_hooked" --copies 2
     check_whole_run "1 rank on 1 host, 2 copies per rank (2 in all)"
     head -2 VANT.results | cmp - <(printf '#Ranks: 1\r\n#Copies: 2\r\n') ||
       fail "not the cluster's header"
@@ -118,15 +178,7 @@ case $case_name in
     ;;
   rank_killed)
     start_sweep
-    victim=""
-    for environ in /proc/[0-9]*/environ; do
-      variables=$(tr '\0' '\n' 2>/dev/null <"$environ") || continue
-      if grep -qx "VANT_MPI_TEST_FOLDER=$folder" <<<"$variables" &&
-         grep -qx 'OMPI_COMM_WORLD_RANK=1' <<<"$variables"; then
-        victim=${environ#/proc/}
-        victim=${victim%/environ}
-      fi
-    done
+    victim=$(rank_pids 1)
     [ -n "$victim" ] || fail "rank 1 not found"
     kill -KILL "$victim"
     check_sweep_ended "a rank was killed"
@@ -140,6 +192,18 @@ case $case_name in
     start_sweep
     kill -INT "$job"
     check_sweep_ended "an interrupt"
+    ;;
+  rank_zero_interrupted)
+    # SIGINT to rank 0 alone, as a batch system or kill sends it: every rank stops the sweep.
+    start_sweep
+    kill -INT "$(rank_pids 0)"
+    check_sweep_stopped "SIGINT to rank 0"
+    ;;
+  rank_one_interrupted)
+    # SIGINT to another rank alone stops the sweep of every rank just the same.
+    start_sweep
+    kill -INT "$(rank_pids 1)"
+    check_sweep_stopped "SIGINT to rank 1"
     ;;
   probe_mismatch)
     run_two '\n' -x VANT_MPI_TEST_SKEW_GRID_RANK=1 "$vant_mpi_hooked"
@@ -155,6 +219,35 @@ case $case_name in
     [ "$(grep '^vant-mpi' err)" = "vant-mpi: bad --copies value '0': a whole number from 1 to 4096, or 'all'; see 'vant-mpi --help'" ] ||
       fail "not the one line"
     check_nothing_written
+    # A long value with a byte that starts a terminal's control sequence: escaped and cut.
+    run_two '\n' "$vant_mpi" --copies "$(printf '\x9b')$(printf '%0100000d' 7)"
+    [ "$status" -eq 2 ] || fail "status $status"
+    [ "$(grep '^vant-mpi' err)" = "vant-mpi: bad --copies value '\\x9b$(printf '%063d' 0)...': a whole number from 1 to 4096, or 'all'; see 'vant-mpi --help'" ] ||
+      fail "not the one line, escaped and cut"
+    check_nothing_written
+    ;;
+  answer_for_all)
+    # -h or -V given to one rank alone (mpirun's "A : B" gives each rank its own words): every
+    # rank answers as if all were given it, and none is left waiting for the others. Each line:
+    # rank 0's word, rank 1's ("-": none), and the one they answer.
+    while read -r first second answer; do
+      run_two '' "$vant_mpi" "$answer"
+      mv out expected
+      words0=() words1=()
+      [ "$first" = - ] || words0=("$first")
+      [ "$second" = - ] || words1=("$second")
+      timeout 600 mpirun -np 1 --oversubscribe "$vant_mpi" "${words0[@]}" \
+        : -np 1 "$vant_mpi" "${words1[@]}" </dev/null >out 2>err
+      status=$?
+      [ "$status" -eq 0 ] || fail "status $status for '$first' and '$second'"
+      cmp -s out expected || fail "not the answer to '$answer' for '$first' and '$second'"
+    done <<'WORDS'
+--help - --help
+- --help --help
+-V - -V
+- -V -V
+-V -h -h
+WORDS
     ;;
   *)
     fail "no case $case_name"

@@ -38,6 +38,18 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLineOfExplanation) {
   const Case cases[] = {
       {{}, "no results file given"},
       {{"--frobnicate", "bare.results"}, "unknown option '--frobnicate'"},
+      // An argument is shown escaped and cut past 64 bytes, so it cannot drive the terminal.
+      {{"--frob\x1b\x9b"
+        "2J\xc3\xa9",
+        "bare.results"},
+       "unknown option '--frob\\x1b\\x9b2J\\xc3\\xa9'"},
+      {{"--" + std::string(100000, 'f'), "bare.results"},
+       "unknown option '--" + std::string(62, 'f') + "...'"},
+      {{"--x",
+        "\x9b"
+        "1m",
+        "bare.results"},
+       "--x takes memory or time, not '\\x9b1m'"},
       {{"bare.results", "-o"}, "-o needs a value"},
       {{"--csv", "--json", "bare.results"}, "--csv and --json exclude each other"},
       {{"--x", "sideways", "bare.results"}, "--x takes memory or time, not 'sideways'"},

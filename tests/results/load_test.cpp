@@ -78,7 +78,7 @@ TEST(LoadResultsFile, RefusesInOneLineWhatIsNoReadableRegularResultsFile) {
       {large, "cannot read " + large + ": larger than 1048576 bytes, too large for a results file"},
       {malformed, malformed + ":2: field 3 (quality) is not a number: \"x\""},
       {folder + "/a\nb\x1b[2J\xc3\xa9",
-       "cannot open " + folder + "/a\\x0Ab\\x1B[2J\\xC3\\xA9: No such file or directory"},
+       "cannot open " + folder + "/a\\x0ab\\x1b[2J\\xc3\\xa9: No such file or directory"},
   };
   for (const Case& c : cases) {
     const Loaded loaded = load(c.path);

@@ -4,8 +4,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,33 @@ std::string without_timings(std::string text) {
     }
   }
   return text;
+}
+
+// What descriptor 1 of vant-submit, started in folder with args and with standard output closed
+// (as `>&-`), is seen to be while it runs, polled every millisecond.
+std::set<std::string> standard_output_while_running(const std::string& folder,
+                                                    std::vector<std::string> args) {
+  args.insert(args.begin(), VANT_SUBMIT_BINARY);
+  std::vector<char*> argv;
+  for (std::string& word : args) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0 || setenv("no_proxy", "*", 1) != 0) _exit(127);
+    close(STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::set<std::string> seen;
+  const std::string link = "/proc/" + std::to_string(child) + "/fd/1";
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    if (length > 0) seen.emplace(target, static_cast<size_t>(length));
+    usleep(1000);
+  }
+  return seen;
 }
 
 void expect_outcome(const RunOutcome& run, int status, const std::string& out,
@@ -160,6 +190,16 @@ TEST_F(SubmitE2E, FilesThatCannotBeSentAreNamedAndTheOthersStillGo) {
                  "pipe: not sent: not a regular file\n"
                  "big.results: not sent: larger than 1048576 bytes\n"
                  "-: not sent: cannot open: No such file or directory\n");
+}
+
+// Started with standard output closed, its connection to the archive never takes descriptor 1,
+// where the console text would go to the archive.
+TEST_F(SubmitE2E, StartedWithStandardOutputClosedItsConnectionIsNeverTheConsole) {
+  ASSERT_TRUE(archive_.ready());
+  const std::set<std::string> seen = standard_output_while_running(
+      folder_, {"--timeout", "2", "--to", archive_.base_url() + "/slow", "VANT.results"});
+  EXPECT_EQ(seen.count("/dev/null"), 1u);
+  for (const std::string& target : seen) EXPECT_EQ(target.rfind("socket:", 0), std::string::npos);
 }
 
 TEST_F(SubmitE2E, AnArchiveOutOfReachIsNamedWithTheReason) {

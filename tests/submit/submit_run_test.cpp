@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support.h"
-#include "terminal_text.h"
 
 namespace {
 // What the stand-in for the network saw and answers; a plain PostFn has no state of its own.
@@ -272,22 +271,4 @@ TEST(SubmitReply, RepliesNoArchiveShouldSendAreReportedAsNotUnderstood) {
     EXPECT_EQ(run.err, path + ": " + c.printed + "\n");
     EXPECT_EQ(run.out, "");
   }
-}
-
-TEST(TerminalText, ControlAndHighBytesAreShownAsEscapesAndLongTextIsCut) {
-  struct Case {
-    std::string text;
-    size_t limit;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"plain text, with: punctuation ~", 100, "plain text, with: punctuation ~"},
-      {"\x1b[31mred\x07", 100, "\\x1b[31mred\\x07"},
-      {"tab\tline\r\nend\x7f", 100, "tab\\x09line\\x0d\\x0aend\\x7f"},
-      {"caf\xc3\xa9 \xff", 100, "caf\\xc3\\xa9 \\xff"},
-      {std::string("nul\0byte", 8), 100, "nul\\x00byte"},
-      {"abcdef", 3, "abc..."},
-      {"abc", 3, "abc"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(terminal_text(c.text, c.limit), c.shown) << c.shown;
 }

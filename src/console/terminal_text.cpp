@@ -1,4 +1,4 @@
-// Text from outside (an archive's reply, a file name) made safe to print on a terminal.
+// Text from outside made safe to print on a terminal: escaped, and cut when long.
 #include "terminal_text.h"
 
 #include <cstdio>
@@ -16,6 +16,6 @@ std::string terminal_text(std::string_view text, size_t limit) {
       shown += c;
     }
   }
-  if (kept.size() < text.size()) shown += "...";
+  if (kept.size() < text.size()) shown += CUT_MARK;
   return shown;
 }

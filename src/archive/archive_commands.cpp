@@ -4,14 +4,14 @@
 #include <signal.h>
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "api.h"
 #include "ingest.h"
+#include "results_load.h"
 #include "schema.h"
 #include "secrets.h"
+#include "small_file.h"
 
 namespace {
 constexpr int32_t READ_TIMEOUT_S = 10;
@@ -121,11 +121,9 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    if (!file) {
-      std::fprintf(err, "%s: cannot read\n", path.c_str());
+    std::string bytes, reason;
+    if (read_small_file(path.c_str(), LARGEST_RESULTS_FILE, &bytes, &reason) != FILE_READ) {
+      std::fprintf(err, "%s: cannot read: %s\n", path.c_str(), reason.c_str());
       status = 1;
       continue;
     }

@@ -1,5 +1,6 @@
 // vant-archive's command line as a user types it: import, backup, help and usage errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -23,9 +24,10 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   const std::string folder = scratch_folder();
   write(folder + "/a.results", archive_fixture("one_copy.results"));
   write(folder + "/forged.results", kernel_forgery(plot_fixture("machine.results")));
+  ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);  // no writer: never waited on
   const RunOutcome imported =
       archive_run(folder, {"import", "--db", "runs.sqlite", "a.results", "forged.results",
-                           "a.results", "missing.results"});
+                           "a.results", "missing.results", "pipe"});
   EXPECT_EQ(imported.exit_status, 1);
   const std::string token = imported.console.substr(33, 64);  // after "...withdraw token "
   EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -34,7 +36,8 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   EXPECT_EQ(imported.errors,
             "forged.results: count 173913: quality (column 3) is 173688, but the kernel gives "
             "173686.9 (1 kernels at gap 51858516992)\n"
-            "missing.results: cannot read\n");
+            "missing.results: cannot read: No such file or directory\n"
+            "pipe: cannot read: not a regular file\n");
 
   const RunOutcome backup = archive_run(folder, {"backup", "--db", "runs.sqlite", "copy.sqlite"});
   EXPECT_EQ(backup.exit_status, 0) << backup.errors;

@@ -10,9 +10,10 @@
 ** Version 1: the runs, each with its file as sent, its public file, its withdraw token's hash
 ** and the figures and answers the list shows. Version 2: the files and the verification report
 ** in a table of their own (run_files), and the search keys of the processor and operating
-** system, filled from every stored run by the step's own code (store.cpp).
+** system, filled from every stored run by the step's own code (store.cpp). Version 3: the
+** distinct search keys in a table of their own (search_keys), each run referring to its two.
 */
-constexpr int32_t SCHEMA_VERSION = 2;
+constexpr int32_t SCHEMA_VERSION = 3;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

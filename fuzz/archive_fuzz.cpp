@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "api.h"
+#include "guarded_server.h"
 
 namespace {
 constexpr uint64_t FUZZ_BUDGET_BYTES = 64 << 20;  // verification memory: ASan multiplies it
@@ -24,7 +25,8 @@ constexpr size_t FUZZ_MAX_UPLOAD = 256 << 10;
 struct FuzzServer {
   VerifyGate gate;
   Archive archive{};
-  httplib::Server server;
+  FILE* sink = std::fopen("/dev/null", "w");
+  GuardedServer server{ConnectionLimits{8, 64, 64, 2}, sink};  // every request from one address
   int port = 0;
   std::thread thread;
 
@@ -44,8 +46,7 @@ struct FuzzServer {
     archive.admin_token_hash = "0";  // no token hashes to this
     archive.max_upload = FUZZ_MAX_UPLOAD;
     archive.now = [] { return int64_t{1700000000}; };
-    const ServerLimits limits{8, 2, 2, 1};
-    static FILE* sink = std::fopen("/dev/null", "w");
+    const ServerLimits limits{2, 2, 1};
     setup_api(&server, &archive, &limits, sink);
     port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) std::abort();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "api.h"
+#include "guarded_server.h"
 #include "ingest.h"
 #include "results_load.h"
 #include "schema.h"
@@ -85,8 +86,10 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 
   archive.store = open_store(options, options->threads, err);
   if (!archive.store) return 1;
-  httplib::Server server;
-  const ServerLimits limits{options->threads, READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
+  GuardedServer server(ConnectionLimits{options->threads, options->queue, options->per_client,
+                                        options->request_seconds},
+                       err);
+  const ServerLimits limits{READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
   setup_api(&server, &archive, &limits, err);
   int port = options->port;
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0

@@ -8,6 +8,7 @@ const char* const ARCHIVE_USAGE =
     "usage: vant-archive serve [--listen HOST:PORT] [--db TARGET] [--public-url URL]\n"
     "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
     "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
+    "                          [--queue N] [--per-client N] [--request-seconds S]\n"
     "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
     "       vant-archive import [--db TARGET] FILE...\n"
     "       vant-archive backup [--db TARGET] DESTINATION\n"
@@ -24,6 +25,23 @@ bool read_number(const char* text, int64_t low, int64_t high, int64_t* value) {
   }
   *value = std::strtoll(text, nullptr, 10);
   return *value >= low && *value <= high;
+}
+
+// The field of a count option of serve (from 1 to 1024; --verify-threads from 0), else null.
+int32_t* count_option(const std::string& option, ArchiveOptions* options) {
+  const struct {
+    const char* name;
+    int32_t ArchiveOptions::*field;
+  } COUNTS[] = {{"--threads", &ArchiveOptions::threads},
+                {"--queue", &ArchiveOptions::queue},
+                {"--per-client", &ArchiveOptions::per_client},
+                {"--request-seconds", &ArchiveOptions::request_seconds},
+                {"--verify-threads", &ArchiveOptions::verify_threads},
+                {"--verify-queue", &ArchiveOptions::verify_queue}};
+  for (const auto& count : COUNTS) {
+    if (option == count.name) return &(options->*count.field);
+  }
+  return nullptr;
 }
 
 // HOST:PORT, the host in brackets when it is an IPv6 address.
@@ -107,13 +125,9 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
       options->upload_token_file = value;
     } else if (option == "--max-upload") {
       ok = read_number(value, 1024, 64 << 20, &options->max_upload);
-    } else if (option == "--threads" || option == "--verify-threads" ||
-               option == "--verify-queue") {
+    } else if (int32_t* field = count_option(option, options)) {
       ok = read_number(value, option == "--verify-threads" ? 0 : 1, 1024, &number);
-      int32_t& field = option == "--threads"          ? options->threads
-                       : option == "--verify-threads" ? options->verify_threads
-                                                      : options->verify_queue;
-      field = static_cast<int32_t>(number);
+      *field = static_cast<int32_t>(number);
     } else if (option == "--verify-memory") {
       ok = read_number(value, 1, 1 << 24, &options->verify_memory_mib);
     } else {

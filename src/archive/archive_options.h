@@ -27,7 +27,10 @@ struct ArchiveOptions {
   std::string upload_token_file;           // empty: VANT_ARCHIVE_UPLOAD_TOKEN, if set
   bool require_upload_token = false;
   int64_t max_upload = 1 << 20;      // bytes
-  int32_t threads = 32;              // requests served at once
+  int32_t threads = 32;              // connections served at once
+  int32_t queue = 64;                // connections waiting for a thread
+  int32_t per_client = 8;            // connections of one client address, served or waiting
+  int32_t request_seconds = 30;      // for a request to arrive, and again for its answer
   int32_t verify_threads = 0;        // 0: one per hardware thread
   int64_t verify_memory_mib = 6144;  // a no-limit run's 5.9 GB fits
   int32_t verify_queue = 16;         // uploads waiting for the verifier

@@ -30,7 +30,7 @@ int64_t seconds_now() {
 
 Store* open_store(const ArchiveOptions* options, int32_t connections, FILE* err) {
   std::string error;
-  Store* store = store_open(options->db, connections, &error);
+  Store* store = store_open(options->db, connections, options->sqlite_sync, &error);
   if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());
   return store;
 }

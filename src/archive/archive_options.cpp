@@ -10,7 +10,8 @@ const char* const ARCHIVE_USAGE =
     "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
     "                          [--queue N] [--per-client N] [--request-seconds S]\n"
     "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
-    "       vant-archive import [--db TARGET] FILE...\n"
+    "                          [--sqlite-sync normal|full]\n"
+    "       vant-archive import [--db TARGET] [--sqlite-sync normal|full] FILE...\n"
     "       vant-archive backup [--db TARGET] DESTINATION\n"
     "       vant-archive -h | --help | -V | --version\n"
     "TARGET is a SQLite file (default vant-archive.sqlite) or a postgresql:// URI.\n"
@@ -96,7 +97,8 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
       options->require_upload_token = true;
       continue;
     }
-    if (!serving && option != "--db") {
+    const bool writing = serving || options->command == COMMAND_IMPORT;
+    if (!serving && option != "--db" && !(writing && option == "--sqlite-sync")) {
       *error = "unknown option '" + option + "' for " + command;
       return false;
     }
@@ -110,6 +112,9 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
     if (option == "--db") {
       options->db = value;
       ok = *value != 0;
+    } else if (option == "--sqlite-sync") {
+      ok = std::strcmp(value, "normal") == 0 || std::strcmp(value, "full") == 0;
+      options->sqlite_sync = std::strcmp(value, "full") == 0 ? COMMIT_SYNC_FULL : COMMIT_SYNC_NORMAL;
     } else if (option == "--listen") {
       ok = read_listen(value, options);
     } else if (option == "--public-url") {

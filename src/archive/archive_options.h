@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store.h"
+
 enum ArchiveCommand : int32_t {
   COMMAND_SERVE,
   COMMAND_IMPORT,
@@ -22,6 +24,7 @@ struct ArchiveOptions {
   std::string host = "127.0.0.1";
   int32_t port = DEFAULT_PORT;             // 0: any free port, printed when listening
   std::string db = "vant-archive.sqlite";  // a file path or a postgresql:// URI
+  CommitSync sqlite_sync = COMMIT_SYNC_NORMAL;
   std::string public_url;                  // empty: http://HOST:PORT
   std::string admin_token_file;            // empty: VANT_ARCHIVE_ADMIN_TOKEN, if set
   std::string upload_token_file;           // empty: VANT_ARCHIVE_UPLOAD_TOKEN, if set

@@ -30,7 +30,7 @@ void postgres_disconnect(DbConnection* connection) {
   delete connection;
 }
 
-DbConnection* postgres_connect(const std::string& target, std::string* error) {
+DbConnection* postgres_connect(const std::string& target, CommitSync, std::string* error) {
   auto* connection = new DbConnection;
   connection->pg = PQconnectdb(target.c_str());
   if (PQstatus(connection->pg) != CONNECTION_OK) {

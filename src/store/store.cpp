@@ -13,6 +13,7 @@ struct Store {
   const DbBackend* backend;
   std::string target;
   int32_t most_connections;
+  CommitSync sync;
   int32_t found_version;
   std::mutex mutex;
   std::condition_variable returned;
@@ -35,7 +36,7 @@ class Lease {
     }
     ++store->open;
     lock.unlock();
-    connection_ = store->backend->connect(store->target, error);
+    connection_ = store->backend->connect(store->target, store->sync, error);
     if (!connection_) {
       lock.lock();
       --store->open;
@@ -256,13 +257,15 @@ std::string list_where(const ListFilter& filter, ListPlan plan) {
   if (!lease.get()) return STORE_ERROR
 }  // namespace
 
-Store* store_open(const std::string& target, int32_t connections, std::string* error) {
+Store* store_open(const std::string& target, int32_t connections, CommitSync sync,
+                  std::string* error) {
   const bool postgres =
       target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
   auto* store = new Store;
   store->backend = postgres ? &POSTGRES_BACKEND : &SQLITE_BACKEND;
   store->target = target;
   store->most_connections = connections < 1 ? 1 : connections;
+  store->sync = sync;
   store->found_version = 0;
   bool ok = false;
   {

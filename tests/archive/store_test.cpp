@@ -45,7 +45,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
   void SetUp() override {
     target_ = fresh_database(GetParam());
     std::string error;
-    store_ = store_open(target_, 4, &error);
+    store_ = store_open(target_, 4, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store_, nullptr) << error;
   }
   void TearDown() override {
@@ -315,7 +315,7 @@ TEST_P(StoreTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   std::string error;
   ASSERT_TRUE(run_sql(target, v1, &error)) << error;
 
-  store_ = store_open(target, 2, &error);
+  store_ = store_open(target, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store_, nullptr) << error;
   EXPECT_EQ(store_found_version(store_), 1);
   ListQuery q = all_runs();
@@ -337,7 +337,7 @@ TEST_P(StoreTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   EXPECT_EQ(summary.net_zelts, 20.5);
   EXPECT_EQ(file, "\r\n");
   store_close(store_);
-  store_ = store_open(target, 2, &error);  // opened again: nothing left to upgrade
+  store_ = store_open(target, 2, COMMIT_SYNC_NORMAL, &error);  // opened again: nothing left to upgrade
   ASSERT_NE(store_, nullptr) << error;
   EXPECT_EQ(store_found_version(store_), SCHEMA_VERSION);
 }
@@ -345,7 +345,7 @@ TEST_P(StoreTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
 TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
-  EXPECT_EQ(store_open(target_, 1, &error), nullptr);
+  EXPECT_EQ(store_open(target_, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
   EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 3");
 }
 
@@ -367,7 +367,7 @@ TEST_P(StoreTest, BacksUpWhileWriting) {
     return;
   }
   ASSERT_EQ(status, STORE_OK) << error;
-  Store* backup = store_open(copy, 1, &error);
+  Store* backup = store_open(copy, 1, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(backup, nullptr) << error;
   EXPECT_EQ(store_found_version(backup), SCHEMA_VERSION);
   ListQuery q = all_runs();

@@ -47,6 +47,7 @@ int run_command(const std::vector<std::string>& argv) {
 struct Cluster {
   std::string folder;  // holds data/, the log and the socket
   bool as_nobody = false;
+  bool durable = false;
   bool started = false;
   int databases = 0;
 
@@ -66,9 +67,10 @@ struct Cluster {
     const std::string bin = VANT_POSTGRES_BIN;
     if (run_command(as_owner({bin + "/initdb", "-D", folder + "/data", "-U", "vant", "-A", "trust",
                               "-E", "UTF8", "--locale=C", "--no-sync", "-N"})) != 0 ||
-        run_command(as_owner({bin + "/pg_ctl", "-D", folder + "/data", "-l", folder + "/log", "-w",
-                              "-s", "-o", "-k " + folder + " -c listen_addresses= -c fsync=off",
-                              "start"})) != 0) {
+        run_command(as_owner(
+            {bin + "/pg_ctl", "-D", folder + "/data", "-l", folder + "/log", "-w", "-s", "-o",
+             "-k " + folder + " -c listen_addresses=" + (durable ? "" : " -c fsync=off"),
+             "start"})) != 0) {
       std::fprintf(stderr, "cannot start PostgreSQL in %s\n", folder.c_str());
       std::abort();
     }
@@ -87,8 +89,13 @@ struct Cluster {
   }
 };
 
-Cluster& cluster() {
+Cluster& cluster_state() {
   static Cluster instance;  // stopped at exit, before the scratch folders go
+  return instance;
+}
+
+Cluster& cluster() {
+  Cluster& instance = cluster_state();
   if (!instance.started) instance.start();
   return instance;
 }
@@ -124,6 +131,10 @@ std::string fresh_database(Backend backend) {
     std::abort();
   }
   return c.uri(name);
+}
+
+void make_postgres_durable() {
+  cluster_state().durable = true;
 }
 
 bool run_sql(const std::string& target, const std::string& sql, std::string* error) {

@@ -1,5 +1,5 @@
-// The archive tests' support: fixtures, fresh databases on either backend, a real PostgreSQL
-// cluster, and the real server started as a program.
+// The support of the archive's tests and benchmark: fixtures, fresh databases on either backend,
+// a real PostgreSQL cluster, and the real server started as a program.
 #ifndef VANT_ARCHIVE_TEST_SUPPORT_H
 #define VANT_ARCHIVE_TEST_SUPPORT_H
 
@@ -29,6 +29,12 @@ enum Backend { SQLITE, POSTGRES };
 ** socket in that folder) and stopped and removed when the program ends.
 */
 std::string fresh_database(Backend backend);
+
+/*
+** Has the cluster, when it starts, sync its commits to disk as a deployment's does (fsync on)
+** rather than skip it as the tests' does; call before the first fresh_database(POSTGRES).
+*/
+void make_postgres_durable();
 
 // Runs one SQL statement on target (a database of fresh_database) outside the archive's code;
 // returns false with the message in error.

@@ -28,10 +28,13 @@ struct Scratch {
   }
 } scratch;
 
-// Runs argv as a program and waits; returns its exit status, -1 when it could not start.
+// Runs argv as a program, its chatter on standard output dropped, and waits; returns its exit
+// status, -1 when it could not start.
 int run_command(const std::vector<std::string>& argv) {
   const pid_t child = fork();
   if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -54,6 +54,7 @@ class ArchiveServer {
   ArchiveServer& operator=(const ArchiveServer&) = delete;
 
   bool listening() const { return port_ > 0; }
+  pid_t pid() const { return child_; }
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string log() const { return read_file(log_path_); }  // everything it wrote to stderr

@@ -123,6 +123,13 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
     const Clock::time_point start = Clock::now();
     if (!seed(seed_target, settings.list_runs)) return {};
     *seed_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // What PostgreSQL's autovacuum does soon after so many new rows: the planner's statistics,
+    // and the map of visible pages that lets a count read an index alone.
+    std::string error;
+    if (target.rfind("postgresql://", 0) == 0 && !run_sql(target, "VACUUM ANALYZE", &error)) {
+      std::fprintf(stderr, "vant_archive_bench: VACUUM ANALYZE: %s\n", error.c_str());
+      return {};
+    }
   }
   ArchiveServer server(target);
   if (!server.listening()) {

@@ -67,6 +67,7 @@ UploadFigure measure_uploads(const std::string& database, const std::string& tar
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", server.port());
       client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);  // as curl, and so vant-submit, sends: head and body at once
       client.set_read_timeout(CLIENT_TIMEOUT_S);
       const std::string source = client_address(c);
       client.set_socket_options([source](int socket) {
@@ -100,6 +101,12 @@ UploadFigure measure_uploads(const std::string& database, const std::string& tar
   }
   for (const auto& [answer, count] : answers) {
     std::fprintf(stderr, "vant_archive_bench: %d x %s\n", count, answer.c_str());
+  }
+  if (other > 0) {  // the server's own account of what went wrong, kept to read
+    const std::string path = settings.keep_folder + "/uploads-" + std::to_string(clients) + "-" +
+                             std::to_string(server.pid()) + ".log";
+    std::ofstream(path, std::ios::binary) << log;
+    std::fprintf(stderr, "vant_archive_bench: the server's log is in %s\n", path.c_str());
   }
   return figure;
 }

@@ -94,7 +94,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   int port = options->port;
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0
                                : server.bind_to_port(options->host, port);
-  if (!bound) {
+  if (!bound || !server.widen_backlog()) {
     std::fprintf(err, "vant-archive: cannot listen on %s:%d\n", options->host.c_str(),
                  options->port);
     store_close(archive.store);

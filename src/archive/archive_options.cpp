@@ -114,7 +114,8 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
       ok = *value != 0;
     } else if (option == "--sqlite-sync") {
       ok = std::strcmp(value, "normal") == 0 || std::strcmp(value, "full") == 0;
-      options->sqlite_sync = std::strcmp(value, "full") == 0 ? COMMIT_SYNC_FULL : COMMIT_SYNC_NORMAL;
+      options->sqlite_sync =
+          std::strcmp(value, "full") == 0 ? COMMIT_SYNC_FULL : COMMIT_SYNC_NORMAL;
     } else if (option == "--listen") {
       ok = read_listen(value, options);
     } else if (option == "--public-url") {

@@ -22,12 +22,12 @@ constexpr int32_t DEFAULT_PORT = 8421;
 struct ArchiveOptions {
   ArchiveCommand command;
   std::string host = "127.0.0.1";
-  int32_t port = DEFAULT_PORT;             // 0: any free port, printed when listening
-  std::string db = "vant-archive.sqlite";  // a file path or a postgresql:// URI
-  CommitSync sqlite_sync = COMMIT_SYNC_NORMAL;
-  std::string public_url;                  // empty: http://HOST:PORT
-  std::string admin_token_file;            // empty: VANT_ARCHIVE_ADMIN_TOKEN, if set
-  std::string upload_token_file;           // empty: VANT_ARCHIVE_UPLOAD_TOKEN, if set
+  int32_t port = DEFAULT_PORT;                // 0: any free port, printed when listening
+  std::string db = "vant-archive.sqlite";     // a file path or a postgresql:// URI
+  CommitSync sqlite_sync = COMMIT_SYNC_FULL;  // an acknowledged run survives a power cut
+  std::string public_url;                     // empty: http://HOST:PORT
+  std::string admin_token_file;               // empty: VANT_ARCHIVE_ADMIN_TOKEN, if set
+  std::string upload_token_file;              // empty: VANT_ARCHIVE_UPLOAD_TOKEN, if set
   bool require_upload_token = false;
   int64_t max_upload = 1 << 20;      // bytes
   int32_t threads = 32;              // connections served at once

@@ -87,6 +87,10 @@ void GuardedServer::stop_threads() {
   threads_.clear();
 }
 
+bool GuardedServer::widen_backlog() {
+  return ::listen(svr_sock_, limits_.threads + limits_.waiting) == 0;
+}
+
 bool GuardedServer::process_and_close_socket(int socket) {
   const std::string address = client_address(socket);
   const char* refusal = nullptr;

@@ -38,6 +38,14 @@ class GuardedServer : public httplib::Server {
   GuardedServer(const GuardedServer&) = delete;
   GuardedServer& operator=(const GuardedServer&) = delete;
 
+  /*
+  ** After a bind: lets the system hold as many connections not yet accepted as the limits
+  ** serve and queue, not the library's 5. Beyond 5, in a burst, the system held back a new
+  ** connection's handshake, and the request its client had sent went unanswered for seconds
+  ** or for good. False when the socket refused.
+  */
+  bool widen_backlog();
+
  private:
   struct Connection {
     int socket;

@@ -56,7 +56,9 @@ const char* const VERSION_2[] = {
     nullptr};
 
 // The distinct search keys in a table of their own, the runs referring to them: a text filter
-// scans the few distinct texts, not every run, and finds the runs through their index.
+// scans the few distinct texts, not every run, and finds the runs through their index. Each
+// key's index holds every other filter's column too, so that counting the runs of two filters
+// at once reads the index alone, never a run's row.
 const char* const VERSION_3[] = {
     "CREATE TABLE search_keys (id @ID, key TEXT NOT NULL UNIQUE)",
     "INSERT INTO search_keys (key)"
@@ -68,8 +70,9 @@ const char* const VERSION_3[] = {
     " system_key_id = (SELECT id FROM search_keys WHERE key = runs.system_key)",
     "ALTER TABLE runs DROP COLUMN processor_key",
     "ALTER TABLE runs DROP COLUMN system_key",
-    "CREATE INDEX runs_by_processor ON runs (processor_key_id, hidden)",
-    "CREATE INDEX runs_by_system ON runs (system_key_id, hidden)",
+    "CREATE INDEX runs_by_processor ON runs"
+    " (processor_key_id, hidden, system_key_id, copies, ranks)",
+    "CREATE INDEX runs_by_system ON runs (system_key_id, hidden, processor_key_id, copies, ranks)",
     nullptr};
 
 const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2, VERSION_3};

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "archive_options.h"
 #include "archive_test_support.h"
 #include "program_run.h"
 #include "results_edits.h"
@@ -76,6 +77,32 @@ TEST(ArchiveCli, RefusesBadUsageInOneLine) {
   }
   EXPECT_EQ(archive_run(folder, {"--version"}).console, "vant-archive 1.0.0\n");
   EXPECT_EQ(archive_run(folder, {"--help"}).console.rfind("usage: vant-archive serve", 0), 0u);
+}
+
+// A SQLite archive syncs every commit unless told to sync at checkpoints only, serving or
+// importing alike.
+TEST(ArchiveCli, SyncsEveryCommitUnlessToldNormal) {
+  const struct {
+    std::vector<std::string> arguments;
+    CommitSync sync;
+  } cases[] = {
+      {{"serve"}, COMMIT_SYNC_FULL},
+      {{"serve", "--sqlite-sync", "normal"}, COMMIT_SYNC_NORMAL},
+      {{"serve", "--sqlite-sync", "normal", "--sqlite-sync", "full"}, COMMIT_SYNC_FULL},
+      {{"import", "a.results"}, COMMIT_SYNC_FULL},
+      {{"import", "--sqlite-sync", "normal", "a.results"}, COMMIT_SYNC_NORMAL},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"vant-archive"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    ArchiveOptions options;
+    std::string error;
+    ASSERT_TRUE(parse_archive_options(static_cast<int>(argv.size()), argv.data(), &options, &error))
+        << error;
+    EXPECT_EQ(options.sqlite_sync, c.sync) << words[1] << " " << words.size();
+  }
 }
 
 // A server that cannot have its database, its token or its address says so and ends with 1.

@@ -1,10 +1,12 @@
 // The real server under a flood: slow and idle clients, from addresses of the loopback network
 // of their own, neither starve a normal client nor queue without bound.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -170,4 +172,39 @@ TEST(ConnectionLimits, QueueOnlyAFewConnections) {
   EXPECT_EQ(busy->body, "{\"error\":\"the archive is busy; try again shortly\"}");
   for (int fd : idle) EXPECT_EQ(answer_within(fd, milliseconds(0)), "");  // all four held
   for (int fd : idle) close(fd);
+}
+
+// A burst of connections that arrives while the server accepts none (stopped): the system
+// holds every one of them for it, and each request sent meanwhile is answered once it goes on.
+TEST(ConnectionLimits, AnswerABurstThatArrivedWhileNoneWasAccepted) {
+  constexpr int BURST = 24;
+  ArchiveServer server(fresh_database(SQLITE), {"--per-client", "64"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+  const std::string request =
+      "GET /api/runs HTTP/1.1\r\nHost: archive\r\nConnection: close\r\n\r\n";
+  std::vector<int> burst;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  to.sin_port = htons(static_cast<uint16_t>(server.port()));
+  for (int i = 0; i < BURST; ++i) {  // not waiting for a handshake the system may hold back
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    burst.push_back(fd);
+  }
+  std::this_thread::sleep_for(milliseconds(300));
+  for (int fd : burst) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  }
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
+  int answered = 0;
+  for (int fd : burst) {
+    answered += answer_within(fd, seconds(5)).rfind("HTTP/1.1 200 OK\r\n", 0) == 0;
+    close(fd);
+  }
+  EXPECT_EQ(answered, BURST);
 }

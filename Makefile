@@ -11,9 +11,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
+ARCHIVE_BENCH_ARGS ?=
 # As given: a '$' in a benchmark filter is the user's, not make's.
 override BENCH_ARGS := $(value BENCH_ARGS)
-export BUILD JOBS SANITIZE_BUILD TSAN_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS
+override ARCHIVE_BENCH_ARGS := $(value ARCHIVE_BENCH_ARGS)
+export BUILD JOBS SANITIZE_BUILD TSAN_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS \
+  ARCHIVE_BENCH_ARGS
 
 # Configures $BUILD for the programs the first time, and again when it was configured without
 # hwloc and pkg-config finds hwloc now (installed since, as vant's refusal of --copies advises);
@@ -26,7 +29,7 @@ CONFIGURE_BUILD = if [ ! -f "$$BUILD/CMakeCache.txt" ]; then \
 	  cmake -S . -B "$$BUILD"; \
 	fi
 
-.PHONY: all build run test clean test-sanitize test-tsan fuzz bench numerics package
+.PHONY: all build run test clean test-sanitize test-tsan fuzz bench bench-archive numerics package
 
 all: build
 
@@ -104,13 +107,19 @@ fuzz:
 # Where MPI was found, the cost of the coordination of ranks follows, on one rank and on two
 # (run as root too, and on any number of cores; coloured only on a terminal, as mpirun would
 # otherwise colour it for a pipe too).
+# The archive's benchmark ends it (`make bench-archive` runs it alone), its options through
+# ARCHIVE_BENCH_ARGS the same way, e.g. ARCHIVE_BENCH_ARGS='--parts list --list-calls 500';
+# its seeded SQLite database and no-limit file are kept in $BENCH_BUILD/archive-bench.
 MPI_BENCH_ENV = OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 \
 	OMPI_MCA_rmaps_base_oversubscribe=1
-
-bench:
-	tools/install-deps bench
+BENCH_CONFIGURE = tools/install-deps bench && \
 	cmake -S . -B "$$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=OFF \
 	  -DVANT_BUILD_BENCHMARKS=ON
+ARCHIVE_BENCH = set -f; "$$BENCH_BUILD/bench/vant_archive_bench" \
+	--keep "$$BENCH_BUILD/archive-bench" $$ARCHIVE_BENCH_ARGS
+
+bench:
+	$(BENCH_CONFIGURE)
 	cmake --build "$$BENCH_BUILD" -j "$$JOBS"
 	set -f; "$$BENCH_BUILD/bench/vant_bench" $$BENCH_ARGS
 	if [ -x "$$BENCH_BUILD/bench/vant_pages_bench" ]; then \
@@ -121,6 +130,12 @@ bench:
 	  $(MPI_BENCH_ENV) mpirun -np 1 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour && \
 	  $(MPI_BENCH_ENV) mpirun -np 2 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour; \
 	fi
+	$(ARCHIVE_BENCH)
+
+bench-archive:
+	$(BENCH_CONFIGURE)
+	cmake --build "$$BENCH_BUILD" -j "$$JOBS" --target vant_archive_bench
+	$(ARCHIVE_BENCH)
 
 # The numeric tests again under clang++, on aarch64 (emulated) and with x87 arithmetic; then vant
 # itself built by each of them beside the host's hwloc and run to its probe report.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "guarded_server.h"
 #include "server_setup.h"
 #include "verify_gate.h"
 
@@ -43,7 +44,8 @@ std::string read_whole(const std::string& path) {
 struct FullArchive {
   VerifyGate gate;
   Archive archive{};
-  httplib::Server server;
+  FILE* sink = std::fopen("/dev/null", "w");
+  GuardedServer server{ConnectionLimits{8, 64, 64, 10}, sink};  // every request from one address
   std::thread thread;
   int port = 0;
 
@@ -59,8 +61,7 @@ struct FullArchive {
     archive.public_url = "http://127.0.0.1";
     archive.max_upload = 1 << 20;
     archive.now = [] { return FIRST_RECEIVED + STORED_RUNS; };
-    static FILE* sink = std::fopen("/dev/null", "w");
-    const ServerLimits limits{8, 10, 10, 5};
+    const ServerLimits limits{10, 10, 5};
     setup_server(&server, &archive, &limits, sink);
     port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) std::abort();
@@ -78,7 +79,7 @@ struct FullArchive {
   // else a new one, filled (storing 100,000 runs one upload's transaction at a time takes a
   // minute or two here).
   Store* open_full(std::string* error) {
-    Store* store = store_open(VANT_PAGES_BENCH_DB, 8, error);
+    Store* store = store_open(VANT_PAGES_BENCH_DB, 8, COMMIT_SYNC_NORMAL, error);
     if (store != nullptr) {
       ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true};
       std::vector<RunSummary> runs;
@@ -91,7 +92,7 @@ struct FullArchive {
     for (const char* suffix : {"", "-wal", "-shm"}) {
       std::filesystem::remove(std::string(VANT_PAGES_BENCH_DB) + suffix);
     }
-    store = store_open(VANT_PAGES_BENCH_DB, 8, error);
+    store = store_open(VANT_PAGES_BENCH_DB, 8, COMMIT_SYNC_NORMAL, error);
     if (store != nullptr) fill(store);
     return store;
   }

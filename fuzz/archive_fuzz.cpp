@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "guarded_server.h"
 #include "server_setup.h"
 
 namespace {
@@ -26,7 +27,8 @@ constexpr size_t FUZZ_MAX_UPLOAD = 256 << 10;
 struct FuzzServer {
   VerifyGate gate;
   Archive archive{};
-  httplib::Server server;
+  FILE* sink = std::fopen("/dev/null", "w");
+  GuardedServer server{ConnectionLimits{8, 64, 64, 2}, sink};  // every request from one address
   int port = 0;
   std::thread thread;
 
@@ -38,7 +40,7 @@ struct FuzzServer {
       std::filesystem::remove_all(folder, ignored);
     });
     std::string error;
-    archive.store = store_open(std::string(folder) + "/fuzz.sqlite", 8, &error);
+    archive.store = store_open(std::string(folder) + "/fuzz.sqlite", 8, COMMIT_SYNC_NORMAL, &error);
     if (!archive.store) std::abort();
     gate_setup(&gate, GateLimits{1 << 20, 2, FUZZ_BUDGET_BYTES, 4, 1000});
     archive.gate = &gate;
@@ -46,8 +48,7 @@ struct FuzzServer {
     archive.admin_token_hash = "0";  // no token hashes to this
     archive.max_upload = FUZZ_MAX_UPLOAD;
     archive.now = [] { return int64_t{1700000000}; };
-    const ServerLimits limits{8, 2, 2, 1};
-    static FILE* sink = std::fopen("/dev/null", "w");
+    const ServerLimits limits{2, 2, 1};
     setup_server(&server, &archive, &limits, sink);
     port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) std::abort();

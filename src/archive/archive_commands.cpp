@@ -4,14 +4,15 @@
 #include <signal.h>
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
+#include "guarded_server.h"
 #include "ingest.h"
+#include "results_load.h"
 #include "schema.h"
 #include "secrets.h"
 #include "server_setup.h"
+#include "small_file.h"
 #include "terminal_text.h"
 
 namespace {
@@ -30,7 +31,7 @@ int64_t seconds_now() {
 
 Store* open_store(const ArchiveOptions* options, int32_t connections, FILE* err) {
   std::string error;
-  Store* store = store_open(options->db, connections, &error);
+  Store* store = store_open(options->db, connections, options->sqlite_sync, &error);
   if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());
   return store;
 }
@@ -86,13 +87,15 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 
   archive.store = open_store(options, options->threads, err);
   if (!archive.store) return 1;
-  httplib::Server server;
-  const ServerLimits limits{options->threads, READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
+  GuardedServer server(ConnectionLimits{options->threads, options->queue, options->per_client,
+                                        options->request_seconds},
+                       err);
+  const ServerLimits limits{READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
   setup_server(&server, &archive, &limits, err);
   int port = options->port;
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0
                                : server.bind_to_port(options->host, port);
-  if (!bound) {
+  if (!bound || !server.widen_backlog()) {
     std::fprintf(err, "vant-archive: cannot listen on %s:%d\n",
                  terminal_text(options->host, SHOWN_ARGUMENT_BYTES).c_str(), options->port);
     store_close(archive.store);
@@ -122,11 +125,9 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    if (!file) {
-      std::fprintf(err, "%s: cannot read\n", path.c_str());
+    std::string bytes, reason;
+    if (read_small_file(path.c_str(), LARGEST_RESULTS_FILE, &bytes, &reason) != FILE_READ) {
+      std::fprintf(err, "%s: cannot read: %s\n", path.c_str(), reason.c_str());
       status = 1;
       continue;
     }

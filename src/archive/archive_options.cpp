@@ -10,8 +10,10 @@ const char* const ARCHIVE_USAGE =
     "usage: vant-archive serve [--listen HOST:PORT] [--db TARGET] [--public-url URL]\n"
     "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
     "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
+    "                          [--queue N] [--per-client N] [--request-seconds S]\n"
     "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
-    "       vant-archive import [--db TARGET] FILE...\n"
+    "                          [--sqlite-sync normal|full]\n"
+    "       vant-archive import [--db TARGET] [--sqlite-sync normal|full] FILE...\n"
     "       vant-archive backup [--db TARGET] DESTINATION\n"
     "       vant-archive -h | --help | -V | --version\n"
     "TARGET is a SQLite file (default vant-archive.sqlite) or a postgresql:// URI.\n"
@@ -26,6 +28,23 @@ bool read_number(const char* text, int64_t low, int64_t high, int64_t* value) {
   }
   *value = std::strtoll(text, nullptr, 10);
   return *value >= low && *value <= high;
+}
+
+// The field of a count option of serve (from 1 to 1024; --verify-threads from 0), else null.
+int32_t* count_option(const std::string& option, ArchiveOptions* options) {
+  const struct {
+    const char* name;
+    int32_t ArchiveOptions::*field;
+  } COUNTS[] = {{"--threads", &ArchiveOptions::threads},
+                {"--queue", &ArchiveOptions::queue},
+                {"--per-client", &ArchiveOptions::per_client},
+                {"--request-seconds", &ArchiveOptions::request_seconds},
+                {"--verify-threads", &ArchiveOptions::verify_threads},
+                {"--verify-queue", &ArchiveOptions::verify_queue}};
+  for (const auto& count : COUNTS) {
+    if (option == count.name) return &(options->*count.field);
+  }
+  return nullptr;
 }
 
 // HOST:PORT, the host in brackets when it is an IPv6 address.
@@ -81,7 +100,8 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
       options->require_upload_token = true;
       continue;
     }
-    if (!serving && option != "--db") {
+    const bool writing = serving || options->command == COMMAND_IMPORT;
+    if (!serving && option != "--db" && !(writing && option == "--sqlite-sync")) {
       *error = "unknown option '" + shown + "' for " + command;
       return false;
     }
@@ -95,6 +115,10 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
     if (option == "--db") {
       options->db = value;
       ok = *value != 0;
+    } else if (option == "--sqlite-sync") {
+      ok = std::strcmp(value, "normal") == 0 || std::strcmp(value, "full") == 0;
+      options->sqlite_sync =
+          std::strcmp(value, "full") == 0 ? COMMIT_SYNC_FULL : COMMIT_SYNC_NORMAL;
     } else if (option == "--listen") {
       ok = read_listen(value, options);
     } else if (option == "--public-url") {
@@ -110,13 +134,9 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
       options->upload_token_file = value;
     } else if (option == "--max-upload") {
       ok = read_number(value, 1024, 64 << 20, &options->max_upload);
-    } else if (option == "--threads" || option == "--verify-threads" ||
-               option == "--verify-queue") {
+    } else if (int32_t* field = count_option(option, options)) {
       ok = read_number(value, option == "--verify-threads" ? 0 : 1, 1024, &number);
-      int32_t& field = option == "--threads"          ? options->threads
-                       : option == "--verify-threads" ? options->verify_threads
-                                                      : options->verify_queue;
-      field = static_cast<int32_t>(number);
+      *field = static_cast<int32_t>(number);
     } else if (option == "--verify-memory") {
       ok = read_number(value, 1, 1 << 24, &options->verify_memory_mib);
     } else {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store.h"
+
 enum ArchiveCommand : int32_t {
   COMMAND_SERVE,
   COMMAND_IMPORT,
@@ -20,14 +22,18 @@ constexpr int32_t DEFAULT_PORT = 8421;
 struct ArchiveOptions {
   ArchiveCommand command;
   std::string host = "127.0.0.1";
-  int32_t port = DEFAULT_PORT;             // 0: any free port, printed when listening
-  std::string db = "vant-archive.sqlite";  // a file path or a postgresql:// URI
-  std::string public_url;                  // empty: http://HOST:PORT
-  std::string admin_token_file;            // empty: VANT_ARCHIVE_ADMIN_TOKEN, if set
-  std::string upload_token_file;           // empty: VANT_ARCHIVE_UPLOAD_TOKEN, if set
+  int32_t port = DEFAULT_PORT;                // 0: any free port, printed when listening
+  std::string db = "vant-archive.sqlite";     // a file path or a postgresql:// URI
+  CommitSync sqlite_sync = COMMIT_SYNC_FULL;  // an acknowledged run survives a power cut
+  std::string public_url;                     // empty: http://HOST:PORT
+  std::string admin_token_file;               // empty: VANT_ARCHIVE_ADMIN_TOKEN, if set
+  std::string upload_token_file;              // empty: VANT_ARCHIVE_UPLOAD_TOKEN, if set
   bool require_upload_token = false;
   int64_t max_upload = 1 << 20;      // bytes
-  int32_t threads = 32;              // requests served at once
+  int32_t threads = 32;              // connections served at once
+  int32_t queue = 64;                // connections waiting for a thread
+  int32_t per_client = 8;            // connections of one client address, served or waiting
+  int32_t request_seconds = 30;      // for a request to arrive, and again for its answer
   int32_t verify_threads = 0;        // 0: one per hardware thread
   int64_t verify_memory_mib = 6144;  // a no-limit run's 5.9 GB fits
   int32_t verify_queue = 16;         // uploads waiting for the verifier

@@ -26,8 +26,6 @@ const char* refusal_reason(int status) {
 
 void setup_server(httplib::Server* server, Archive* archive, const ServerLimits* limits,
                   FILE* log) {
-  const int32_t threads = limits->threads;
-  server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server->set_payload_max_length(archive->max_upload);
   server->set_read_timeout(limits->read_timeout_s);
   server->set_write_timeout(limits->write_timeout_s);

@@ -10,9 +10,8 @@
 
 #include "archive.h"
 
-// The server's limits on requests and their threads.
+// The server's limits on requests (its connections have their own: guarded_server.h).
 struct ServerLimits {
-  int32_t threads;          // requests served at once
   int32_t read_timeout_s;   // between two reads of a request, and for its whole header
   int32_t write_timeout_s;  // between two writes of a response
   int32_t keep_alive_s;     // an idle connection is closed after this

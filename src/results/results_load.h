@@ -13,10 +13,9 @@
 constexpr size_t LARGEST_RESULTS_FILE = 1 << 20;
 
 /*
-** Reads the results file at path whole into bytes and parses them into data. The file is
-** opened without blocking, so a FIFO with no writer or a device never holds the caller up, and
-** only a regular file of at most LARGEST_RESULTS_FILE bytes (by its size, before reading) is
-** read. Returns true, or false with message set to one line without a line end:
+** Reads the results file at path whole into bytes (read_small_file: never blocking, a regular
+** file of at most LARGEST_RESULTS_FILE bytes only) and parses them into data. Returns true, or
+** false with message set to one line without a line end:
 **   "cannot open PATH: REASON"  when it cannot be opened (REASON as strerror gives it);
 **   "cannot read PATH: REASON"  when it is not a regular file, is too large or fails to read;
 **   "PATH:LINE: REASON"         when its bytes are no results file (parse_results's error).

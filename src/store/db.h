@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "schema.h"
+#include "store.h"
 
 // One parameter of a statement, written $1, $2, ... in the SQL text.
 enum ParamType : int32_t { PARAM_INT, PARAM_REAL, PARAM_TEXT, PARAM_BLOB };
@@ -48,7 +49,8 @@ struct DbConnection;  // one backend's connection, used by one thread at a time
 struct DbBackend {
   const char* name;
   // Opens a connection to target (a file path or a postgresql:// URI); null with error on failure.
-  DbConnection* (*connect)(const std::string& target, std::string* error);
+  // sync: when SQLite syncs its commits (PostgreSQL's server decides for itself).
+  DbConnection* (*connect)(const std::string& target, CommitSync sync, std::string* error);
   void (*disconnect)(DbConnection* connection);
   /*
   ** Prepares sql once per connection (kept for later calls with the same text), binds params

@@ -30,7 +30,7 @@ void postgres_disconnect(DbConnection* connection) {
   delete connection;
 }
 
-DbConnection* postgres_connect(const std::string& target, std::string* error) {
+DbConnection* postgres_connect(const std::string& target, CommitSync, std::string* error) {
   auto* connection = new DbConnection;
   connection->pg = PQconnectdb(target.c_str());
   if (PQstatus(connection->pg) != CONNECTION_OK) {
@@ -47,7 +47,9 @@ const std::string* prepared_name(DbConnection* connection, const std::string& sq
                                  std::string* error) {
   auto found = connection->statements.find(sql);
   if (found != connection->statements.end()) return &found->second;
-  const std::string name = "s" + std::to_string(connection->statements.size());
+  char name_text[24];  // "s" and a 64-bit count
+  std::snprintf(name_text, sizeof name_text, "s%zu", connection->statements.size());
+  const std::string name = name_text;
   PGresult* result = PQprepare(connection->pg, name.c_str(), sql.c_str(), 0, nullptr);
   const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
   if (!ok) *error = message_of(connection->pg, "prepare");

@@ -60,8 +60,27 @@ const char* const VERSION_2[] = {
 const char* const VERSION_3[] = {
     "CREATE INDEX runs_by_peak ON runs (hidden, peak_zelts, id)",
     "CREATE INDEX runs_by_machine ON runs (model, processor, received, id)", nullptr};
+// The distinct search keys in a table of their own, the runs referring to them: a text filter
+// scans the few distinct texts, not every run, and finds the runs through their index. Each
+// key's index holds every other filter's column too, so that counting the runs of two filters
+// at once reads the index alone, never a run's row.
+const char* const VERSION_4[] = {
+    "CREATE TABLE search_keys (id @ID, key TEXT NOT NULL UNIQUE)",
+    "INSERT INTO search_keys (key)"
+    " SELECT processor_key FROM runs UNION SELECT system_key FROM runs",
+    "ALTER TABLE runs ADD COLUMN processor_key_id @INT NOT NULL DEFAULT 0",
+    "ALTER TABLE runs ADD COLUMN system_key_id @INT NOT NULL DEFAULT 0",
+    "UPDATE runs SET"
+    " processor_key_id = (SELECT id FROM search_keys WHERE key = runs.processor_key),"
+    " system_key_id = (SELECT id FROM search_keys WHERE key = runs.system_key)",
+    "ALTER TABLE runs DROP COLUMN processor_key",
+    "ALTER TABLE runs DROP COLUMN system_key",
+    "CREATE INDEX runs_by_processor ON runs"
+    " (processor_key_id, hidden, system_key_id, copies, ranks)",
+    "CREATE INDEX runs_by_system ON runs (system_key_id, hidden, processor_key_id, copies, ranks)",
+    nullptr};
 
-const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2, VERSION_3};
+const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2, VERSION_3, VERSION_4};
 
 void replace_all(std::string* text, const std::string& token, const char* with) {
   for (size_t at = text->find(token); at != std::string::npos; at = text->find(token, at)) {

@@ -11,9 +11,10 @@
 ** and the figures and answers the list shows. Version 2: the files and the verification report
 ** in a table of their own (run_files), and the search keys of the processor and operating
 ** system, filled from every stored run by the step's own code (store.cpp). Version 3: the
-** indexes of the leaderboard's order by peak figure and of one machine's runs.
+** indexes of the leaderboard's order by peak figure and of one machine's runs. Version 4: the
+** distinct search keys in a table of their own (search_keys), each run referring to its two.
 */
-constexpr int32_t SCHEMA_VERSION = 3;
+constexpr int32_t SCHEMA_VERSION = 4;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

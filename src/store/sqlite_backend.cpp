@@ -17,11 +17,11 @@ namespace {
 constexpr int BUSY_TIMEOUT_MS = 30000;
 
 // In WAL mode a commit is in the log, in the system's file cache, before the upload is
-// acknowledged: a killed or crashed server loses no acknowledged run. NORMAL syncs the log at
-// checkpoints rather than at each commit, which a loaded disk cannot do 200 times a second; a
-// power cut may thus lose the last moments' runs, but never leaves a half one.
-constexpr const char* SETUP =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;";
+// acknowledged: a killed or crashed server loses no acknowledged run. The synchronous setting
+// says when the log reaches the disk (see CommitSync).
+constexpr const char* SETUP[2] = {
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"};
 
 std::string message_of(sqlite3* db, const char* what) {
   return std::string(what) + ": " + sqlite3_errmsg(db);
@@ -33,13 +33,13 @@ void sqlite_disconnect(DbConnection* connection) {
   delete connection;
 }
 
-DbConnection* sqlite_connect(const std::string& target, std::string* error) {
+DbConnection* sqlite_connect(const std::string& target, CommitSync sync, std::string* error) {
   auto* connection = new DbConnection;
   const int opened =
       sqlite3_open_v2(target.c_str(), &connection->db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK || sqlite3_busy_timeout(connection->db, BUSY_TIMEOUT_MS) != SQLITE_OK ||
-      sqlite3_exec(connection->db, SETUP, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(connection->db, SETUP[sync], nullptr, nullptr, nullptr) != SQLITE_OK) {
     *error = connection->db ? message_of(connection->db, target.c_str()) : "cannot open " + target;
     sqlite_disconnect(connection);
     return nullptr;

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "db.h"
@@ -12,6 +13,7 @@ struct Store {
   const DbBackend* backend;
   std::string target;
   int32_t most_connections;
+  CommitSync sync;
   int32_t found_version;
   std::mutex mutex;
   std::condition_variable returned;
@@ -34,7 +36,7 @@ class Lease {
     }
     ++store->open;
     lock.unlock();
-    connection_ = store->backend->connect(store->target, error);
+    connection_ = store->backend->connect(store->target, store->sync, error);
     if (!connection_) {
       lock.lock();
       --store->open;
@@ -163,19 +165,107 @@ std::string contains_pattern(const std::string& key) {
   return pattern + "%";
 }
 
+// The id of a search key, added when it is new; false with error when the database fails.
+bool key_id(Store* store, DbConnection* c, const std::string& key, int64_t* id,
+            std::string* error) {
+  DbRows rows;
+  const char* const FIND = "SELECT id FROM search_keys WHERE key = $1";
+  bool ok = run(store, c, FIND, {text_param(key)}, &rows, error) == DB_OK;
+  if (ok && rows.empty()) {
+    ok = run(store, c,
+             "INSERT INTO search_keys (key) VALUES ($1) ON CONFLICT (key) DO NOTHING RETURNING id",
+             {text_param(key)}, &rows, error) == DB_OK;
+  }
+  if (ok && rows.empty()) {  // another writer added it meanwhile
+    ok = run(store, c, FIND, {text_param(key)}, &rows, error) == DB_OK && !rows.empty();
+  }
+  if (ok) *id = integer_of(rows[0][0]);
+  return ok;
+}
+
+// The ids of a run's two search keys, taken in the keys' order: two uploads that add the same
+// new keys wait for each other in one order, never each for the other.
+bool key_ids(Store* store, DbConnection* c, const std::string& processor, const std::string& system,
+             int64_t* processor_id, int64_t* system_id, std::string* error) {
+  const bool processor_first = processor <= system;
+  return key_id(store, c, processor_first ? processor : system,
+                processor_first ? processor_id : system_id, error) &&
+         key_id(store, c, processor_first ? system : processor,
+                processor_first ? system_id : processor_id, error);
+}
+
+// A list's conditions: a column and a fixed test each, every value a parameter ($? in the test).
+struct ListFilter {
+  std::vector<std::pair<const char*, const char*>> conditions;
+  std::vector<Param> params;
+  std::vector<std::string> patterns;  // of the text filters, which their parameters point into
+  bool filters_runs = false;          // a condition beyond hidden = 0
+};
+
+ListFilter list_filter(const ListQuery* q) {
+  ListFilter filter;
+  filter.patterns.reserve(2);
+  const auto add = [&filter](const char* column, const char* test, Param param) {
+    filter.conditions.emplace_back(column, test);
+    filter.params.push_back(param);
+    filter.filters_runs = filter.filters_runs || std::strcmp(column, "hidden") != 0;
+  };
+  const char* const FINDS_KEY = "IN (SELECT id FROM search_keys WHERE key LIKE $? ESCAPE '\\')";
+  if (!q->with_hidden) add("hidden", "= $?", int_param(0));
+  if (q->copies > 0) add("copies", "= $?", int_param(q->copies));
+  if (q->ranks > 0) add("ranks", "= $?", int_param(q->ranks));
+  if (!q->processor_text.empty()) {
+    filter.patterns.push_back(contains_pattern(search_key(q->processor_text)));
+    add("processor_key_id", FINDS_KEY, text_param(filter.patterns.back()));
+  }
+  if (!q->system_text.empty()) {
+    filter.patterns.push_back(contains_pattern(search_key(q->system_text)));
+    add("system_key_id", FINDS_KEY, text_param(filter.patterns.back()));
+  }
+  return filter;
+}
+
+/*
+** How a filtered list finds its page. A few matches are found through the filters' indexes and
+** sorted (the order's index unused); many are met walking the index of the list's order, the
+** filters tested on each run passed (their indexes unused) until the page is full: with more
+** than MOST_SORTED_MATCHES matches, at most (offset + limit) x runs / MOST_SORTED_MATCHES runs
+** are passed. Each index is kept from the other plan by a unary + before its column, which
+** changes no value; the count always reads the filters' indexes.
+*/
+enum ListPlan : int32_t { LIST_BY_FILTERS = 0, LIST_BY_ORDER = 1 };
+constexpr int64_t MOST_SORTED_MATCHES = 2000;
+
+// " FROM runs WHERE ..." with the filter's conditions, written for plan.
+std::string list_where(const ListFilter& filter, ListPlan plan) {
+  std::string where = " FROM runs WHERE 1 = 1";
+  for (size_t i = 0; i < filter.conditions.size(); ++i) {
+    const auto& [column, test] = filter.conditions[i];
+    const bool hidden = std::strcmp(column, "hidden") == 0;  // leads every order's index
+    where.append(" AND ").append(plan == LIST_BY_ORDER && !hidden ? "+" : "").append(column);
+    const std::string text = test;
+    const size_t mark = text.find("$?");
+    where.append(" ").append(text, 0, mark + 1).append(std::to_string(i + 1));
+    where.append(text, mark + 2, std::string::npos);
+  }
+  return where;
+}
+
 // The lease's connection, or STORE_ERROR when none could be opened.
 #define WITH_CONNECTION(lease, store, error) \
   Lease lease(store, error);                 \
   if (!lease.get()) return STORE_ERROR
 }  // namespace
 
-Store* store_open(const std::string& target, int32_t connections, std::string* error) {
+Store* store_open(const std::string& target, int32_t connections, CommitSync sync,
+                  std::string* error) {
   const bool postgres =
       target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
   auto* store = new Store;
   store->backend = postgres ? &POSTGRES_BACKEND : &SQLITE_BACKEND;
   store->target = target;
   store->most_connections = connections < 1 ? 1 : connections;
+  store->sync = sync;
   store->found_version = 0;
   bool ok = false;
   {
@@ -206,11 +296,15 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
   DbConnection* c = lease.get();
   DbRows rows;
   bool ok = run(store, c, store->backend->begin_write, {}, nullptr, error) == DB_OK;
+  int64_t processor_key = 0, system_key = 0;
+  ok = ok && key_ids(store, c, search_key(r->processor), search_key(r->operating_system),
+                     &processor_key, &system_key, error);
   ok = ok &&
        run(store, c,
            "INSERT INTO runs (content_hash, received, withdraw_hash, net_zelts, net_in_trailer,"
            " copies, ranks, kernels, hosts, point_count, largest_count, peak_zelts, date_taken,"
-           " model, operating_system, processor, name, address, email, processor_key, system_key)"
+           " model, operating_system, processor, name, address, email, processor_key_id,"
+           " system_key_id)"
            " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17,"
            " $18, $19, $20, $21) ON CONFLICT (content_hash) DO NOTHING RETURNING id",
            {text_param(r->content_hash),
@@ -232,8 +326,8 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
             text_param(r->name),
             text_param(r->address),
             text_param(r->email),
-            text_param(search_key(r->processor)),
-            text_param(search_key(r->operating_system))},
+            int_param(processor_key),
+            int_param(system_key)},
            &rows, error) == DB_OK;
   const bool duplicate = ok && rows.empty();
   if (ok && !duplicate) {  // the same transaction: the run and its file go in together or not
@@ -257,48 +351,27 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
 StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSummary>* runs,
                             int64_t* total, std::string* error) {
   WITH_CONNECTION(lease, store, error);
-  // Only the conditions asked for, from fixed fragments, so that counting without text filters
-  // reads the small index of (hidden, copies, ranks) alone; every value is a parameter.
-  // The list itself reads copies and ranks as +copies and +ranks, which no index serves: it then
-  // walks the index of its order and stops at its page, rather than sorting every match.
-  std::string where = " FROM runs WHERE 1 = 1";
-  std::string list_where = where;
-  std::vector<Param> params;
-  std::vector<std::string> patterns;
-  patterns.reserve(2);  // the parameters point into them
-  const auto condition = [&](const char* fragment, Param param, const char* end = "") {
-    params.push_back(param);
-    const std::string placeholder = " $" + std::to_string(params.size());
-    where.append(" AND ").append(fragment).append(placeholder).append(end);
-    list_where.append(" AND ").append(fragment[0] == 'c' || fragment[0] == 'r' ? "+" : "");
-    list_where.append(fragment).append(placeholder).append(end);
-  };
-  if (!q->with_hidden) condition("hidden =", int_param(0));
-  if (q->copies > 0) condition("copies =", int_param(q->copies));
-  if (q->ranks > 0) condition("ranks =", int_param(q->ranks));
-  if (!q->processor_text.empty()) {
-    patterns.push_back(contains_pattern(search_key(q->processor_text)));
-    condition("processor_key LIKE", text_param(patterns.back()), " ESCAPE '\\'");
-  }
-  if (!q->system_text.empty()) {
-    patterns.push_back(contains_pattern(search_key(q->system_text)));
-    condition("system_key LIKE", text_param(patterns.back()), " ESCAPE '\\'");
-  }
+  const ListFilter filter = list_filter(q);
+  std::vector<Param> params = filter.params;
   DbRows rows;
-  if (store->backend->run(lease.get(), "SELECT COUNT(*)" + where, params.data(),
-                          static_cast<int32_t>(params.size()), &rows, error) != DB_OK) {
+  if (store->backend->run(lease.get(), "SELECT COUNT(*)" + list_where(filter, LIST_BY_FILTERS),
+                          params.data(), static_cast<int32_t>(params.size()), &rows,
+                          error) != DB_OK) {
     return STORE_ERROR;
   }
   *total = integer_of(rows[0][0]);
-  static const char* const ORDERS[3][2] = {
-      {" ORDER BY net_zelts DESC, id DESC", " ORDER BY net_zelts ASC, id ASC"},
-      {" ORDER BY received DESC, id DESC", " ORDER BY received ASC, id ASC"},
-      {" ORDER BY peak_zelts DESC, id DESC", " ORDER BY peak_zelts ASC, id ASC"}};
+  const ListPlan plan = *total > MOST_SORTED_MATCHES ? LIST_BY_ORDER : LIST_BY_FILTERS;
+  const char* const column = q->order == ORDER_DATE   ? "received"
+                             : q->order == ORDER_PEAK ? "peak_zelts"
+                                                      : "net_zelts";
+  const char* const direction = q->ascending ? " ASC" : " DESC";
+  const char* const sorted = plan == LIST_BY_FILTERS && filter.filters_runs ? "+" : "";
   const size_t filters = params.size();
   params.push_back(int_param(q->limit));
   params.push_back(int_param(q->offset));
-  std::string sql = std::string("SELECT ") + SUMMARY_COLUMNS + list_where;
-  sql.append(ORDERS[q->order][q->ascending ? 1 : 0]).append(" LIMIT $");
+  std::string sql = std::string("SELECT ") + SUMMARY_COLUMNS + list_where(filter, plan);
+  sql.append(" ORDER BY ").append(sorted).append(column).append(direction);
+  sql.append(", ").append(sorted).append("id").append(direction).append(" LIMIT $");
   sql.append(std::to_string(filters + 1)).append(" OFFSET $").append(std::to_string(filters + 2));
   if (store->backend->run(lease.get(), sql, params.data(), static_cast<int32_t>(params.size()),
                           &rows, error) != DB_OK) {

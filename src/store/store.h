@@ -71,11 +71,21 @@ enum StoreStatus : int32_t {
 };
 
 /*
+** When a SQLite archive's commit is on disk. Both keep every acknowledged run through a killed
+** or crashed server, the log being in the system's file cache before the answer; they differ
+** on a power cut. COMMIT_SYNC_NORMAL syncs the log at checkpoints: a power cut may lose the
+** last moments' runs (never leaving a half one). COMMIT_SYNC_FULL syncs it at every commit.
+** A PostgreSQL archive keeps its server's own settings.
+*/
+enum CommitSync : int32_t { COMMIT_SYNC_NORMAL = 0, COMMIT_SYNC_FULL = 1 };
+
+/*
 ** Opens target (a SQLite file path, created on first use, or a postgresql:// URI), with at most
 ** connections open at once, and brings its schema to SCHEMA_VERSION in place, one transaction
 ** per step. Null with error on failure.
 */
-Store* store_open(const std::string& target, int32_t connections, std::string* error);
+Store* store_open(const std::string& target, int32_t connections, CommitSync sync,
+                  std::string* error);
 void store_close(Store* store);
 
 // The backend's name ("SQLite" or "PostgreSQL") and the schema version found on opening.

@@ -5,6 +5,7 @@
 
 #include "archive_reply.h"
 #include "local_file.h"
+#include "results_load.h"
 #include "submit_options.h"
 #include "terminal_text.h"
 #include "upload_token.h"

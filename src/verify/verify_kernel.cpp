@@ -18,6 +18,11 @@ namespace {
 constexpr double PRINTED_WHOLE = 0.5;
 constexpr double ULPS_ALLOWED = 8;
 constexpr size_t HUGE_PAGE = size_t{2} << 20;
+// Arrays up to this size come from the heap, which keeps a block given back for the next
+// verification (glibc serves blocks up to 32 MiB from its arenas once one was freed): no fresh
+// page to fault in, and a typical upload's kernel costs what its splits cost. Larger arrays are
+// fresh memory every time.
+constexpr size_t MOST_HEAP_ARRAY = size_t{32} << 20;
 
 // The three work arrays of the kernel for count subintervals, or none when the heap refuses.
 struct WorkArrays {
@@ -26,11 +31,12 @@ struct WorkArrays {
   int32_t* indices;
 };
 
-// A block of bytes for one array; from huge pages where the system grants them, since the first
-// touch of fresh pages can cost more than the kernel's own work (seconds per gigabyte on a
-// virtual machine), and huge pages take fewer faults.
+// A block of bytes for one array. A large one is asked from huge pages where the system grants
+// them: the first touch of fresh pages can cost more than the kernel's own work (seconds per
+// gigabyte on a virtual machine), and huge pages take fewer faults. A small one never is: a
+// huge page costs more to get than a few megabytes of the heap's own.
 void* take_array(size_t bytes) {
-  if (bytes < HUGE_PAGE) return std::malloc(bytes);
+  if (bytes <= MOST_HEAP_ARRAY) return std::malloc(bytes);
   void* block = std::aligned_alloc(HUGE_PAGE, (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE);
 #ifdef MADV_HUGEPAGE
   if (block) madvise(block, bytes, MADV_HUGEPAGE);  // advice only: no huge pages is no fault

@@ -1,8 +1,10 @@
 // vant-archive's command line as a user types it: import, backup, help and usage errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
+#include "archive_options.h"
 #include "archive_test_support.h"
 #include "program_run.h"
 #include "results_edits.h"
@@ -23,9 +25,10 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   const std::string folder = scratch_folder();
   write(folder + "/a.results", archive_fixture("one_copy.results"));
   write(folder + "/forged.results", kernel_forgery(plot_fixture("machine.results")));
+  ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);  // no writer: never waited on
   const RunOutcome imported =
       archive_run(folder, {"import", "--db", "runs.sqlite", "a.results", "forged.results",
-                           "a.results", "missing.results"});
+                           "a.results", "missing.results", "pipe"});
   EXPECT_EQ(imported.exit_status, 1);
   const std::string token = imported.console.substr(33, 64);  // after "...withdraw token "
   EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
@@ -34,7 +37,8 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   EXPECT_EQ(imported.errors,
             "forged.results: count 173913: quality (column 3) is 173688, but the kernel gives "
             "173686.9 (1 kernels at gap 51858516992)\n"
-            "missing.results: cannot read\n");
+            "missing.results: cannot read: No such file or directory\n"
+            "pipe: cannot read: not a regular file\n");
 
   const RunOutcome backup = archive_run(folder, {"backup", "--db", "runs.sqlite", "copy.sqlite"});
   EXPECT_EQ(backup.exit_status, 0) << backup.errors;
@@ -57,6 +61,9 @@ TEST(ArchiveCli, RefusesBadUsageInOneLine) {
       {{"serve", "--admin-token", "secret"}, "unknown option '--admin-token' for serve"},
       {{"serve", "--max-upload", "12abc"}, "bad value for --max-upload"},
       {{"serve", "extra"}, "unexpected argument 'extra'"},
+      {{"serve", "--per-client", "0"}, "bad value for --per-client"},
+      {{"serve", "--sqlite-sync", "off"}, "bad value for --sqlite-sync"},
+      {{"backup", "--sqlite-sync", "full", "a"}, "unknown option '--sqlite-sync' for backup"},
       {{"import"}, "import needs at least one file"},
       {{"import", "--listen", "1:2", "a"}, "unknown option '--listen' for import"},
       {{"backup", "a", "b"}, "backup needs exactly one destination"},
@@ -77,6 +84,32 @@ TEST(ArchiveCli, RefusesBadUsageInOneLine) {
   }
   EXPECT_EQ(archive_run(folder, {"--version"}).console, "vant-archive 1.0.0\n");
   EXPECT_EQ(archive_run(folder, {"--help"}).console.rfind("usage: vant-archive serve", 0), 0u);
+}
+
+// A SQLite archive syncs every commit unless told to sync at checkpoints only, serving or
+// importing alike.
+TEST(ArchiveCli, SyncsEveryCommitUnlessToldNormal) {
+  const struct {
+    std::vector<std::string> arguments;
+    CommitSync sync;
+  } cases[] = {
+      {{"serve"}, COMMIT_SYNC_FULL},
+      {{"serve", "--sqlite-sync", "normal"}, COMMIT_SYNC_NORMAL},
+      {{"serve", "--sqlite-sync", "normal", "--sqlite-sync", "full"}, COMMIT_SYNC_FULL},
+      {{"import", "a.results"}, COMMIT_SYNC_FULL},
+      {{"import", "--sqlite-sync", "normal", "a.results"}, COMMIT_SYNC_NORMAL},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"vant-archive"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    ArchiveOptions options;
+    std::string error;
+    ASSERT_TRUE(parse_archive_options(static_cast<int>(argv.size()), argv.data(), &options, &error))
+        << error;
+    EXPECT_EQ(options.sqlite_sync, c.sync) << words[1] << " " << words.size();
+  }
 }
 
 // A server that cannot have its database, its token or its address says so and ends with 1.

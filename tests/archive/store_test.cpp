@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -44,7 +45,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
   void SetUp() override {
     target_ = fresh_database(GetParam());
     std::string error;
-    store_ = store_open(target_, 4, &error);
+    store_ = store_open(target_, 4, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store_, nullptr) << error;
   }
   void TearDown() override {
@@ -166,6 +167,77 @@ TEST_P(StoreTest, ListsInOrderFilteredAndPaged) {
   EXPECT_EQ(total, 6);
 }
 
+// Past a few thousand matches a list walks the index of its order rather than sorting every
+// match: its pages are the same either way, and so are the pages of a filter that few runs meet.
+TEST_P(StoreTest, ListsManyMatchesAsItListsAFew) {
+  NewRun first = sample_run(1);
+  first.processor = "Common CPU";
+  first.net_zelts = 5;
+  add(first);
+  NewRun rare = sample_run(2);
+  rare.processor = "Rare CPU";
+  rare.net_zelts = 15;
+  const int64_t rare_id = add(rare);
+  // Runs 3 to 3000 as copies of the first, in one statement: net 10 x n, every seventh hidden.
+  std::string error;
+  ASSERT_TRUE(run_sql(
+      target_,
+      "WITH RECURSIVE n (i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+      " INSERT INTO runs (content_hash, received, hidden, withdraw_hash, net_zelts,"
+      " net_in_trailer, copies, ranks, kernels, hosts, point_count, largest_count, peak_zelts,"
+      " date_taken, model, operating_system, processor, name, address, email,"
+      " processor_key_id, system_key_id)"
+      " SELECT 'bulk-' || i, received + i, CASE WHEN i % 7 = 0 THEN 1 ELSE 0 END,"
+      " withdraw_hash, i * 10, net_in_trailer, copies, ranks, kernels, hosts, point_count,"
+      " largest_count, peak_zelts, date_taken, model, operating_system, processor, name,"
+      " address, email, processor_key_id, system_key_id FROM runs, n WHERE runs.id = 1",
+      &error))
+      << error;
+  std::vector<double> common = {5};  // the nets of the common processor's visible runs, rising
+  for (int n = 3; n <= 3000; ++n) {
+    if (n % 7 != 0) common.push_back(10.0 * n);
+  }
+  std::vector<double> both = common;
+  both.insert(both.begin() + 1, 15);
+  const auto page = [](std::vector<double> nets, bool ascending, size_t offset) {
+    if (!ascending) std::reverse(nets.begin(), nets.end());
+    nets.erase(nets.begin(), nets.begin() + std::min(offset, nets.size()));
+    if (nets.size() > 100) nets.resize(100);
+    return nets;
+  };
+  const struct {
+    const char* processor;
+    bool ascending;
+    int64_t offset;
+    std::vector<double> nets;
+    size_t total;
+  } cases[] = {
+      {"COMMON", false, 0, page(common, false, 0), common.size()},
+      {"COMMON", false, 2500, page(common, false, 2500), common.size()},
+      {"COMMON", true, 0, page(common, true, 0), common.size()},
+      {"cpu", false, 2560, page(both, false, 2560), both.size()},
+      {"cpu", true, 0, page(both, true, 0), both.size()},
+      {"rare", false, 0, {15}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.processor) + " from " + std::to_string(c.offset));
+    ListQuery q = all_runs();
+    q.processor_text = c.processor;
+    q.ascending = c.ascending;
+    q.offset = c.offset;
+    std::vector<RunSummary> runs;
+    int64_t total = 0;
+    ASSERT_EQ(store_list_runs(store_, &q, &runs, &total, &error), STORE_OK) << error;
+    std::vector<double> nets;
+    for (const RunSummary& run : runs) nets.push_back(run.net_zelts);
+    EXPECT_EQ(nets, c.nets);
+    EXPECT_EQ(total, static_cast<int64_t>(c.total));
+  }
+  ListQuery q = all_runs();
+  q.processor_text = "rare";
+  EXPECT_EQ(ids_of(q), std::vector<int64_t>{rare_id});
+}
+
 TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
   const int64_t first = add(sample_run(1));
   const int64_t second = add(sample_run(2));
@@ -243,21 +315,29 @@ TEST_P(StoreTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   std::string error;
   ASSERT_TRUE(run_sql(target, v1, &error)) << error;
 
-  store_ = store_open(target, 2, &error);
+  store_ = store_open(target, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store_, nullptr) << error;
   EXPECT_EQ(store_found_version(store_), 1);
   ListQuery q = all_runs();
   int64_t total = 0;
   EXPECT_EQ(ids_of(q, &total), (std::vector<int64_t>{3, 2, 1}));
-  q.processor_text = "epyc rev 2";  // the new search keys were filled from the old rows
+  q.processor_text = "epyc rev 2";  // the search keys were filled from the old rows
   EXPECT_EQ(ids_of(q), std::vector<int64_t>{2});
+  q.processor_text = "EPYC";
+  q.system_text = "linux";
+  EXPECT_EQ(ids_of(q), (std::vector<int64_t>{3, 2, 1}));
+  NewRun later = sample_run(4);  // a new run takes the keys the old ones left
+  later.processor = "AMD EPYC Rev 4";
+  later.operating_system = "Linux";
+  const int64_t id = add(later);
+  EXPECT_EQ(ids_of(q), (std::vector<int64_t>{id, 3, 2, 1}));
   RunSummary summary;
   std::string file, verification;
   ASSERT_EQ(store_get_run(store_, 2, false, &summary, &file, &verification, &error), STORE_OK);
   EXPECT_EQ(summary.net_zelts, 20.5);
   EXPECT_EQ(file, "\r\n");
   store_close(store_);
-  store_ = store_open(target, 2, &error);  // opened again: nothing left to upgrade
+  store_ = store_open(target, 2, COMMIT_SYNC_NORMAL, &error);  // opened again: nothing left to upgrade
   ASSERT_NE(store_, nullptr) << error;
   EXPECT_EQ(store_found_version(store_), SCHEMA_VERSION);
 }
@@ -265,8 +345,8 @@ TEST_P(StoreTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
 TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
-  EXPECT_EQ(store_open(target_, 1, &error), nullptr);
-  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 3");
+  EXPECT_EQ(store_open(target_, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
+  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 4");
 }
 
 // A SQLite archive is copied whole while another thread writes to it; PostgreSQL's is pg_dump's.
@@ -287,7 +367,7 @@ TEST_P(StoreTest, BacksUpWhileWriting) {
     return;
   }
   ASSERT_EQ(status, STORE_OK) << error;
-  Store* backup = store_open(copy, 1, &error);
+  Store* backup = store_open(copy, 1, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(backup, nullptr) << error;
   EXPECT_EQ(store_found_version(backup), SCHEMA_VERSION);
   ListQuery q = all_runs();

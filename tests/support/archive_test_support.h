@@ -1,5 +1,5 @@
-// The archive tests' support: fixtures, fresh databases on either backend, a real PostgreSQL
-// cluster, and the real server started as a program.
+// The support of the archive's tests and benchmark: fixtures, fresh databases on either backend,
+// a real PostgreSQL cluster, and the real server started as a program.
 #ifndef VANT_ARCHIVE_TEST_SUPPORT_H
 #define VANT_ARCHIVE_TEST_SUPPORT_H
 
@@ -30,6 +30,12 @@ enum Backend { SQLITE, POSTGRES };
 */
 std::string fresh_database(Backend backend);
 
+/*
+** Has the cluster, when it starts, sync its commits to disk as a deployment's does (fsync on)
+** rather than skip it as the tests' does; call before the first fresh_database(POSTGRES).
+*/
+void make_postgres_durable();
+
 // Runs one SQL statement on target (a database of fresh_database) outside the archive's code;
 // returns false with the message in error.
 bool run_sql(const std::string& target, const std::string& sql, std::string* error);
@@ -48,6 +54,7 @@ class ArchiveServer {
   ArchiveServer& operator=(const ArchiveServer&) = delete;
 
   bool listening() const { return port_ > 0; }
+  pid_t pid() const { return child_; }
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string log() const { return read_file(log_path_); }  // everything it wrote to stderr

@@ -28,10 +28,13 @@ struct Scratch {
   }
 } scratch;
 
-// Runs argv as a program and waits; returns its exit status, -1 when it could not start.
+// Runs argv as a program, its chatter on standard output dropped, and waits; returns its exit
+// status, -1 when it could not start.
 int run_command(const std::vector<std::string>& argv) {
   const pid_t child = fork();
   if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -47,6 +50,7 @@ int run_command(const std::vector<std::string>& argv) {
 struct Cluster {
   std::string folder;  // holds data/, the log and the socket
   bool as_nobody = false;
+  bool durable = false;
   bool started = false;
   int databases = 0;
 
@@ -66,9 +70,10 @@ struct Cluster {
     const std::string bin = VANT_POSTGRES_BIN;
     if (run_command(as_owner({bin + "/initdb", "-D", folder + "/data", "-U", "vant", "-A", "trust",
                               "-E", "UTF8", "--locale=C", "--no-sync", "-N"})) != 0 ||
-        run_command(as_owner({bin + "/pg_ctl", "-D", folder + "/data", "-l", folder + "/log", "-w",
-                              "-s", "-o", "-k " + folder + " -c listen_addresses= -c fsync=off",
-                              "start"})) != 0) {
+        run_command(as_owner(
+            {bin + "/pg_ctl", "-D", folder + "/data", "-l", folder + "/log", "-w", "-s", "-o",
+             "-k " + folder + " -c listen_addresses=" + (durable ? "" : " -c fsync=off"),
+             "start"})) != 0) {
       std::fprintf(stderr, "cannot start PostgreSQL in %s\n", folder.c_str());
       std::abort();
     }
@@ -87,8 +92,13 @@ struct Cluster {
   }
 };
 
-Cluster& cluster() {
+Cluster& cluster_state() {
   static Cluster instance;  // stopped at exit, before the scratch folders go
+  return instance;
+}
+
+Cluster& cluster() {
+  Cluster& instance = cluster_state();
   if (!instance.started) instance.start();
   return instance;
 }
@@ -124,6 +134,10 @@ std::string fresh_database(Backend backend) {
     std::abort();
   }
   return c.uri(name);
+}
+
+void make_postgres_durable() {
+  cluster_state().durable = true;
 }
 
 bool run_sql(const std::string& target, const std::string& sql, std::string* error) {

@@ -1,0 +1,147 @@
+// The archive's benchmark program: reads its settings, runs each part, prints its tables.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "archive_bench.h"
+#include "archive_test_support.h"
+
+namespace {
+constexpr const char* USAGE =
+    "usage: vant_archive_bench [--parts uploads,verification,list] [--uploads N]\n"
+    "                          [--upload-seconds S] [--list-runs N] [--list-calls N]\n"
+    "                          [--small-checks N] [--no-limit-checks N] [--keep FOLDER]\n";
+
+// Reads argv into settings; false for anything it does not know.
+bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
+  const struct {
+    const char* name;
+    int32_t ArchiveBenchSettings::*field;
+    int32_t least;
+  } COUNTS[] = {{"--uploads", &ArchiveBenchSettings::most_uploads, 1},
+                {"--upload-seconds", &ArchiveBenchSettings::upload_seconds, 1},
+                {"--list-runs", &ArchiveBenchSettings::list_runs, 1},
+                {"--list-calls", &ArchiveBenchSettings::list_calls, 1},
+                {"--small-checks", &ArchiveBenchSettings::small_checks, 1},
+                {"--no-limit-checks", &ArchiveBenchSettings::no_limit_checks, 0}};
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    const std::string value = argv[i + 1];
+    bool known = false;
+    for (const auto& count : COUNTS) {
+      if (option != count.name) continue;
+      char* end = nullptr;
+      const long number = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || value.empty() || number < count.least || number > 1000000000) {
+        return false;
+      }
+      settings->*count.field = static_cast<int32_t>(number);
+      known = true;
+    }
+    if (option == "--parts") {
+      const std::string parts = "," + value + ",";
+      settings->uploads = parts.find(",uploads,") != std::string::npos;
+      settings->verification = parts.find(",verification,") != std::string::npos;
+      settings->list = parts.find(",list,") != std::string::npos;
+      known = true;
+    } else if (option == "--keep") {
+      settings->keep_folder = value;
+      known = true;
+    }
+    if (!known) return false;
+  }
+  return argc % 2 == 1;
+}
+
+void print_uploads(const UploadFigure& f) {
+  std::printf("| %s | %d | %d | %.1f | %.0f | %.2f | %d |\n", f.database.c_str(), f.clients,
+              f.stored, f.seconds, f.seconds > 0 ? f.stored / f.seconds : 0.0, f.server_cpu_ms,
+              f.other);
+  std::fflush(stdout);
+}
+
+void print_verification(const VerifyFigure& f) {
+  std::printf("| %s | %d | %d | %.3f | %.3f |\n", f.file.c_str(), f.largest_count, f.spread.calls,
+              f.spread.median_ms, f.spread.p99_ms);
+  std::fflush(stdout);
+}
+
+void run_uploads(const ArchiveBenchSettings& settings) {
+  std::printf(
+      "\nUploads of a typical file (70 points, each upload a new file):\n\n"
+      "| database | clients | stored | seconds | uploads/s | server CPU ms each | other "
+      "answers |\n|---|---:|---:|---:|---:|---:|---:|\n");
+  for (const int32_t clients : {8, 64}) {
+    print_uploads(measure_uploads("SQLite, synchronous=NORMAL", fresh_database(SQLITE),
+                                  {"--sqlite-sync", "normal"}, clients, settings));
+    print_uploads(measure_uploads("SQLite, synchronous=FULL", fresh_database(SQLITE),
+                                  {"--sqlite-sync", "full"}, clients, settings));
+    print_uploads(
+        measure_uploads("PostgreSQL 15", fresh_database(POSTGRES), {}, clients, settings));
+  }
+}
+
+bool run_verification(const ArchiveBenchSettings& settings) {
+  std::printf(
+      "\nVerifying one upload (structure and kernel, one thread):\n\n"
+      "| run | largest count | verifications | median ms | p99 ms |\n"
+      "|---|---:|---:|---:|---:|\n");
+  VerifyFigure figure;
+  if (!measure_small_verification(settings, &figure)) return false;
+  print_verification(figure);
+  if (settings.no_limit_checks == 0) return true;
+  if (!measure_no_limit_verification(settings, &figure)) return false;
+  print_verification(figure);
+  return true;
+}
+
+bool run_list(const ArchiveBenchSettings& settings) {
+  const struct {
+    const char* name;
+    std::string target, seed_target;
+  } databases[] = {
+      {"SQLite", settings.keep_folder + "/list-" + std::to_string(settings.list_runs) + ".sqlite",
+       ""},
+      {"PostgreSQL 15", fresh_database(POSTGRES), ""},
+  };
+  for (const auto& d : databases) {
+    // Seeding needs no sync per commit: PostgreSQL's session skips the wait for it.
+    const std::string seed_target = d.target.rfind("postgresql://", 0) == 0
+                                        ? d.target + "&options=-c%20synchronous_commit%3Doff"
+                                        : d.target;
+    double seed_seconds = 0;
+    const std::vector<ListFigure> figures =
+        measure_list(d.target, seed_target, settings, &seed_seconds);
+    if (figures.empty()) return false;
+    std::printf(
+        "\nThe list call, %s, %d runs stored (seeded in %.0f s%s):\n\n"
+        "| request | matches | calls | median ms | p99 ms |\n|---|---:|---:|---:|---:|\n",
+        d.name, settings.list_runs, seed_seconds, seed_seconds == 0 ? ", kept" : "");
+    for (const ListFigure& f : figures) {
+      std::printf("| `%s` | %lld | %d | %.2f | %.2f |\n", f.query.c_str(),
+                  static_cast<long long>(f.matches), f.spread.calls, f.spread.median_ms,
+                  f.spread.p99_ms);
+    }
+    std::fflush(stdout);
+  }
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  ArchiveBenchSettings settings;
+  settings.keep_folder = "archive-bench";
+  if (!read_settings(argc, argv, &settings)) {
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(settings.keep_folder, error);
+  make_postgres_durable();  // as a deployment runs it: every commit synced
+  if (settings.uploads) run_uploads(settings);
+  if (settings.verification && !run_verification(settings)) return 1;
+  if (settings.list && !run_list(settings)) return 1;
+  return 0;
+}

@@ -1,0 +1,175 @@
+// Admitting, queueing and serving the archive server's connections within their bounds.
+#include "guarded_server.h"
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "deadline_stream.h"
+#include "run_json.h"
+
+namespace {
+constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // of a refused request, so the 503 is seen
+constexpr int RETRY_AFTER_S = 1;
+
+/*
+** The library's queue of accepted connections, run on its accepting thread: each task is done
+** at once, and the server's process_and_close_socket, which the task calls, admits or refuses
+** the connection there. The server's own threads serve what it admits.
+*/
+class AdmittingQueue : public httplib::TaskQueue {
+ public:
+  explicit AdmittingQueue(std::function<void()> stop) : stop_(std::move(stop)) {}
+  void enqueue(std::function<void()> task) override { task(); }
+  void shutdown() override { stop_(); }
+
+ private:
+  std::function<void()> stop_;
+};
+
+/*
+** The client address a socket's share is counted under: an IPv4 address whole, an IPv6
+** address by its /64 network (what one subscriber is given); empty when it cannot be told.
+*/
+std::string client_address(int socket) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return {};
+  if (address.ss_family == AF_INET6) {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (!IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) std::memset(v6->sin6_addr.s6_addr + 8, 0, 8);
+  }
+  char host[NI_MAXHOST];
+  if (getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, nullptr, 0,
+                  NI_NUMERICHOST) != 0) {
+    return {};
+  }
+  return host;
+}
+}  // namespace
+
+GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
+    : limits_(limits), log_(log) {
+  new_task_queue = [this] {
+    start_threads();
+    return new AdmittingQueue([this] { stop_threads(); });
+  };
+}
+
+GuardedServer::~GuardedServer() {
+  stop_threads();
+}
+
+void GuardedServer::start_threads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopping_ = false;
+  for (int32_t i = 0; i < limits_.threads; ++i) {
+    threads_.emplace_back([this] { serve_connections(); });
+  }
+}
+
+void GuardedServer::stop_threads() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    for (const Connection& c : waiting_) close(c.socket);
+    waiting_.clear();
+    held_.clear();
+    // Reads end at once: a request not yet whole is dropped, an answer under way still leaves.
+    for (int socket : serving_) shutdown(socket, SHUT_RD);
+  }
+  arrived_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+bool GuardedServer::widen_backlog() {
+  return ::listen(svr_sock_, limits_.threads + limits_.waiting) == 0;
+}
+
+bool GuardedServer::process_and_close_socket(int socket) {
+  const std::string address = client_address(socket);
+  const char* refusal = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto held = held_.find(address);
+    const int32_t count = held == held_.end() ? 0 : held->second;
+    const size_t room = static_cast<size_t>(limits_.threads) + limits_.waiting;
+    if (stopping_ || serving_.size() + waiting_.size() >= room) {  // no thread free soon
+      refusal = "the archive is busy; try again shortly";
+    } else if (count >= limits_.per_client) {
+      refusal = "too many connections from this address at once; try again shortly";
+    } else {
+      held_[address] = count + 1;
+      waiting_.push_back(Connection{socket, address});
+    }
+  }
+  if (refusal) {
+    refuse(socket, address, refusal);
+  } else {
+    arrived_.notify_one();
+  }
+  return true;
+}
+
+void GuardedServer::refuse(int socket, const std::string& address, const char* reason) {
+  const std::string body = error_json(reason);
+  const std::string answer =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; "
+      "charset=utf-8\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\nRetry-After: " + std::to_string(RETRY_AFTER_S) +
+      "\r\nConnection: close\r\n\r\n" + body;
+  // Never waits: a fresh socket's send buffer takes the answer whole, or the client is gone.
+  send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  shutdown(socket, SHUT_WR);
+  // Unread request bytes at close would reset the connection, the answer lost with them.
+  char block[4096];
+  for (size_t drained = 0; drained < MOST_DRAINED_BYTES;) {
+    const ssize_t got = recv(socket, block, sizeof block, MSG_DONTWAIT);
+    if (got <= 0) break;
+    drained += static_cast<size_t>(got);
+  }
+  close(socket);
+  std::fprintf(log_, "%s refused: %s\n", address.c_str(), reason);
+  std::fflush(log_);
+}
+
+void GuardedServer::serve_connections() {
+  for (;;) {
+    Connection connection;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      arrived_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;  // stopping
+      connection = waiting_.front();
+      waiting_.pop_front();
+      serving_.insert(connection.socket);
+    }
+    serve(connection.socket);
+    std::lock_guard<std::mutex> lock(mutex_);
+    serving_.erase(connection.socket);
+    close(connection.socket);  // under the lock: stopping never shuts a number given anew
+    auto held = held_.find(connection.address);
+    if (held != held_.end() && --held->second == 0) held_.erase(held);
+  }
+}
+
+// The library's keep-alive loop, but each request read and answered within its deadlines.
+void GuardedServer::serve(int socket) {
+  using std::chrono::microseconds;
+  using std::chrono::seconds;
+  DeadlineStream stream(socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
+                        seconds(write_timeout_sec_) + microseconds(write_timeout_usec_),
+                        seconds(limits_.request_seconds));
+  for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
+    if (!stream.wait_for_request(seconds(keep_alive_timeout_sec_))) break;
+    stream.begin_request();
+    bool closed = false;
+    if (!process_request(stream, left == 1, closed, nullptr) || closed) break;
+  }
+  shutdown(socket, SHUT_RDWR);
+}

@@ -1,0 +1,75 @@
+// The archive's HTTP server: the library's request handling behind bounds of its own on
+// connections, so that a flood or a slow client cannot starve the others.
+#ifndef VANT_GUARDED_SERVER_H
+#define VANT_GUARDED_SERVER_H
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The bounds on connections.
+struct ConnectionLimits {
+  int32_t threads;          // connections served at once, one thread each
+  int32_t waiting;          // accepted connections waiting for a thread
+  int32_t per_client;       // connections one client address holds at once, served or waiting
+  int32_t request_seconds;  // for a request to arrive whole, and again for its answer to leave
+};
+
+/*
+** A cpp-httplib server (routes, limits and logger set on it as on any) that admits each
+** connection as it is accepted: one beyond the waiting queue, or beyond its address's share,
+** is answered 503 at once (a line on log says why) and closed. Admitted connections are served
+** by the limits' threads in order of arrival, each request within the limits' seconds; stopping
+** the server ends every wait for a request that has not fully arrived.
+*/
+class GuardedServer : public httplib::Server {
+ public:
+  GuardedServer(const ConnectionLimits& limits, FILE* log);
+  ~GuardedServer() override;
+  GuardedServer(const GuardedServer&) = delete;
+  GuardedServer& operator=(const GuardedServer&) = delete;
+
+  /*
+  ** After a bind: lets the system hold as many connections not yet accepted as the limits
+  ** serve and queue, not the library's 5. Beyond 5, in a burst, the system held back a new
+  ** connection's handshake, and the request its client had sent went unanswered for seconds
+  ** or for good. False when the socket refused.
+  */
+  bool widen_backlog();
+
+ private:
+  struct Connection {
+    int socket;
+    std::string address;
+  };
+
+  // The library hands every accepted socket here, on its accepting thread (see the .cpp).
+  bool process_and_close_socket(int socket) override;
+
+  void start_threads();
+  void stop_threads();
+  void serve_connections();
+  void serve(int socket);
+  void refuse(int socket, const std::string& address, const char* reason);
+
+  ConnectionLimits limits_;
+  FILE* log_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Connection> waiting_;
+  std::map<std::string, int32_t> held_;  // connections of each address, served or waiting
+  std::set<int> serving_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+#endif

@@ -1,0 +1,210 @@
+// The real server under a flood: slow and idle clients, from addresses of the loopback network
+// of their own, neither starve a normal client nor queue without bound.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "archive_test_support.h"
+
+namespace {
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr auto DRIBBLE_STEP = milliseconds(100);
+constexpr auto MOST_DRIBBLING = seconds(30);  // slow clients give up after this, whatever happens
+
+// A TCP connection to the server from source, a loopback address; -1 when it fails.
+int connect_from(const char* source, int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{}, to{};
+  from.sin_family = to.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &from.sin_addr);
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What the server sent on fd within wait, up to its close; empty when it sent nothing.
+std::string answer_within(int fd, std::chrono::milliseconds wait) {
+  std::string answer;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd entry{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
+    char block[4096];
+    const ssize_t got = recv(fd, block, sizeof block, 0);
+    if (got <= 0) break;
+    answer.append(block, static_cast<size_t>(got));
+  }
+  return answer;
+}
+
+int upload_status(const ArchiveServer& server, const std::string& file) {
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(60);
+  const httplib::Result result = client.Post("/api/runs", file, "text/plain");
+  return result ? result->status : 0;
+}
+
+/*
+** Slow clients from source: each sends an upload's header, then a byte of its body every
+** DRIBBLE_STEP until stopped (or MOST_DRIBBLING passed). Counts the ones the server has closed.
+*/
+class Dribblers {
+ public:
+  Dribblers(const char* source, int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = connect_from(source, port);
+      EXPECT_GE(fd, 0);
+      const std::string head =
+          "POST /api/runs HTTP/1.1\r\nHost: archive\r\nContent-Length: 100000\r\n\r\n";
+      send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+      fds_.push_back(fd);
+    }
+    thread_ = std::thread([this] {
+      const auto end = std::chrono::steady_clock::now() + MOST_DRIBBLING;
+      while (!stop_ && std::chrono::steady_clock::now() < end) {
+        for (int fd : fds_) send(fd, "1", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        std::this_thread::sleep_for(DRIBBLE_STEP);
+      }
+      dribbling_ = false;
+    });
+  }
+  ~Dribblers() {
+    stop_ = true;
+    thread_.join();
+    for (int fd : fds_) close(fd);
+  }
+  bool dribbling() const { return dribbling_; }
+  // The connections the server has answered or closed by now.
+  int closed() const {
+    int count = 0;
+    for (int fd : fds_) {
+      pollfd entry{fd, POLLIN, 0};
+      count += poll(&entry, 1, 0) > 0;
+    }
+    return count;
+  }
+
+ private:
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> dribbling_{true};
+  std::thread thread_;
+};
+}  // namespace
+
+// More slow uploads from one address than the server has threads: beyond its share they are
+// refused at once, and a normal upload is served while they still dribble.
+TEST(ConnectionLimits, ServeANormalUploadWhileOneAddressDribbles) {
+  ArchiveServer server(fresh_database(SQLITE), {"--threads", "4", "--per-client", "2"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  Dribblers slow("127.0.0.2", server.port(), 12);
+  EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  EXPECT_TRUE(slow.dribbling());
+  EXPECT_EQ(slow.closed(), 10);
+  EXPECT_NE(server.log().find("127.0.0.2 refused: too many connections from this address"),
+            std::string::npos);
+}
+
+// Slow uploads that hold every thread and fill the queue are cut at their request's deadline,
+// and the upload behind them is served while they still dribble.
+TEST(ConnectionLimits, CutARequestAtItsDeadline) {
+  ArchiveServer server(fresh_database(SQLITE),
+                       {"--threads", "2", "--per-client", "64", "--request-seconds", "1"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  Dribblers slow("127.0.0.2", server.port(), 4);
+  std::this_thread::sleep_for(milliseconds(200));  // they came first
+  EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  EXPECT_TRUE(slow.dribbling());
+  EXPECT_EQ(slow.closed(), 4);
+}
+
+// Idle connections from one address beyond its share are answered 503 at once, and a normal
+// upload is served beside those it holds.
+TEST(ConnectionLimits, AnswerAnIdleFloodAtOnce) {
+  ArchiveServer server(fresh_database(SQLITE), {"--threads", "4", "--per-client", "2"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  std::vector<int> idle;
+  int refused = 0;
+  for (int i = 0; i < 20; ++i) {
+    idle.push_back(connect_from("127.0.0.2", server.port()));
+    const std::string answer = answer_within(idle.back(), milliseconds(i < 2 ? 100 : 5000));
+    refused += answer.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0) == 0 &&
+               answer.find(
+                   "{\"error\":\"too many connections from this address at once; try "
+                   "again shortly\"}") != std::string::npos;
+  }
+  EXPECT_EQ(refused, 18);
+  EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  for (int fd : idle) close(fd);
+}
+
+// Connections beyond the threads and the queue are answered 503 at once, not queued.
+TEST(ConnectionLimits, QueueOnlyAFewConnections) {
+  ArchiveServer server(fresh_database(SQLITE), {"--threads", "2", "--queue", "2"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  std::vector<int> idle;
+  for (int i = 0; i < 4; ++i) idle.push_back(connect_from("127.0.0.2", server.port()));
+  httplib::Client client("127.0.0.1", server.port());
+  const httplib::Result busy = client.Get("/api/runs");
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->status, 503);
+  EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
+  EXPECT_EQ(busy->body, "{\"error\":\"the archive is busy; try again shortly\"}");
+  for (int fd : idle) EXPECT_EQ(answer_within(fd, milliseconds(0)), "");  // all four held
+  for (int fd : idle) close(fd);
+}
+
+// A burst of connections that arrives while the server accepts none (stopped): the system
+// holds every one of them for it, and each request sent meanwhile is answered once it goes on.
+TEST(ConnectionLimits, AnswerABurstThatArrivedWhileNoneWasAccepted) {
+  constexpr int BURST = 24;
+  ArchiveServer server(fresh_database(SQLITE), {"--per-client", "64"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+  const std::string request =
+      "GET /api/runs HTTP/1.1\r\nHost: archive\r\nConnection: close\r\n\r\n";
+  std::vector<int> burst;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  to.sin_port = htons(static_cast<uint16_t>(server.port()));
+  for (int i = 0; i < BURST; ++i) {  // not waiting for a handshake the system may hold back
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    burst.push_back(fd);
+  }
+  std::this_thread::sleep_for(milliseconds(300));
+  for (int fd : burst) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  }
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
+  int answered = 0;
+  for (int fd : burst) {
+    answered += answer_within(fd, seconds(5)).rfind("HTTP/1.1 200 OK\r\n", 0) == 0;
+    close(fd);
+  }
+  EXPECT_EQ(answered, BURST);
+}

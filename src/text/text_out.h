@@ -1,6 +1,6 @@
 // Text and numbers written safely into XML, JSON and CSV output.
-#ifndef VANT_CHART_TEXT_OUT_H
-#define VANT_CHART_TEXT_OUT_H
+#ifndef VANT_TEXT_OUT_H
+#define VANT_TEXT_OUT_H
 
 #include <cstddef>
 #include <cstdio>

@@ -1,26 +1,24 @@
 // The queries that read runs: lists, one run with its files, and the administrator's answers.
-#include "columns.h"
 #include "list_plan.h"
+#include "run_columns.h"
 #include "store.h"
 #include "store_handle.h"
 
 namespace {
-const Column<RunSummary> SUMMARY_COLUMNS[] = {{"id", &RunSummary::id},
-                                              {"received", &RunSummary::received},
-                                              {"hidden", &RunSummary::hidden},
-                                              {"net_zelts", &RunSummary::net_zelts},
-                                              {"net_in_trailer", &RunSummary::net_in_trailer},
-                                              {"copies", &RunSummary::copies},
-                                              {"ranks", &RunSummary::ranks},
-                                              {"kernels", &RunSummary::kernels},
-                                              {"hosts", &RunSummary::hosts},
-                                              {"point_count", &RunSummary::point_count},
-                                              {"largest_count", &RunSummary::largest_count},
-                                              {"peak_zelts", &RunSummary::peak_zelts},
-                                              {"date_taken", &RunSummary::date_taken},
-                                              {"model", &RunSummary::model},
-                                              {"operating_system", &RunSummary::operating_system},
-                                              {"processor", &RunSummary::processor}};
+// A summary's columns: these, then the listed ones.
+const Column<RunSummary> SUMMARY_KEY_COLUMNS[] = {{"id", &RunSummary::id},
+                                                  {"hidden", &RunSummary::hidden}};
+
+// The summary's column names, for a SELECT list.
+std::string summary_names() {
+  return column_names(SUMMARY_KEY_COLUMNS) + ", " + column_names(LISTED_COLUMNS<RunSummary>);
+}
+
+// Reads a summary from the cursor's row, as summary_names() listed its columns.
+void read_summary(RowCursor* cursor, RunSummary* summary) {
+  read_columns(SUMMARY_KEY_COLUMNS, cursor, summary);
+  read_columns(LISTED_COLUMNS<RunSummary>, cursor, summary);
+}
 
 // What a run's own page reads beside its summary.
 struct RunFiles {
@@ -34,11 +32,11 @@ const Column<PersonalFields> PERSONAL_COLUMNS[] = {{"id", &PersonalFields::id},
                                                    {"address", &PersonalFields::address},
                                                    {"email", &PersonalFields::email}};
 
-// Appends the summaries of rows, the first at most of them, each row read from SUMMARY_COLUMNS.
+// Appends the summaries of rows, the first at most of them.
 void append_summaries(DbRows* rows, size_t most, std::vector<RunSummary>* runs) {
   for (size_t i = 0; i < rows->size() && i < most; ++i) {
     RowCursor cursor{&(*rows)[i]};
-    read_columns(SUMMARY_COLUMNS, &cursor, &runs->emplace_back());
+    read_summary(&cursor, &runs->emplace_back());
   }
 }
 
@@ -79,8 +77,8 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
   std::vector<Param> params = filter.params;
   params.push_back(int_param(q->limit));
   params.push_back(int_param(q->offset));
-  if (db_run(lease.session(), list_page_sql(q, filter, column_names(SUMMARY_COLUMNS), *total),
-             params, &rows, error) != DB_OK) {
+  if (db_run(lease.session(), list_page_sql(q, filter, summary_names(), *total), params, &rows,
+             error) != DB_OK) {
     return STORE_ERROR;
   }
   runs->clear();
@@ -94,7 +92,7 @@ StoreStatus store_machine_runs(Store* store, const std::string& model, const std
   WITH_CONNECTION(lease, store, error);
   DbRows rows;
   if (db_run(lease.session(),
-             "SELECT " + column_names(SUMMARY_COLUMNS) +
+             "SELECT " + summary_names() +
                  " FROM runs WHERE hidden = 0 AND model = $1 AND processor = $2"
                  " ORDER BY received DESC, id DESC LIMIT $3",
              {text_param(model), text_param(processor), int_param(limit + 1)}, &rows,
@@ -113,7 +111,7 @@ StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary
   DbRows rows;
   if (db_run(
           lease.session(),
-          "SELECT " + column_names(SUMMARY_COLUMNS) + ", " + column_names(FILE_COLUMNS) +
+          "SELECT " + summary_names() + ", " + column_names(FILE_COLUMNS) +
               " FROM runs JOIN run_files ON run_id = id WHERE id = $1 AND ($2 = 1 OR hidden = 0)",
           {int_param(id), int_param(with_hidden ? 1 : 0)}, &rows, error) != DB_OK) {
     return STORE_ERROR;
@@ -121,7 +119,7 @@ StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary
   if (rows.empty()) return STORE_NOT_FOUND;
   RowCursor cursor{&rows[0]};
   RunFiles files;
-  read_columns(SUMMARY_COLUMNS, &cursor, summary);
+  read_summary(&cursor, summary);
   read_columns(FILE_COLUMNS, &cursor, &files);
   *public_file = std::move(files.public_file);
   *verification = std::move(files.verification);

@@ -1,30 +1,16 @@
 // The queries that change runs: adding one with its files, hiding and deleting one.
-#include "columns.h"
+#include "run_columns.h"
 #include "search_keys.h"
 #include "store.h"
 #include "store_handle.h"
 
 namespace {
-// The columns of runs that a new run fills from its own fields; its files go to run_files.
-const Column<NewRun> RUN_COLUMNS[] = {{"content_hash", &NewRun::content_hash},
-                                      {"received", &NewRun::received},
-                                      {"withdraw_hash", &NewRun::withdraw_hash},
-                                      {"net_zelts", &NewRun::net_zelts},
-                                      {"net_in_trailer", &NewRun::net_in_trailer},
-                                      {"copies", &NewRun::copies},
-                                      {"ranks", &NewRun::ranks},
-                                      {"kernels", &NewRun::kernels},
-                                      {"hosts", &NewRun::hosts},
-                                      {"point_count", &NewRun::point_count},
-                                      {"largest_count", &NewRun::largest_count},
-                                      {"peak_zelts", &NewRun::peak_zelts},
-                                      {"date_taken", &NewRun::date_taken},
-                                      {"model", &NewRun::model},
-                                      {"operating_system", &NewRun::operating_system},
-                                      {"processor", &NewRun::processor},
-                                      {"name", &NewRun::name},
-                                      {"address", &NewRun::address},
-                                      {"email", &NewRun::email}};
+// The columns of runs that a new run fills from its fields beyond the listed ones; its files go
+// to run_files.
+const Column<NewRun> KEY_COLUMNS[] = {{"content_hash", &NewRun::content_hash},
+                                      {"withdraw_hash", &NewRun::withdraw_hash}};
+const Column<NewRun> PERSONAL_COLUMNS[] = {
+    {"name", &NewRun::name}, {"address", &NewRun::address}, {"email", &NewRun::email}};
 
 /*
 ** Inserts the run's row with the ids of its search keys, unless its hash is stored; rows
@@ -33,7 +19,9 @@ const Column<NewRun> RUN_COLUMNS[] = {{"content_hash", &NewRun::content_hash},
 bool insert_run(const DbSession& session, const NewRun* r, int64_t processor_key,
                 int64_t system_key, DbRows* rows, std::string* error) {
   std::vector<Param> params;
-  append_params(RUN_COLUMNS, *r, &params);
+  append_params(KEY_COLUMNS, *r, &params);
+  append_params(LISTED_COLUMNS<NewRun>, *r, &params);
+  append_params(PERSONAL_COLUMNS, *r, &params);
   params.push_back(int_param(processor_key));
   params.push_back(int_param(system_key));
   std::string values;
@@ -41,7 +29,8 @@ bool insert_run(const DbSession& session, const NewRun* r, int64_t processor_key
     values.append(i == 1 ? "$" : ", $").append(std::to_string(i));
   }
   return db_run(session,
-                "INSERT INTO runs (" + column_names(RUN_COLUMNS) +
+                "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
+                    column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
                     ", processor_key_id, system_key_id) VALUES (" + values +
                     ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
                 params, rows, error) == DB_OK;

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "store.h"
+#include "run_records.h"
 
 // The runs of a list when the request names no other number, and the most it may name.
 constexpr int64_t DEFAULT_LIMIT = 50;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive.h"
-#include "store.h"
+#include "run_records.h"
 
 // {"total":N,"offset":O,"limit":L,"runs":[summary...]}; each summary as summary_fields writes it.
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,

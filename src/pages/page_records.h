@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "results_parse.h"
-#include "store.h"
+#include "run_records.h"
 
 // The verification report of a run, as its page shows it.
 struct RunVerification {

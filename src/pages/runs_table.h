@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "store.h"
+#include "run_records.h"
 
 // The most runs one comparison takes, and the fewest.
 constexpr int32_t COMPARE_MOST = 8;

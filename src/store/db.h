@@ -65,4 +65,23 @@ struct DbBackend {
 extern const DbBackend SQLITE_BACKEND;
 extern const DbBackend POSTGRES_BACKEND;
 
+// A connection and the backend it belongs to: where a statement runs.
+struct DbSession {
+  const DbBackend* backend;
+  DbConnection* connection;
+};
+
+// Runs sql on session with params bound to $1, $2, ...; rows, when not null, receives its rows.
+DbStatus db_run(const DbSession& session, const std::string& sql, const std::vector<Param>& params,
+                DbRows* rows, std::string* error);
+
+// Opens a transaction that will write (the backend's begin_write); false with error on failure.
+bool db_begin(const DbSession& session, std::string* error);
+
+/*
+** Ends the transaction db_begin opened: COMMIT when ok, else ROLLBACK (whose outcome is moot,
+** error keeping what went wrong before). True when committed.
+*/
+bool db_finish(const DbSession& session, bool ok, std::string* error);
+
 #endif

@@ -1,5 +1,10 @@
-// The archive's tables, version by version, in the types of either backend.
+// The archive's tables, version by version, in the types of either backend: every step's
+// statements and the code a step runs beside them.
 #include "schema.h"
+
+#include "columns.h"
+#include "db.h"
+#include "store.h"
 
 namespace {
 // @ID, @INT, @REAL and @BLOB stand for the backend's types.
@@ -80,7 +85,46 @@ const char* const VERSION_4[] = {
     "CREATE INDEX runs_by_system ON runs (system_key_id, hidden, processor_key_id, copies, ranks)",
     nullptr};
 
-const char* const* const STEPS[SCHEMA_VERSION] = {VERSION_1, VERSION_2, VERSION_3, VERSION_4};
+// A run's texts whose search keys version 2 fills.
+struct KeyedRun {
+  int64_t id;
+  std::string processor, operating_system;
+};
+const Column<KeyedRun> KEYED_RUN_COLUMNS[] = {{"id", &KeyedRun::id},
+                                              {"processor", &KeyedRun::processor},
+                                              {"operating_system", &KeyedRun::operating_system}};
+
+// Version 2's own code: the search keys of every stored run, which SQL alone cannot lower.
+bool fill_search_keys(const DbSession& session, std::string* error) {
+  DbRows rows;
+  if (db_run(session, "SELECT " + column_names(KEYED_RUN_COLUMNS) + " FROM runs", {}, &rows,
+             error) != DB_OK) {
+    return false;
+  }
+  for (std::vector<std::string>& row : rows) {
+    KeyedRun run;
+    RowCursor cursor{&row};
+    read_columns(KEYED_RUN_COLUMNS, &cursor, &run);
+    if (db_run(session, "UPDATE runs SET processor_key = $2, system_key = $3 WHERE id = $1",
+               {int_param(run.id), text_param(search_key(run.processor)),
+                text_param(search_key(run.operating_system))},
+               nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One step: its statements, null-ended, then its own code (null: none).
+struct SchemaStep {
+  const char* const* statements;
+  bool (*code)(const DbSession& session, std::string* error);
+};
+
+const SchemaStep STEPS[SCHEMA_VERSION] = {{VERSION_1, nullptr},
+                                          {VERSION_2, fill_search_keys},
+                                          {VERSION_3, nullptr},
+                                          {VERSION_4, nullptr}};
 
 void replace_all(std::string* text, const std::string& token, const char* with) {
   for (size_t at = text->find(token); at != std::string::npos; at = text->find(token, at)) {
@@ -89,15 +133,15 @@ void replace_all(std::string* text, const std::string& token, const char* with) 
 }
 }  // namespace
 
-std::vector<std::string> schema_step(int32_t version, const SchemaTypes* types) {
-  std::vector<std::string> statements;
-  for (const char* const* s = STEPS[version]; *s; ++s) {
+bool run_schema_step(int32_t version, const DbSession& session, std::string* error) {
+  const SchemaTypes& types = session.backend->types;
+  for (const char* const* s = STEPS[version].statements; *s; ++s) {
     std::string statement = *s;
-    replace_all(&statement, "@ID", types->id);
-    replace_all(&statement, "@INT", types->integer);
-    replace_all(&statement, "@REAL", types->real);
-    replace_all(&statement, "@BLOB", types->blob);
-    statements.push_back(statement);
+    replace_all(&statement, "@ID", types.id);
+    replace_all(&statement, "@INT", types.integer);
+    replace_all(&statement, "@REAL", types.real);
+    replace_all(&statement, "@BLOB", types.blob);
+    if (db_run(session, statement, {}, nullptr, error) != DB_OK) return false;
   }
-  return statements;
+  return !STEPS[version].code || STEPS[version].code(session, error);
 }

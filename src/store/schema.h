@@ -4,15 +4,14 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 /*
 ** Version 1: the runs, each with its file as sent, its public file, its withdraw token's hash
 ** and the figures and answers the list shows. Version 2: the files and the verification report
 ** in a table of their own (run_files), and the search keys of the processor and operating
-** system, filled from every stored run by the step's own code (store.cpp). Version 3: the
-** indexes of the leaderboard's order by peak figure and of one machine's runs. Version 4: the
-** distinct search keys in a table of their own (search_keys), each run referring to its two.
+** system, filled from every stored run by the step's own code. Version 3: the indexes of the
+** leaderboard's order by peak figure and of one machine's runs. Version 4: the distinct search
+** keys in a table of their own (search_keys), each run referring to its two.
 */
 constexpr int32_t SCHEMA_VERSION = 4;
 
@@ -24,7 +23,14 @@ struct SchemaTypes {
   const char* blob;     // any bytes
 };
 
-// The statements that bring a database at version (0 to SCHEMA_VERSION - 1) to the next.
-std::vector<std::string> schema_step(int32_t version, const SchemaTypes* types);
+struct DbSession;
+
+/*
+** Runs the step that brings a database at version (0 to SCHEMA_VERSION - 1) to the next, inside
+** the caller's transaction: its statements in the backend's types, then its own code, if any.
+** False with error at the first that fails. A released step never changes: databases in the
+** field took it as it is.
+*/
+bool run_schema_step(int32_t version, const DbSession& session, std::string* error);
 
 #endif

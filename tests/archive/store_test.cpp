@@ -40,6 +40,17 @@ NewRun sample_run(int n) {
                 "{\"passed\":true}"};
 }
 
+// Run 7 with every figure its own and its flag unlike the hidden one, so that a cell read into
+// another field shows.
+NewRun distinct_run() {
+  NewRun run = sample_run(7);
+  run.ranks = 5;
+  run.kernels = 6;
+  run.hosts = 3;
+  run.net_in_trailer = true;
+  return run;
+}
+
 class StoreTest : public testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
@@ -80,20 +91,24 @@ ListQuery all_runs() {
 }  // namespace
 
 TEST_P(StoreTest, KeepsARunWholeAndFindsItByItsHash) {
-  const NewRun run = sample_run(7);
+  const NewRun run = distinct_run();
   const int64_t id = add(run);
   RunSummary summary;
   std::string file, verification, error;
   ASSERT_EQ(store_get_run(store_, id, false, &summary, &file, &verification, &error), STORE_OK);
   EXPECT_EQ(summary.id, id);
   EXPECT_EQ(summary.received, run.received);
+  EXPECT_FALSE(summary.hidden);
   EXPECT_EQ(summary.net_zelts, run.net_zelts);
   EXPECT_EQ(summary.net_in_trailer, run.net_in_trailer);
   EXPECT_EQ(summary.copies, run.copies);
+  EXPECT_EQ(summary.ranks, run.ranks);
   EXPECT_EQ(summary.kernels, run.kernels);
+  EXPECT_EQ(summary.hosts, run.hosts);
   EXPECT_EQ(summary.point_count, run.point_count);
   EXPECT_EQ(summary.largest_count, run.largest_count);
   EXPECT_EQ(summary.peak_zelts, run.peak_zelts);
+  EXPECT_EQ(summary.date_taken, run.date_taken);
   EXPECT_EQ(summary.model, run.model);
   EXPECT_EQ(summary.operating_system, run.operating_system);
   EXPECT_EQ(summary.processor, run.processor);
@@ -109,6 +124,35 @@ TEST_P(StoreTest, KeepsARunWholeAndFindsItByItsHash) {
   EXPECT_EQ(found, id);
   EXPECT_EQ(store_find_hash(store_, "no such hash", &found, &error), STORE_NOT_FOUND);
   EXPECT_EQ(store_get_run(store_, id + 1, false, &summary, &file, &verification, &error),
+            STORE_NOT_FOUND);
+}
+
+// Each field lands in the column that names it, its search keys in theirs: read outside the
+// store's code, every column at once, the run is found (and hidden) only when all hold.
+TEST_P(StoreTest, KeepsEveryFieldInTheColumnNamedForIt) {
+  const NewRun run = distinct_run();
+  const int64_t id = add(run);
+  add(sample_run(8));  // a second run, so that each search key is not the only one
+  std::string error;
+  ASSERT_TRUE(
+      run_sql(target_,
+              "UPDATE runs SET hidden = 1 WHERE content_hash = 'hash-7'"
+              " AND received = 1700000007 AND withdraw_hash = 'withdraw-7'"
+              " AND net_zelts = 7003.5 AND net_in_trailer = 1 AND copies = 2"
+              " AND ranks = 5 AND kernels = 6 AND hosts = 3 AND point_count = 47"
+              " AND largest_count = 7000 AND peak_zelts = 14001.75"
+              " AND date_taken = '2026-12-7' AND model = 'Model 7'"
+              " AND operating_system = 'Linux 6.1' AND processor = 'AMD EPYC 97'"
+              " AND name = 'Name 7' AND address = 'Street 7, City, ST, Country'"
+              " AND email = 'person7@example.org'"
+              " AND processor_key_id = (SELECT id FROM search_keys WHERE key = 'amd epyc 97')"
+              " AND system_key_id = (SELECT id FROM search_keys WHERE key = 'linux 6.1')"
+              " AND id IN (SELECT run_id FROM run_files WHERE verification = '{\"passed\":true}')",
+              &error))
+      << error;
+  RunSummary summary;
+  std::string file, verification;
+  EXPECT_EQ(store_get_run(store_, id, false, &summary, &file, &verification, &error),
             STORE_NOT_FOUND);
 }
 
@@ -257,6 +301,7 @@ TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
   std::vector<PersonalFields> fields;
   ASSERT_EQ(store_personal_fields(store_, &fields, &error), STORE_OK);
   ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0].id, first);
   EXPECT_EQ(fields[0].name, "Name 1");
   EXPECT_EQ(fields[0].address, "Street 1, City, ST, Country");
   EXPECT_EQ(fields[1].email, "person2@example.org");
@@ -337,7 +382,8 @@ TEST_P(StoreTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   EXPECT_EQ(summary.net_zelts, 20.5);
   EXPECT_EQ(file, "\r\n");
   store_close(store_);
-  store_ = store_open(target, 2, COMMIT_SYNC_NORMAL, &error);  // opened again: nothing left to upgrade
+  store_ =
+      store_open(target, 2, COMMIT_SYNC_NORMAL, &error);  // opened again: nothing left to upgrade
   ASSERT_NE(store_, nullptr) << error;
   EXPECT_EQ(store_found_version(store_), SCHEMA_VERSION);
 }

@@ -1,0 +1,63 @@
+// The records of runs as the archive takes, lists and shows them: plain data, whatever keeps them.
+#ifndef VANT_RUNS_RUN_RECORDS_H
+#define VANT_RUNS_RUN_RECORDS_H
+
+#include <cstdint>
+#include <string>
+
+// A run as the upload path hands it over, everything already verified and derived.
+struct NewRun {
+  std::string content_hash;   // of the file as sent (hex SHA-256): the same file is one run
+  int64_t received;           // seconds since 1970, UTC
+  std::string withdraw_hash;  // hex SHA-256 of the sender's withdraw token, never the token
+  std::string file;           // as sent, private answers included
+  std::string public_file;    // as sent but with the private answers emptied
+  double net_zelts;
+  bool net_in_trailer;
+  int64_t copies;  // per rank
+  int64_t ranks;   // 1 but on a cluster
+  int64_t kernels;
+  int64_t hosts;  // 0 but on a cluster
+  int64_t point_count;
+  int64_t largest_count;
+  double peak_zelts;
+  // Texts the list shows and filters on, valid UTF-8.
+  std::string date_taken, model, operating_system, processor;
+  std::string name, address, email;  // private: never in a public answer
+  std::string verification;          // the verification report, a JSON object
+};
+
+// One run as the public sees it in a list, and (with the file and report) on its own.
+struct RunSummary {
+  int64_t id;
+  int64_t received;
+  bool hidden;
+  double net_zelts;
+  bool net_in_trailer;
+  int64_t copies, ranks, kernels, hosts, point_count, largest_count;
+  double peak_zelts;
+  std::string date_taken, model, operating_system, processor;
+};
+
+enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2 };
+
+// Which runs a list holds, highest net or peak figure or newest first.
+struct ListQuery {
+  RunOrder order;
+  bool ascending;
+  int64_t offset;
+  int64_t limit;
+  int64_t copies;              // 0: any
+  int64_t ranks;               // 0: any
+  std::string processor_text;  // a part of the processor's text, any case; empty: any
+  std::string system_text;     // the same for the operating system
+  bool with_hidden;            // for the administrator
+};
+
+// The answers that are never public, for the administrator.
+struct PersonalFields {
+  int64_t id;
+  std::string name, address, email;
+};
+
+#endif

@@ -1,0 +1,35 @@
+// The SQL of a list of runs: its filters as conditions, and the plan that finds its page.
+#ifndef VANT_STORE_LIST_PLAN_H
+#define VANT_STORE_LIST_PLAN_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db.h"
+#include "run_records.h"
+
+// A list's conditions: a column and a fixed test each, every value a parameter ($? in the test).
+struct ListFilter {
+  std::vector<std::pair<const char*, const char*>> conditions;
+  std::vector<Param> params;
+  std::vector<std::string> patterns;  // of the text filters, which their parameters point into
+  bool filters_runs = false;          // a condition beyond hidden = 0
+};
+
+// The conditions of query's filters, public runs only unless it asks for hidden ones too.
+ListFilter list_filter(const ListQuery* query);
+
+// "SELECT COUNT(*) FROM runs WHERE ...": the runs filter matches, its parameters filter's.
+std::string list_count_sql(const ListFilter& filter);
+
+/*
+** "SELECT columns FROM runs WHERE ... ORDER BY ... LIMIT $n OFFSET $m": query's page of a list
+** whose filter matches total runs, in query's order (then by id the same way). Its parameters
+** are filter's, then the limit and the offset.
+*/
+std::string list_page_sql(const ListQuery* query, const ListFilter& filter,
+                          const std::string& columns, int64_t total);
+
+#endif

@@ -1,0 +1,33 @@
+// Leasing a pool's connections, opening them on demand and keeping them for the next call.
+#include "pool.h"
+
+void pool_close(Pool* pool) {
+  for (DbConnection* connection : pool->idle) pool->backend->disconnect(connection);
+  pool->idle.clear();
+}
+
+Lease::Lease(Pool* pool, std::string* error) : pool_(pool), session_{pool->backend, nullptr} {
+  std::unique_lock<std::mutex> lock(pool->mutex);
+  pool->returned.wait(lock,
+                      [&] { return !pool->idle.empty() || pool->open < pool->most_connections; });
+  if (!pool->idle.empty()) {
+    session_.connection = pool->idle.back();
+    pool->idle.pop_back();
+    return;
+  }
+  ++pool->open;
+  lock.unlock();
+  session_.connection = pool->backend->connect(pool->target, pool->sync, error);
+  if (!session_.connection) {
+    lock.lock();
+    --pool->open;
+    pool->returned.notify_one();
+  }
+}
+
+Lease::~Lease() {
+  if (!session_.connection) return;
+  std::lock_guard<std::mutex> lock(pool_->mutex);
+  pool_->idle.push_back(session_.connection);
+  pool_->returned.notify_one();
+}

@@ -1,0 +1,25 @@
+// The columns of runs that a new run fills and a summary reads back, named once for both.
+#ifndef VANT_STORE_RUN_COLUMNS_H
+#define VANT_STORE_RUN_COLUMNS_H
+
+#include "columns.h"
+
+// The figures and texts the list shows, for NewRun and RunSummary alike (their fields are named
+// the same).
+template <typename Record>
+inline const Column<Record> LISTED_COLUMNS[] = {{"received", &Record::received},
+                                                {"net_zelts", &Record::net_zelts},
+                                                {"net_in_trailer", &Record::net_in_trailer},
+                                                {"copies", &Record::copies},
+                                                {"ranks", &Record::ranks},
+                                                {"kernels", &Record::kernels},
+                                                {"hosts", &Record::hosts},
+                                                {"point_count", &Record::point_count},
+                                                {"largest_count", &Record::largest_count},
+                                                {"peak_zelts", &Record::peak_zelts},
+                                                {"date_taken", &Record::date_taken},
+                                                {"model", &Record::model},
+                                                {"operating_system", &Record::operating_system},
+                                                {"processor", &Record::processor}};
+
+#endif

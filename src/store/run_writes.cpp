@@ -1,0 +1,84 @@
+// The queries that change runs: adding one with its files, hiding and deleting one.
+#include "run_columns.h"
+#include "search_keys.h"
+#include "store.h"
+#include "store_handle.h"
+
+namespace {
+// The columns of runs that a new run fills from its fields beyond the listed ones; its files go
+// to run_files.
+const Column<NewRun> KEY_COLUMNS[] = {{"content_hash", &NewRun::content_hash},
+                                      {"withdraw_hash", &NewRun::withdraw_hash}};
+const Column<NewRun> PERSONAL_COLUMNS[] = {
+    {"name", &NewRun::name}, {"address", &NewRun::address}, {"email", &NewRun::email}};
+
+/*
+** Inserts the run's row with the ids of its search keys, unless its hash is stored; rows
+** receives the new id, or nothing for a duplicate.
+*/
+bool insert_run(const DbSession& session, const NewRun* r, int64_t processor_key,
+                int64_t system_key, DbRows* rows, std::string* error) {
+  std::vector<Param> params;
+  append_params(KEY_COLUMNS, *r, &params);
+  append_params(LISTED_COLUMNS<NewRun>, *r, &params);
+  append_params(PERSONAL_COLUMNS, *r, &params);
+  params.push_back(int_param(processor_key));
+  params.push_back(int_param(system_key));
+  std::string values;
+  for (size_t i = 1; i <= params.size(); ++i) {
+    values.append(i == 1 ? "$" : ", $").append(std::to_string(i));
+  }
+  return db_run(session,
+                "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
+                    column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
+                    ", processor_key_id, system_key_id) VALUES (" + values +
+                    ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
+                params, rows, error) == DB_OK;
+}
+
+// Runs a statement that changes the run id; STORE_NOT_FOUND when it returned no row.
+StoreStatus change_run(Store* store, const char* sql, const std::vector<Param>& params,
+                       std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (db_run(lease.session(), sql, params, &rows, error) != DB_OK) return STORE_ERROR;
+  return rows.empty() ? STORE_NOT_FOUND : STORE_OK;
+}
+}  // namespace
+
+StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  const DbSession& session = lease.session();
+  DbRows rows;
+  bool ok = db_begin(session, error);
+  int64_t processor_key = 0, system_key = 0;
+  ok = ok && search_key_ids(session, search_key(r->processor), search_key(r->operating_system),
+                            &processor_key, &system_key, error);
+  ok = ok && insert_run(session, r, processor_key, system_key, &rows, error);
+  const bool duplicate = ok && rows.empty();
+  if (ok && !duplicate) {  // the same transaction: the run and its file go in together or not
+    ok = db_run(session,
+                "INSERT INTO run_files (run_id, file, public_file, verification)"
+                " VALUES ($1, $2, $3, $4)",
+                {int_param(integer_of(rows[0][0])), blob_param(r->file), blob_param(r->public_file),
+                 text_param(r->verification)},
+                nullptr, error) == DB_OK;
+  }
+  if (duplicate) {
+    ok = db_run(session, "SELECT id FROM runs WHERE content_hash = $1",
+                {text_param(r->content_hash)}, &rows, error) == DB_OK &&
+         !rows.empty();
+  }
+  if (!db_finish(session, ok, error)) return STORE_ERROR;
+  *id = integer_of(rows[0][0]);
+  return duplicate ? STORE_DUPLICATE : STORE_OK;
+}
+
+StoreStatus store_delete_run(Store* store, int64_t id, std::string* error) {
+  return change_run(store, "DELETE FROM runs WHERE id = $1 RETURNING id", {int_param(id)}, error);
+}
+
+StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error) {
+  return change_run(store, "UPDATE runs SET hidden = $2 WHERE id = $1 RETURNING id",
+                    {int_param(id), int_param(hidden ? 1 : 0)}, error);
+}

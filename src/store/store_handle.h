@@ -1,0 +1,20 @@
+// What a Store is inside: the pool of connections to its database and the version found there.
+#ifndef VANT_STORE_HANDLE_H
+#define VANT_STORE_HANDLE_H
+
+#include <cstdint>
+
+#include "pool.h"
+#include "store.h"
+
+struct Store {
+  Pool pool;
+  int32_t found_version = 0;  // the schema's version on opening, before any upgrade
+};
+
+// The lease's connection, or STORE_ERROR from the calling function when none could be opened.
+#define WITH_CONNECTION(lease, store, error) \
+  Lease lease(&(store)->pool, error);        \
+  if (!lease.ok()) return STORE_ERROR
+
+#endif

@@ -2,11 +2,11 @@
 #include "plot_options.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
-#include "command_line.h"
-#include "program_lines.h"
+#include "option_reader.h"
 #include "terminal_text.h"
 
 namespace {
@@ -21,9 +21,10 @@ bool refuse(std::string* message, std::string text) {
   return false;
 }
 
-// Applies the value of one option; false with *message when the value is refused.
-bool apply_value(const ValueOption* option, const char* value, PlotOptions* options,
-                 std::string* message) {
+// Applies the value of one option to the PlotOptions at record; false with *message when the
+// value is refused.
+bool apply_value(void* record, const ValueOption* option, const char* value, std::string* message) {
+  PlotOptions* options = static_cast<PlotOptions*>(record);
   if (option == &OUTPUT_OPTION) {
     if (value[0] == '\0') return refuse(message, "-o needs a file name");
     options->output = value;
@@ -50,29 +51,21 @@ bool apply_value(const ValueOption* option, const char* value, PlotOptions* opti
   return true;
 }
 
-// Reads one option word other than help and version; false with *message when it is refused.
-bool read_option(CommandLine* line, const char* word, PlotOptions* options, std::string* message) {
-  if (std::strcmp(word, "--csv") == 0 || std::strcmp(word, "--json") == 0) {
-    const OutputKind kind = word[2] == 'c' ? OUTPUT_CSV : OUTPUT_JSON;
-    if (options->kind != OUTPUT_CHART && options->kind != kind) {
-      return refuse(message, "--csv and --json exclude each other");
-    }
-    options->kind = kind;
-    return true;
+// Applies --csv or --json to the PlotOptions at record.
+FlagOutcome apply_flag(void* record, const char* word, std::string* message) {
+  PlotOptions* options = static_cast<PlotOptions*>(record);
+  if (std::strcmp(word, "--csv") != 0 && std::strcmp(word, "--json") != 0) return FLAG_UNKNOWN;
+  const OutputKind kind = word[2] == 'c' ? OUTPUT_CSV : OUTPUT_JSON;
+  if (options->kind != OUTPUT_CHART && options->kind != kind) {
+    *message = "--csv and --json exclude each other";
+    return FLAG_REFUSED;
   }
-  for (const ValueOption* option : VALUE_OPTIONS) {
-    const char* value = nullptr;
-    switch (take_value(line, word, *option, &value)) {
-      case VALUE_NOT_NAMED:
-        continue;
-      case VALUE_MISSING:
-        return refuse(message, value_missing(word));
-      case VALUE_TAKEN:
-        return apply_value(option, value, options, message);
-    }
-  }
-  return refuse(message, unknown_word(word));
+  options->kind = kind;
+  return FLAG_TAKEN;
 }
+
+constexpr OptionTable PLOT_OPTIONS = {VALUE_OPTIONS, std::size(VALUE_OPTIONS), apply_value,
+                                      apply_flag};
 
 // The checks that need the whole command line.
 bool check_combination(const PlotOptions* options, std::string* message) {
@@ -90,21 +83,17 @@ bool check_combination(const PlotOptions* options, std::string* message) {
 
 bool parse_options(int argc, char** argv, PlotOptions* options, std::string* message) {
   *options = PlotOptions{};
-  CommandLine line = command_line(argc, argv);
-  const char* word = nullptr;
-  WordKind kind = WORD_OPERAND;
-  while (next_word(&line, &word, &kind)) {
-    if (kind == WORD_OPERAND) {
-      options->files.push_back(word);
-    } else if (kind == WORD_OPTION) {
-      const HelpOrVersion asked = help_or_version(word);
-      if (asked != ASKS_NEITHER) {
-        options->help = asked == ASKS_HELP;
-        options->version = asked == ASKS_VERSION;
-        return true;
-      }
-      if (!read_option(&line, word, options, message)) return false;
-    }
+  switch (read_options(argc, argv, PLOT_OPTIONS, options, &options->files, message)) {
+    case READ_REFUSED:
+      return false;
+    case READ_HELP:
+      options->help = true;
+      return true;
+    case READ_VERSION:
+      options->version = true;
+      return true;
+    case READ_ALL:
+      break;
   }
   return check_combination(options, message);
 }

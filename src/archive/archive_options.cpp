@@ -180,8 +180,8 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
   // The command's own words: an option starts with "--"; any other word, "--" and "-" too, is
   // a file, and serve takes none.
   CommandLine line = command_line(argc - 1, argv + 1);
-  while (line.next < line.argc) {
-    const char* word = line.argv[line.next++];
+  const char* word = nullptr;
+  while (next_word(&line, &word, nullptr)) {
     const bool option = std::strncmp(word, "--", 2) == 0 && word[2] != '\0';
     if (option) {
       if (!read_option(&line, word, command, options, error)) return false;

@@ -18,14 +18,14 @@ CommandLine command_line(int argc, char* const* argv) {
 bool next_word(CommandLine* line, const char** word, WordKind* kind) {
   if (line->next >= line->argc) return false;
   *word = line->argv[line->next++];
+  WordKind seen = WORD_OPTION;
   if (line->options_ended || !is_option(*word)) {
-    *kind = WORD_OPERAND;
+    seen = WORD_OPERAND;
   } else if (std::strcmp(*word, END_OF_OPTIONS) == 0) {
     line->options_ended = true;
-    *kind = WORD_END_OF_OPTIONS;
-  } else {
-    *kind = WORD_OPTION;
+    seen = WORD_END_OF_OPTIONS;
   }
+  if (kind != nullptr) *kind = seen;
   return true;
 }
 

@@ -19,8 +19,8 @@ enum WordKind { WORD_OPERAND, WORD_OPTION, WORD_END_OF_OPTIONS };
 /*
 ** Reads the next word into *word and says what it is: "--" ends the options (it is read, and
 ** every word after it is an operand), a dash followed by more is an option, any other word ("-"
-** too, which names standard input) an operand. Returns false, leaving *word alone, when every
-** word has been read.
+** too, which names standard input) an operand. kind may be null for a reader that tells its
+** words apart itself. Returns false, leaving *word alone, when every word has been read.
 */
 bool next_word(CommandLine* line, const char** word, WordKind* kind);
 

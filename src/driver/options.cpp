@@ -77,8 +77,7 @@ ProgramOptions parse_program_options(int argc, char* const* argv) {
   ProgramOptions options{ACTION_RUN, nullptr, 1};
   CommandLine line = command_line(argc, argv);
   const char* word = nullptr;
-  WordKind kind = WORD_OPERAND;  // vant takes no operands, and "--" is refused with the rest
-  while (next_word(&line, &word, &kind)) {
+  while (next_word(&line, &word, nullptr)) {  // no operands, no "--": all refused below
     const char* value = nullptr;
     const ValueMatch copies = take_value(&line, word, COPIES_OPTION, &value);
     if (copies != VALUE_NOT_NAMED) {

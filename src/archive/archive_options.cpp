@@ -52,6 +52,8 @@ size_t value_option_count(ArchiveCommand command) {
   return command == COMMAND_IMPORT ? IMPORT_OPTION_COUNT : BACKUP_OPTION_COUNT;
 }
 
+// Sets *value from text, decimal digits only (at most 16), and says whether it lies in
+// [low, high].
 bool read_number(const char* text, int64_t low, int64_t high, int64_t* value) {
   if (!*text) return false;
   for (const char* c = text; *c; ++c) {

@@ -29,8 +29,9 @@ bool read_option(CommandLine* line, const char* word, const OptionTable& table, 
 }
 }  // namespace
 
-ReadOutcome read_options(int argc, char* const* argv, const OptionTable& table, void* record,
-                         std::vector<const char*>* operands, std::string* message) {
+bool read_options(int argc, char* const* argv, const OptionTable& table, void* record,
+                  std::vector<const char*>* operands, HelpOrVersion* asked, std::string* message) {
+  *asked = ASKS_NEITHER;
   CommandLine line = command_line(argc, argv);
   const char* word = nullptr;
   WordKind kind = WORD_OPERAND;
@@ -38,11 +39,10 @@ ReadOutcome read_options(int argc, char* const* argv, const OptionTable& table, 
     if (kind == WORD_OPERAND) {
       operands->push_back(word);
     } else if (kind == WORD_OPTION) {
-      const HelpOrVersion asked = help_or_version(word);
-      if (asked == ASKS_HELP) return READ_HELP;
-      if (asked == ASKS_VERSION) return READ_VERSION;
-      if (!read_option(&line, word, table, record, message)) return READ_REFUSED;
+      *asked = help_or_version(word);
+      if (*asked != ASKS_NEITHER) return true;
+      if (!read_option(&line, word, table, record, message)) return false;
     }
   }
-  return READ_ALL;
+  return true;
 }

@@ -26,16 +26,15 @@ struct OptionTable {
   FlagOutcome (*apply_flag)(void* record, const char* word, std::string* message);
 };
 
-enum ReadOutcome { READ_ALL, READ_HELP, READ_VERSION, READ_REFUSED };
-
 /*
 ** Reads argv[1..argc-1] as next_word sees it, operands appended to *operands in their order.
-** -h/--help or -V/--version, once met, ends the reading (READ_HELP, READ_VERSION) whatever
-** follows. An option is tried as a flag, then as each of table's value options (take_value);
-** a missing value, a refused value or flag, or an option the table does not know ends it with
-** READ_REFUSED and one line in *message (value_missing naming the option as typed, unknown_word).
+** -h/--help or -V/--version, once met, ends the reading whatever follows, and *asked says which
+** (ASKS_NEITHER when neither was met). An option is tried as a flag, then as each of table's
+** value options (take_value). Returns false with one line in *message for a missing value
+** (value_missing naming the option as typed), a refused value or flag, or an option the table
+** does not know (unknown_word).
 */
-ReadOutcome read_options(int argc, char* const* argv, const OptionTable& table, void* record,
-                         std::vector<const char*>* operands, std::string* message);
+bool read_options(int argc, char* const* argv, const OptionTable& table, void* record,
+                  std::vector<const char*>* operands, HelpOrVersion* asked, std::string* message);
 
 #endif

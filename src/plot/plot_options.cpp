@@ -83,17 +83,11 @@ bool check_combination(const PlotOptions* options, std::string* message) {
 
 bool parse_options(int argc, char** argv, PlotOptions* options, std::string* message) {
   *options = PlotOptions{};
-  switch (read_options(argc, argv, PLOT_OPTIONS, options, &options->files, message)) {
-    case READ_REFUSED:
-      return false;
-    case READ_HELP:
-      options->help = true;
-      return true;
-    case READ_VERSION:
-      options->version = true;
-      return true;
-    case READ_ALL:
-      break;
+  HelpOrVersion asked = ASKS_NEITHER;
+  if (!read_options(argc, argv, PLOT_OPTIONS, options, &options->files, &asked, message)) {
+    return false;
   }
-  return check_combination(options, message);
+  options->help = asked == ASKS_HELP;
+  options->version = asked == ASKS_VERSION;
+  return asked != ASKS_NEITHER || check_combination(options, message);
 }

@@ -99,18 +99,13 @@ bool parse_submit_options(int argc, char** argv, const char* default_archive,
   *options = SubmitOptions{};
   options->timeout_seconds = DEFAULT_TIMEOUT_SECONDS;
   options->archive = default_archive;
-  switch (read_options(argc, argv, SUBMIT_OPTIONS, options, &options->files, message)) {
-    case READ_REFUSED:
-      return false;
-    case READ_HELP:
-      options->help = true;
-      return true;
-    case READ_VERSION:
-      options->version = true;
-      return true;
-    case READ_ALL:
-      break;
+  HelpOrVersion asked = ASKS_NEITHER;
+  if (!read_options(argc, argv, SUBMIT_OPTIONS, options, &options->files, &asked, message)) {
+    return false;
   }
+  options->help = asked == ASKS_HELP;
+  options->version = asked == ASKS_VERSION;
+  if (asked != ASKS_NEITHER) return true;
   if (options->files.empty()) {
     *message = "no results file given";
     return false;

@@ -4,10 +4,11 @@
 
 #include "archive_commands.h"
 #include "archive_options.h"
+#include "program_lines.h"
 #include "standard_streams.h"
 
 namespace {
-constexpr int USAGE_ERROR = 2;
+constexpr ProgramName PROGRAM = {"vant-archive", SEE_HELP_IN_PARENTHESES};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -16,15 +17,15 @@ int main(int argc, char** argv) {
   ArchiveOptions options;
   std::string error;
   if (!parse_archive_options(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "vant-archive: %s (see vant-archive --help)\n", error.c_str());
-    return USAGE_ERROR;
+    print_usage_error(stderr, PROGRAM, error);
+    return USAGE_ERROR_STATUS;
   }
   switch (options.command) {
     case COMMAND_HELP:
       std::fputs(ARCHIVE_USAGE, stdout);
       return 0;
     case COMMAND_VERSION:
-      std::printf("vant-archive %s\n", VANT_VERSION);
+      print_version(stdout, PROGRAM.name);
       return 0;
     case COMMAND_SERVE:
       return serve_command(&options, stderr);
@@ -33,5 +34,5 @@ int main(int argc, char** argv) {
     case COMMAND_BACKUP:
       return backup_command(&options, stderr);
   }
-  return USAGE_ERROR;
+  return USAGE_ERROR_STATUS;
 }

@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
+#include "command_line.h"
+#include "program_lines.h"
 #include "terminal_text.h"
 
 const char* const ARCHIVE_USAGE =
@@ -21,6 +24,36 @@ const char* const ARCHIVE_USAGE =
     "VANT_ARCHIVE_UPLOAD_TOKEN, never from the command line.\n";
 
 namespace {
+// serve's options that take a value; import takes the first IMPORT_OPTION_COUNT of them, backup
+// the first BACKUP_OPTION_COUNT.
+constexpr ValueOption SERVE_OPTIONS[] = {{nullptr, "--db"},
+                                         {nullptr, "--sqlite-sync"},
+                                         {nullptr, "--listen"},
+                                         {nullptr, "--public-url"},
+                                         {nullptr, "--admin-token-file"},
+                                         {nullptr, "--upload-token-file"},
+                                         {nullptr, "--max-upload"},
+                                         {nullptr, "--threads"},
+                                         {nullptr, "--queue"},
+                                         {nullptr, "--per-client"},
+                                         {nullptr, "--request-seconds"},
+                                         {nullptr, "--verify-threads"},
+                                         {nullptr, "--verify-memory"},
+                                         {nullptr, "--verify-queue"}};
+constexpr size_t IMPORT_OPTION_COUNT = 2;  // --db and --sqlite-sync
+constexpr size_t BACKUP_OPTION_COUNT = 1;  // --db
+
+// serve's one option without a value.
+constexpr char REQUIRE_UPLOAD_TOKEN[] = "--require-upload-token";
+
+// How many of SERVE_OPTIONS command takes.
+size_t value_option_count(ArchiveCommand command) {
+  if (command == COMMAND_SERVE) return std::size(SERVE_OPTIONS);
+  return command == COMMAND_IMPORT ? IMPORT_OPTION_COUNT : BACKUP_OPTION_COUNT;
+}
+
+// Sets *value from text, decimal digits only (at most 16), and says whether it lies in
+// [low, high].
 bool read_number(const char* text, int64_t low, int64_t high, int64_t* value) {
   if (!*text) return false;
   for (const char* c = text; *c; ++c) {
@@ -62,6 +95,67 @@ bool read_listen(const std::string& text, ArchiveOptions* options) {
   options->port = static_cast<int32_t>(port);
   return true;
 }
+
+// Applies value to the option of SERVE_OPTIONS named option; false when the value is refused.
+bool apply_value(const std::string& option, const char* value, ArchiveOptions* options) {
+  int64_t number = 0;
+  bool ok = true;
+  if (option == "--db") {
+    options->db = value;
+    ok = *value != 0;
+  } else if (option == "--sqlite-sync") {
+    ok = std::strcmp(value, "normal") == 0 || std::strcmp(value, "full") == 0;
+    options->sqlite_sync = std::strcmp(value, "full") == 0 ? COMMIT_SYNC_FULL : COMMIT_SYNC_NORMAL;
+  } else if (option == "--listen") {
+    ok = read_listen(value, options);
+  } else if (option == "--public-url") {
+    options->public_url = value;
+    while (!options->public_url.empty() && options->public_url.back() == '/') {
+      options->public_url.pop_back();
+    }
+    ok = options->public_url.rfind("http://", 0) == 0 ||
+         options->public_url.rfind("https://", 0) == 0;
+  } else if (option == "--admin-token-file") {
+    options->admin_token_file = value;
+  } else if (option == "--upload-token-file") {
+    options->upload_token_file = value;
+  } else if (option == "--max-upload") {
+    ok = read_number(value, 1024, 64 << 20, &options->max_upload);
+  } else if (int32_t* field = count_option(option, options)) {
+    ok = read_number(value, option == "--verify-threads" ? 0 : 1, 1024, &number);
+    *field = static_cast<int32_t>(number);
+  } else {  // --verify-memory
+    ok = read_number(value, 1, 1 << 24, &options->verify_memory_mib);
+  }
+  return ok;
+}
+
+/*
+** Reads the option word of command, the word just read from line: serve's flag, or one of
+** command's options and its value. False with *error when it is refused.
+*/
+bool read_option(CommandLine* line, const char* word, const std::string& command,
+                 ArchiveOptions* options, std::string* error) {
+  if (options->command == COMMAND_SERVE && std::strcmp(word, REQUIRE_UPLOAD_TOKEN) == 0) {
+    options->require_upload_token = true;
+    return true;
+  }
+  for (size_t i = 0; i < value_option_count(options->command); ++i) {
+    const char* value = nullptr;
+    const ValueMatch match = take_value(line, word, SERVE_OPTIONS[i], &value);
+    if (match == VALUE_NOT_NAMED) continue;
+    const char* name = SERVE_OPTIONS[i].long_name;
+    if (match == VALUE_MISSING) {
+      *error = value_missing(name);
+      return false;
+    }
+    if (apply_value(name, value, options)) return true;
+    *error = std::string("bad value for ") + name;
+    return false;
+  }
+  *error = "unknown option " + quoted_terminal_text(word, SHOWN_ARGUMENT_BYTES) + " for " + command;
+  return false;
+}
 }  // namespace
 
 bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::string* error) {
@@ -70,8 +164,9 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
     return false;
   }
   const std::string command = argv[1];
-  if (command == "-h" || command == "--help" || command == "-V" || command == "--version") {
-    options->command = command[1] == 'V' || command == "--version" ? COMMAND_VERSION : COMMAND_HELP;
+  const HelpOrVersion asked = help_or_version(argv[1]);
+  if (asked != ASKS_NEITHER) {
+    options->command = asked == ASKS_VERSION ? COMMAND_VERSION : COMMAND_HELP;
     return argc == 2 || (*error = "nothing may follow " + command, false);
   }
   if (command == "serve") {
@@ -81,71 +176,22 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
   } else if (command == "backup") {
     options->command = COMMAND_BACKUP;
   } else {
-    *error = "unknown command '" + terminal_text(command, SHOWN_ARGUMENT_BYTES) + "'";
+    *error = "unknown command " + quoted_terminal_text(command, SHOWN_ARGUMENT_BYTES);
     return false;
   }
-  const bool serving = options->command == COMMAND_SERVE;
-  for (int i = 2; i < argc; ++i) {
-    const std::string option = argv[i];
-    const std::string shown = terminal_text(option, SHOWN_ARGUMENT_BYTES);
-    if (option.rfind("--", 0) != 0 || option == "--") {
-      if (serving) {
-        *error = "unexpected argument '" + shown + "'";
-        return false;
-      }
-      options->files.push_back(option);
-      continue;
-    }
-    if (serving && option == "--require-upload-token") {
-      options->require_upload_token = true;
-      continue;
-    }
-    const bool writing = serving || options->command == COMMAND_IMPORT;
-    if (!serving && option != "--db" && !(writing && option == "--sqlite-sync")) {
-      *error = "unknown option '" + shown + "' for " + command;
+  // The command's own words: an option starts with "--"; any other word, "--" and "-" too, is
+  // a file, and serve takes none.
+  CommandLine line = command_line(argc - 1, argv + 1);
+  const char* word = nullptr;
+  while (next_word(&line, &word, nullptr)) {
+    const bool option = std::strncmp(word, "--", 2) == 0 && word[2] != '\0';
+    if (option) {
+      if (!read_option(&line, word, command, options, error)) return false;
+    } else if (options->command == COMMAND_SERVE) {
+      *error = "unexpected argument " + quoted_terminal_text(word, SHOWN_ARGUMENT_BYTES);
       return false;
-    }
-    if (i + 1 >= argc) {
-      *error = shown + " needs a value";
-      return false;
-    }
-    const char* value = argv[++i];
-    int64_t number = 0;
-    bool ok = true;
-    if (option == "--db") {
-      options->db = value;
-      ok = *value != 0;
-    } else if (option == "--sqlite-sync") {
-      ok = std::strcmp(value, "normal") == 0 || std::strcmp(value, "full") == 0;
-      options->sqlite_sync =
-          std::strcmp(value, "full") == 0 ? COMMIT_SYNC_FULL : COMMIT_SYNC_NORMAL;
-    } else if (option == "--listen") {
-      ok = read_listen(value, options);
-    } else if (option == "--public-url") {
-      options->public_url = value;
-      while (!options->public_url.empty() && options->public_url.back() == '/') {
-        options->public_url.pop_back();
-      }
-      ok = options->public_url.rfind("http://", 0) == 0 ||
-           options->public_url.rfind("https://", 0) == 0;
-    } else if (option == "--admin-token-file") {
-      options->admin_token_file = value;
-    } else if (option == "--upload-token-file") {
-      options->upload_token_file = value;
-    } else if (option == "--max-upload") {
-      ok = read_number(value, 1024, 64 << 20, &options->max_upload);
-    } else if (int32_t* field = count_option(option, options)) {
-      ok = read_number(value, option == "--verify-threads" ? 0 : 1, 1024, &number);
-      *field = static_cast<int32_t>(number);
-    } else if (option == "--verify-memory") {
-      ok = read_number(value, 1, 1 << 24, &options->verify_memory_mib);
     } else {
-      *error = "unknown option '" + shown + "' for " + command;
-      return false;
-    }
-    if (!ok) {
-      *error = "bad value for " + shown;
-      return false;
+      options->files.push_back(word);
     }
   }
   if (options->command == COMMAND_IMPORT && options->files.empty()) {

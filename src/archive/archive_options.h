@@ -41,8 +41,9 @@ struct ArchiveOptions {
 };
 
 /*
-** Reads argv into options. False with one line in error for a usage error (an unknown command
-** or option, a missing or bad value).
+** Reads argv into options: the command, then its options ("--name VALUE" or "--name=VALUE")
+** and files. -h/--help or -V/--version stands alone. False with one line in error for a usage
+** error (an unknown command or option, a missing or bad value, a file too many or too few).
 */
 bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::string* error);
 

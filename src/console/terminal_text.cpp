@@ -19,3 +19,9 @@ std::string terminal_text(std::string_view text, size_t limit) {
   if (kept.size() < text.size()) shown += CUT_MARK;
   return shown;
 }
+
+std::string quoted_terminal_text(std::string_view text, size_t limit) {
+  std::string quoted(1, '\'');  // appended, not "'" + ...: g++ 12 warns wrongly of that
+  quoted += terminal_text(text, limit);
+  return quoted += '\'';
+}

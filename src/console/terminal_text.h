@@ -26,4 +26,8 @@ constexpr char CUT_MARK[] = "...";
 */
 std::string terminal_text(std::string_view text, size_t limit);
 
+// Returns text as terminal_text shows it, between single quotes: how a message quotes what it
+// was given.
+std::string quoted_terminal_text(std::string_view text, size_t limit);
+
 #endif

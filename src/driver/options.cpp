@@ -3,16 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "command_line.h"
+#include "program_lines.h"
 #include "terminal_text.h"
 
 namespace {
-bool is_one_of(const char* word, const char* short_name, const char* long_name) {
-  return std::strcmp(word, short_name) == 0 || std::strcmp(word, long_name) == 0;
-}
-
-constexpr const char* COPIES_OPTION = "--copies";
-constexpr const char* COPIES_PREFIX = "--copies=";
+constexpr ValueOption COPIES_OPTION = {nullptr, "--copies"};
 
 // A count of copies: 1 to COPIES_MAX in decimal digits only (no sign, blank or suffix); else -1.
 int32_t copies_count(const char* value) {
@@ -29,24 +27,6 @@ int32_t copies_count(const char* value) {
 int32_t copies_value(const char* value) {
   if (std::strcmp(value, "all") == 0) return COPIES_ALL;
   return copies_count(value);
-}
-
-// If word is -h/--help or -V/--version, records it in *action (help wins over version) and
-// returns true; otherwise returns false and leaves *action alone.
-bool read_help_or_version(const char* word, ProgramAction* action) {
-  if (is_one_of(word, "-h", "--help")) {
-    *action = ACTION_HELP;
-  } else if (is_one_of(word, "-V", "--version")) {
-    if (*action != ACTION_HELP) *action = ACTION_VERSION;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// Prints an argument as terminal_text shows it, cut past SHOWN_ARGUMENT_BYTES.
-void print_escaped(FILE* err, const char* argument) {
-  std::fputs(terminal_text(argument, SHOWN_ARGUMENT_BYTES).c_str(), err);
 }
 }  // namespace
 
@@ -95,17 +75,22 @@ const char VANT_USAGE[] =
 
 ProgramOptions parse_program_options(int argc, char* const* argv) {
   ProgramOptions options{ACTION_RUN, nullptr, 1};
-  for (int i = 1; i < argc; ++i) {
-    const char* word = argv[i];
-    const bool joined = std::strncmp(word, COPIES_PREFIX, std::strlen(COPIES_PREFIX)) == 0;
-    if (joined || std::strcmp(word, COPIES_OPTION) == 0) {
-      const char* value =
-          joined ? word + std::strlen(COPIES_PREFIX) : (i + 1 < argc ? argv[++i] : nullptr);
-      const int32_t copies = value != nullptr ? copies_value(value) : -1;
-      if (copies < 0) return ProgramOptions{ACTION_BAD_COPIES, value, 1};
-      options.copies = copies;
-    } else if (!read_help_or_version(word, &options.action)) {
-      return ProgramOptions{ACTION_BAD_ARGUMENT, word, 1};
+  CommandLine line = command_line(argc, argv);
+  const char* word = nullptr;
+  while (next_word(&line, &word, nullptr)) {  // no operands, no "--": all refused below
+    const char* value = nullptr;
+    const ValueMatch copies = take_value(&line, word, COPIES_OPTION, &value);
+    if (copies != VALUE_NOT_NAMED) {
+      options.copies = copies == VALUE_TAKEN ? copies_value(value) : -1;
+      if (options.copies < 0) return ProgramOptions{ACTION_BAD_COPIES, value, 1};
+      continue;
+    }
+    const HelpOrVersion asked = help_or_version(word);
+    if (asked == ASKS_NEITHER) return ProgramOptions{ACTION_BAD_ARGUMENT, word, 1};
+    if (asked == ASKS_HELP) {
+      options.action = ACTION_HELP;
+    } else if (options.action != ACTION_HELP) {  // help wins over version
+      options.action = ACTION_VERSION;
     }
   }
   return options;
@@ -115,25 +100,15 @@ void print_usage(FILE* out, const char* usage) {
   std::fprintf(out, usage, COPIES_MAX);
 }
 
-void print_version(FILE* out, const char* program) {
-  std::fprintf(out, "%s " VANT_VERSION "\n", program);
-}
-
 void print_bad_argument(FILE* err, const char* program, const char* argument) {
-  const bool option = argument[0] == '-' && argument[1] != '\0';
-  std::fprintf(err, option ? "%s: unknown option '" : "%s: unexpected argument '", program);
-  print_escaped(err, argument);
-  std::fprintf(err, "'; see '%s --help'\n", program);
+  print_usage_error(err, ProgramName{program, SEE_HELP_QUOTED}, unknown_word(argument));
 }
 
 void print_bad_copies(FILE* err, const char* program, const char* value) {
-  if (value == nullptr) {
-    std::fprintf(err, "%s: --copies needs a value", program);
-  } else {
-    std::fprintf(err, "%s: bad --copies value '", program);
-    print_escaped(err, value);
-    std::fputc('\'', err);
-  }
-  std::fprintf(err, ": a whole number from 1 to %d, or 'all'; see '%s --help'\n", COPIES_MAX,
-               program);
+  const std::string what =
+      value == nullptr ? value_missing(COPIES_OPTION.long_name)
+                       : "bad --copies value " + quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES);
+  print_usage_error(
+      err, ProgramName{program, SEE_HELP_QUOTED},
+      what + ": a whole number from 1 to " + std::to_string(COPIES_MAX) + ", or 'all'");
 }

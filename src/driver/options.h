@@ -43,14 +43,10 @@ extern const char VANT_USAGE[];
 // Prints usage, a format whose one conversion (%d) stands for COPIES_MAX.
 void print_usage(FILE* out, const char* usage);
 
-// Prints program, a blank and the version.
-void print_version(FILE* out, const char* program);
-
 /*
-** Prints one line naming program and argument and pointing at program's --help. argument is
-** shown as terminal_text shows it (control bytes and bytes from 0x80 up as \xHH escapes) and
-** cut past SHOWN_ARGUMENT_BYTES, so the message stays one short line and cannot drive the
-** terminal.
+** Prints the usage error (print_usage_error, pointing at "program --help" in quotes) that names
+** argument as unknown_word does: escaped and cut, so the message stays one short line and
+** cannot drive the terminal.
 */
 void print_bad_argument(FILE* err, const char* program, const char* argument);
 

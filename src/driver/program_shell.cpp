@@ -7,6 +7,7 @@
 #include "interrupt.h"
 #include "options.h"
 #include "precision.h"
+#include "program_lines.h"
 #include "results_file.h"
 
 namespace {

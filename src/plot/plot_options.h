@@ -2,8 +2,8 @@
 #ifndef VANT_PLOT_PLOT_OPTIONS_H
 #define VANT_PLOT_PLOT_OPTIONS_H
 
-#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cache_sizes.h"
@@ -24,8 +24,8 @@ struct PlotOptions {
 
 // Reads argv[1..argc-1]: -o/--output FILE, --x memory|time, --cache LIST|auto, --csv, --json,
 // -h/--help, -V/--version, "--", then the files; long options also take "--name=value". Returns
-// false with a one-line message on a usage error. With help or version set nothing else is
-// checked.
-bool parse_options(int argc, char** argv, PlotOptions* options, char* message, size_t capacity);
+// false with a one-line *message on a usage error. Help or version, once met, ends the reading and
+// nothing else is checked.
+bool parse_options(int argc, char** argv, PlotOptions* options, std::string* message);
 
 #endif

@@ -9,6 +9,7 @@
 #include "export.h"
 #include "output_file.h"
 #include "plot_options.h"
+#include "program_lines.h"
 #include "results_load.h"
 #include "summary_table.h"
 #include "svg_chart.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr const char* PROGRAM = "vant-plot";
-constexpr const char* VERSION = VANT_VERSION;  // the project version, set by the build
 
 constexpr const char* HELP =
     "Usage: vant-plot [OPTION]... FILE...\n"
@@ -104,9 +104,9 @@ void report_caches(FILE* out, const char* source, const CacheList* caches) {
 
 int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe) {
   PlotOptions options;
-  char message[256];
-  if (!parse_options(argc, argv, &options, message, sizeof message)) {
-    std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, message, PROGRAM);
+  std::string message;
+  if (!parse_options(argc, argv, &options, &message)) {
+    print_usage_error(err, ProgramName{PROGRAM, TRY_HELP_ON_NEXT_LINE}, message);
     return PLOT_BAD_INPUT;
   }
   if (options.help) {
@@ -114,7 +114,7 @@ int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe) {
     return PLOT_OK;
   }
   if (options.version) {
-    std::fprintf(out, "%s %s\n", PROGRAM, VERSION);
+    print_version(out, PROGRAM);
     return PLOT_OK;
   }
   std::vector<PlotFile> loaded;

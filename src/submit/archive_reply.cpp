@@ -11,10 +11,6 @@ using nlohmann::json;
 constexpr int32_t HTTP_OK = 200;
 constexpr int32_t HTTP_CREATED = 201;
 
-std::string shown(const std::string& text) {
-  return terminal_text(text, SHOWN_REPLY_BYTES);
-}
-
 UploadOutcome failed(const std::string& reason) {
   return UploadOutcome{UPLOAD_FAILED, "", "", reason};
 }
@@ -31,15 +27,16 @@ const std::string* string_member(const json& object, const char* name) {
 std::string retry_text(const std::string& retry_after) {
   if (retry_after.empty()) return "";
   const bool seconds = retry_after.find_first_not_of("0123456789") == std::string::npos;
-  return seconds ? "; try again in " + shown(retry_after) + " s"
-                 : "; try again after " + shown(retry_after);
+  return seconds ? "; try again in " + terminal_text(retry_after, SHOWN_REPLY_BYTES) + " s"
+                 : "; try again after " + terminal_text(retry_after, SHOWN_REPLY_BYTES);
 }
 
 UploadOutcome refusal(const HttpReply& reply, const json& body) {
   const std::string status = "(HTTP " + std::to_string(reply.status) + ")";
   const std::string* error = string_member(body, "error");
-  const std::string why =
-      error != nullptr ? status + ": " + shown(*error) : status + " without saying why";
+  const std::string why = error != nullptr
+                              ? status + ": " + terminal_text(*error, SHOWN_REPLY_BYTES)
+                              : status + " without saying why";
   const std::string what =
       reply.status < 500 ? "refused by the archive " : "the archive could not take it ";
   return failed(what + why + retry_text(reply.retry_after));
@@ -48,7 +45,8 @@ UploadOutcome refusal(const HttpReply& reply, const json& body) {
 
 UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
   if (!reply.reached) {
-    return failed("could not reach " + shown(endpoint) + ": " + shown(reply.failure));
+    return failed("could not reach " + terminal_text(endpoint, SHOWN_REPLY_BYTES) + ": " +
+                  terminal_text(reply.failure, SHOWN_REPLY_BYTES));
   }
   const std::string status = "HTTP " + std::to_string(reply.status);
   if (reply.too_large) {
@@ -56,7 +54,9 @@ UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
                   std::to_string(MOST_REPLY_BYTES) + " bytes, too long for an answer to an upload");
   }
   if (reply.status >= 300 && reply.status < 400) {
-    const std::string target = reply.location.empty() ? "elsewhere" : "to " + shown(reply.location);
+    const std::string target = reply.location.empty()
+                                   ? "elsewhere"
+                                   : "to " + terminal_text(reply.location, SHOWN_REPLY_BYTES);
     return failed("not stored: the archive redirects (" + status + ") " + target +
                   ", and an upload follows no redirect: check the address given with --to");
   }
@@ -66,14 +66,15 @@ UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
   if (reply.status == HTTP_CREATED) {
     const std::string* token = string_member(body, "withdraw_token");
     if (url != nullptr && token != nullptr) {
-      return UploadOutcome{UPLOAD_STORED, shown(*url), shown(*token), ""};
+      return UploadOutcome{UPLOAD_STORED, terminal_text(*url, SHOWN_REPLY_BYTES),
+                           terminal_text(*token, SHOWN_REPLY_BYTES), ""};
     }
     return failed("the archive answered " + status + " without the run's url and withdraw_token");
   }
   if (reply.status == HTTP_OK) {
     const auto duplicate = body.is_object() ? body.find("duplicate") : body.end();
     if (url != nullptr && duplicate != body.end() && *duplicate == true) {
-      return UploadOutcome{UPLOAD_DUPLICATE, shown(*url), "", ""};
+      return UploadOutcome{UPLOAD_DUPLICATE, terminal_text(*url, SHOWN_REPLY_BYTES), "", ""};
     }
     return failed("the archive answered " + status + " without the run's url and duplicate: true");
   }

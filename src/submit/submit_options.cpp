@@ -5,30 +5,16 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
+#include "option_reader.h"
 #include "terminal_text.h"
 
 namespace {
-std::string shown(const char* argument) {
-  std::string text(1, '\'');  // appended, not "'" + ...: g++ 12 warns wrongly of that
-  text += terminal_text(argument, SHOWN_ARGUMENT_BYTES);
-  return text += '\'';
-}
-
-// If argv[*index] is long_name or "long_name=value", sets *value (nullptr when the value is
-// missing) and moves *index past what it used; returns whether it matched.
-bool take_value(int argc, char** argv, int* index, const char* long_name, const char** value) {
-  const char* argument = argv[*index];
-  const size_t length = std::strlen(long_name);
-  if (std::strncmp(argument, long_name, length) != 0) return false;
-  if (argument[length] == '=') {
-    *value = argument + length + 1;
-    return true;
-  }
-  if (argument[length] != '\0') return false;
-  *value = *index + 1 < argc ? argv[++*index] : nullptr;
-  return true;
-}
+constexpr ValueOption TO_OPTION = {nullptr, "--to"};
+constexpr ValueOption TOKEN_FILE_OPTION = {nullptr, "--token-file"};
+constexpr ValueOption TIMEOUT_OPTION = {nullptr, "--timeout"};
+constexpr const ValueOption* VALUE_OPTIONS[] = {&TO_OPTION, &TOKEN_FILE_OPTION, &TIMEOUT_OPTION};
 
 // What follows the scheme of an http:// or https:// address, or nullptr for another address.
 const char* after_scheme(const char* address) {
@@ -69,14 +55,11 @@ int32_t timeout_value(const char* text) {
   return seconds >= 1 ? seconds : -1;
 }
 
-// Applies one value-taking option to options; false with *message when the value is refused.
-bool apply_value(const char* name, const char* value, SubmitOptions* options,
-                 std::string* message) {
-  if (value == nullptr) {
-    *message = std::string(name) + " needs a value";
-    return false;
-  }
-  if (std::strcmp(name, "--to") == 0) {
+// Applies the value of one option to the SubmitOptions at record; false with *message when the
+// value is refused.
+bool apply_value(void* record, const ValueOption* option, const char* value, std::string* message) {
+  SubmitOptions* options = static_cast<SubmitOptions*>(record);
+  if (option == &TO_OPTION) {
     if (after_scheme(value) != nullptr && names_user(value)) {
       *message =
           "--to takes no user name or password, which others could read on a command "
@@ -84,11 +67,12 @@ bool apply_value(const char* name, const char* value, SubmitOptions* options,
       return false;
     }
     if (!valid_archive(value)) {
-      *message = "--to takes an http:// or https:// address, not " + shown(value);
+      *message = "--to takes an http:// or https:// address, not " +
+                 quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES);
       return false;
     }
     options->archive = value;
-  } else if (std::strcmp(name, "--token-file") == 0) {
+  } else if (option == &TOKEN_FILE_OPTION) {
     if (*value == '\0') {
       *message = "--token-file needs a file name";
       return false;
@@ -98,12 +82,16 @@ bool apply_value(const char* name, const char* value, SubmitOptions* options,
     options->timeout_seconds = timeout_value(value);
     if (options->timeout_seconds < 0) {
       *message = "--timeout takes whole seconds from 1 to " +
-                 std::to_string(LONGEST_TIMEOUT_SECONDS) + ", not " + shown(value);
+                 std::to_string(LONGEST_TIMEOUT_SECONDS) + ", not " +
+                 quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES);
       return false;
     }
   }
   return true;
 }
+
+constexpr OptionTable SUBMIT_OPTIONS = {VALUE_OPTIONS, std::size(VALUE_OPTIONS), apply_value,
+                                        nullptr};
 }  // namespace
 
 bool parse_submit_options(int argc, char** argv, const char* default_archive,
@@ -111,38 +99,13 @@ bool parse_submit_options(int argc, char** argv, const char* default_archive,
   *options = SubmitOptions{};
   options->timeout_seconds = DEFAULT_TIMEOUT_SECONDS;
   options->archive = default_archive;
-  bool files_only = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (files_only || argument[0] != '-' || argument[1] == '\0') {
-      options->files.push_back(argument);
-      continue;
-    }
-    if (std::strcmp(argument, "--") == 0) {
-      files_only = true;
-      continue;
-    }
-    if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
-      options->help = true;
-      return true;
-    }
-    if (std::strcmp(argument, "-V") == 0 || std::strcmp(argument, "--version") == 0) {
-      options->version = true;
-      return true;
-    }
-    bool matched = false;
-    for (const char* name : {"--to", "--token-file", "--timeout"}) {
-      const char* value = nullptr;
-      if (!take_value(argc, argv, &i, name, &value)) continue;
-      if (!apply_value(name, value, options, message)) return false;
-      matched = true;
-      break;
-    }
-    if (!matched) {
-      *message = "unknown option " + shown(argument);
-      return false;
-    }
+  HelpOrVersion asked = ASKS_NEITHER;
+  if (!read_options(argc, argv, SUBMIT_OPTIONS, options, &options->files, &asked, message)) {
+    return false;
   }
+  options->help = asked == ASKS_HELP;
+  options->version = asked == ASKS_VERSION;
+  if (asked != ASKS_NEITHER) return true;
   if (options->files.empty()) {
     *message = "no results file given";
     return false;
@@ -152,7 +115,8 @@ bool parse_submit_options(int argc, char** argv, const char* default_archive,
     return false;
   }
   if (!valid_archive(options->archive.c_str())) {  // the build's own, as --to is checked above
-    *message = "the build's archive address " + shown(options->archive.c_str()) +
+    *message = "the build's archive address " +
+               quoted_terminal_text(options->archive, SHOWN_ARGUMENT_BYTES) +
                " is no http:// or https:// address; give one with --to URL";
     return false;
   }

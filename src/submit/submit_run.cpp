@@ -5,6 +5,7 @@
 
 #include "archive_reply.h"
 #include "local_file.h"
+#include "program_lines.h"
 #include "results_load.h"
 #include "submit_options.h"
 #include "terminal_text.h"
@@ -12,7 +13,6 @@
 
 namespace {
 constexpr const char* PROGRAM = "vant-submit";
-constexpr const char* VERSION = VANT_VERSION;  // the project version, set by the build
 
 constexpr const char* USAGE_HEAD =
     "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] FILE...\n"
@@ -48,7 +48,7 @@ void print_usage(FILE* out, const char* default_archive) {
 }
 
 int usage_error(FILE* err, const std::string& message) {
-  std::fprintf(err, "%s: %s; see '%s --help'\n", PROGRAM, message.c_str(), PROGRAM);
+  print_usage_error(err, ProgramName{PROGRAM, SEE_HELP_QUOTED}, message);
   return SUBMIT_BAD_USAGE;
 }
 
@@ -95,7 +95,7 @@ int run_submit(int argc, char** argv, const SubmitSetup& setup, FILE* out, FILE*
     return SUBMIT_OK;
   }
   if (options.version) {
-    std::fprintf(out, "%s %s\n", PROGRAM, VERSION);
+    print_version(out, PROGRAM);
     return SUBMIT_OK;
   }
   PostRequest request;

@@ -32,9 +32,7 @@ bool find_upload_token(const char* token_file, const char* environment_value, st
     token->clear();
     return false;
   }
-  std::string shown(1, '\'');  // appended, not "'" + ...: g++ 12 warns wrongly of that
-  shown += terminal_text(token_file, SHOWN_PATH_BYTES);
-  shown += '\'';
+  const std::string shown = quoted_terminal_text(token_file, SHOWN_PATH_BYTES);
   std::string bytes;
   std::string reason;
   if (!read_local_file(token_file, LARGEST_TOKEN_FILE, &bytes, &reason)) {

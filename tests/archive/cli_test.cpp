@@ -98,6 +98,7 @@ TEST(ArchiveCli, SyncsEveryCommitUnlessToldNormal) {
       {{"serve", "--sqlite-sync", "normal", "--sqlite-sync", "full"}, COMMIT_SYNC_FULL},
       {{"import", "a.results"}, COMMIT_SYNC_FULL},
       {{"import", "--sqlite-sync", "normal", "a.results"}, COMMIT_SYNC_NORMAL},
+      {{"import", "--sqlite-sync=normal", "a.results"}, COMMIT_SYNC_NORMAL},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = {"vant-archive"};

@@ -26,6 +26,18 @@ TEST(Figures, QualityAndRate) {
   EXPECT_EQ(gap_quality(1000, 10), 1000.0 / 10 - 1 + 1.0 / 10);  // in that order, bit for bit
 }
 
+// The one rule the benchmark sweeps by and verification checks: one more while 15 percent adds
+// less than one, the product truncated after, and no count beyond 32 bits.
+TEST(Figures, NextSweepCount) {
+  const struct {
+    int32_t n;
+    int32_t next;
+  } cases[] = {{2, 3},          {6, 7},        {13, 14},
+               {14, 16},        {284, 326},    {1867377085, 2147483647},
+               {1867377086, 0}, {INT32_MAX, 0}};
+  for (const auto& c : cases) EXPECT_EQ(next_sweep_count(c.n), c.next) << "after " << c.n;
+}
+
 namespace {
 // The counts a sweep times on a grid of the given width, every run a success at a steady rate.
 std::vector<int32_t> swept_counts(double grid_width) {

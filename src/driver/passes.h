@@ -67,11 +67,12 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
                Calibration* calibration);
 
 /*
-** Sweeps the counts of next_sweep_count from FIRST_SWEEP_COUNT, one "." per timed run (flushed before the
-** run), storing each measured point in table, until a call takes SWEEP_TIME_LIMIT, the grid's
-** width is reached, the rate falls to SWEEP_RATE_FLOOR of the best, a run is refused or the
-** table is full. A stop requested during a run (stop_request.h) also ends it: that count is not
-** stored and its line replaces the memory-limited one.
+** Sweeps the counts of next_sweep_count from FIRST_SWEEP_COUNT, one "." per timed run (flushed
+** before the run), storing each measured point in table, until a call takes SWEEP_TIME_LIMIT, the
+** grid's width is reached, the rate falls to SWEEP_RATE_FLOOR of the best, the next count would
+** not fit 32 bits, a run is refused or the table is full. A stop requested during a run
+** (stop_request.h) also ends it: that count is not stored and its line replaces the
+** memory-limited one.
 */
 void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out);

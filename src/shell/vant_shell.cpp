@@ -34,8 +34,8 @@ int run_copies(int32_t copies, const char* program_name) {
     return EXIT_BAD_ARGUMENT;
   }
   CopiesPlan plan{};
-  const int32_t placed = prepare_copies_plan(&plan, topology, copies, seconds_since_start, stderr, message,
-                                             PLACEMENT_MESSAGE_SIZE);
+  const int32_t placed = prepare_copies_plan(&plan, topology, copies, seconds_since_start, stderr,
+                                             message, PLACEMENT_MESSAGE_SIZE);
   int status = EXIT_BAD_ARGUMENT;
   if (placed == 0) {
     std::fprintf(stderr, "vant: %s\n", message);

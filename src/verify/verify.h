@@ -12,7 +12,7 @@
 
 // What verification found, for the archive to keep and show beside the run.
 struct VerifyReport {
-  GridFigures grid;  // the grid the file was measured on, as its number types fix it
+  GridFigures grid;       // the grid the file was measured on, as its number types fix it
   int64_t kernels;        // kernels timed at once: copies, or ranks x copies
   int32_t largest_count;  // the count of the first data line
   bool net_in_trailer;    // the file was submitted and states its net figure

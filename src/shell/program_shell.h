@@ -38,9 +38,8 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
 /*
 ** Runs the benchmark once as plan says on the real console (standard input and output), reading
 ** clock (seconds_since_start: the real one), and RESULTS_FILE_NAME in the current folder, with
-*Ctrl-C
-** armed, and SIGTERM, SIGHUP and SIGPIPE ending it as a second Ctrl-C does. Returns run_vant's
-** status.
+** Ctrl-C armed, and SIGTERM, SIGHUP and SIGPIPE ending it as a second Ctrl-C does. Returns
+** run_vant's status.
 */
 int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock);
 

@@ -50,7 +50,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 */
 void bm_coordination(benchmark::State& state, ClusterJob* job) {
   memory_limit = NO_MEMORY_LIMIT;  // sent to every rank with each run
-  const CopiesSetup local{1, seconds_now, nullptr, nullptr, nullptr};
+  const CopiesSetup local{1, seconds_since_start, nullptr, nullptr, nullptr};
   std::vector<double> coordinated, copies, plain;
   bool failed = false;
   for (auto _ : state) {

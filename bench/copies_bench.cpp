@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -58,7 +58,7 @@ void bm_copies_run(benchmark::State& state) {
     return;
   }
   PlacedRun run{};
-  set_up_placed_run(&run, copies, seconds_now, m.topology, &placed.placement, stderr,
+  set_up_placed_run(&run, copies, seconds_since_start, m.topology, &placed.placement, stderr,
                     "vant_bench: warning: ");
   memory_limit = NO_MEMORY_LIMIT;
   const int32_t reps = std::max((1 << 22) / n, 1);

@@ -3,7 +3,7 @@
 
 #include "plain_kernel.h"
 
-// src/measure/kernel.cpp again, built by g++ and by clang++ under other names (CMakeLists.txt).
+// src/kernel/kernel.cpp again, built by g++ and by clang++ under other names (CMakeLists.txt).
 double gxx_integrate(const double*, const double*, const double*, const int32_t*, Subinterval*,
                      double*, int32_t*, RunStatus*);
 double clang_integrate(const double*, const double*, const double*, const int32_t*, Subinterval*,

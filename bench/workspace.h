@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "grid.h"
 #include "kernel.h"
 
 constexpr int32_t LARGEST_COUNT = 1 << 24;  // the largest subinterval count benchmarked
@@ -15,10 +16,11 @@ struct Workspace {
   int32_t* index_queue;
 };
 
-// The grid that the program sizes for double and 32-bit int: 2^26 by 2^27, max_whole 2^53 - 1.
-constexpr double DEFAULT_WIDTH = 67108864.0;
-constexpr double DEFAULT_HEIGHT = 134217728.0;
-constexpr double DEFAULT_MAX_WHOLE = 9007199254740991.0;
+// The grid that the program sizes for double and 32-bit int, by its figures, whose addresses
+// the kernels take.
+constexpr double DEFAULT_WIDTH = DOUBLE_INT_GRID.width;
+constexpr double DEFAULT_HEIGHT = DOUBLE_INT_GRID.height;
+constexpr double DEFAULT_MAX_WHOLE = DOUBLE_INT_GRID.max_whole;
 
 // The kernel's signature, so that both implementations run through the same code.
 using KernelFn = double (*)(const double*, const double*, const double*, const int32_t*,

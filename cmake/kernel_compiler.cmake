@@ -3,7 +3,7 @@
 
 find_program(VANT_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 option(VANT_KERNEL_WITH_CLANG "Build the timed kernel with clang++ when it is installed" ON)
-set(VANT_KERNEL_SOURCE ${PROJECT_SOURCE_DIR}/src/measure/kernel.cpp)
+set(VANT_KERNEL_SOURCE ${PROJECT_SOURCE_DIR}/src/kernel/kernel.cpp)
 
 #[[
 Adds to target the object of the kernel built by clang++ with the project's numeric flags
@@ -11,7 +11,7 @@ Adds to target the object of the kernel built by clang++ with the project's nume
 #]]
 function(vant_clang_kernel target symbol)
   set(object ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.o)
-  set(includes "$<TARGET_PROPERTY:vant_measure,INCLUDE_DIRECTORIES>")
+  set(includes "$<TARGET_PROPERTY:vant_kernel,INCLUDE_DIRECTORIES>")
   add_custom_command(
     OUTPUT ${object}
     COMMAND ${VANT_CLANGXX} -std=c++20 -O3 -ffp-contract=off -fno-fast-math -Wall -Wextra

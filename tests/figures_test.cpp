@@ -6,6 +6,7 @@
 
 #include "passes.h"
 #include "support.h"
+#include "sweep_rules.h"
 
 TEST(Figures, RepetitionCount) {
   const Calibration calibration{4096, 0.9};
@@ -20,9 +21,21 @@ TEST(Figures, RepetitionCount) {
 }
 
 TEST(Figures, QualityAndRate) {
-  EXPECT_DOUBLE_EQ(quality(1000, 10), 99.1);
-  EXPECT_DOUBLE_EQ(quality(1000, 10) / 0.5, 198.2);
-  EXPECT_EQ(quality(1000, 10), 1000.0 / 10 - 1 + 1.0 / 10);  // in that order, bit for bit
+  EXPECT_DOUBLE_EQ(gap_quality(1000, 10), 99.1);
+  EXPECT_DOUBLE_EQ(gap_quality(1000, 10) / 0.5, 198.2);
+  EXPECT_EQ(gap_quality(1000, 10), 1000.0 / 10 - 1 + 1.0 / 10);  // in that order, bit for bit
+}
+
+// The one rule the benchmark sweeps by and verification checks: one more while 15 percent adds
+// less than one, the product truncated after, and no count beyond 32 bits.
+TEST(Figures, NextSweepCount) {
+  const struct {
+    int32_t n;
+    int32_t next;
+  } cases[] = {{2, 3},          {6, 7},        {13, 14},
+               {14, 16},        {284, 326},    {1867377085, 2147483647},
+               {1867377086, 0}, {INT32_MAX, 0}};
+  for (const auto& c : cases) EXPECT_EQ(next_sweep_count(c.n), c.next) << "after " << c.n;
 }
 
 namespace {
@@ -49,11 +62,11 @@ TEST(Figures, CountSequenceGrowsBy115) {
   EXPECT_EQ(std::vector<int32_t>(counts.begin(), counts.begin() + start.size()), start);
   EXPECT_EQ(counts.size(), 124u);  // all below 2^26
   EXPECT_LT(counts.back(), 67108864);
-  EXPECT_GE(counts.back() * 1.15, 67108864);
+  EXPECT_GE(counts.back() * SWEEP_GROWTH, 67108864);
 }
 
 TEST(Figures, CountSequenceStopsBeforeLeaving32Bits) {
   const std::vector<int32_t> counts = swept_counts(1099511627776.0);  // a grid 2^40 wide
   EXPECT_EQ(counts.size(), 149u);
-  EXPECT_GE(counts.back() * 1.15, 2147483648.0);
+  EXPECT_GE(counts.back() * SWEEP_GROWTH, 2147483648.0);
 }

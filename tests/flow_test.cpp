@@ -102,8 +102,8 @@ TEST(Flow, AWholeRunDeclined) {
     stop_seen.clear();
     const FlowRun run = run_with("64\nn\n", c.answer, "", c.plan);
     EXPECT_EQ(run.status, 0);
-    const double r2 = (c.plan->kernels * quality(MAX_WHOLE, 1e6)) / 0.5;
-    const double r3 = (c.plan->kernels * quality(MAX_WHOLE, 5e5)) / 1.0;
+    const double r2 = (c.plan->kernels * gap_quality(MAX_WHOLE, 1e6)) / 0.5;
+    const double r3 = (c.plan->kernels * gap_quality(MAX_WHOLE, 5e5)) / 1.0;
     const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
     const std::string plan_line = c.plan->console_line != nullptr ? c.plan->console_line : "";
     EXPECT_EQ(run.console, banner_text() + MEMORY_PROMPT + PROBE_REPORT + plan_line +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel.h"
+#include "sweep_rules.h"
 
 namespace {
 struct Grid {
@@ -52,11 +53,7 @@ constexpr Grid PROGRAM_GRID = {67108864.0, 134217728.0, 9007199254740991.0};  //
 // The benchmark's own counts (2, 3, ... by factors of 1.15) on its grid, to beyond 2^20.
 TEST(KernelSweep, MatchesTheKernelAtTheSweepsCounts) {
   std::vector<int32_t> counts;
-  for (int32_t n = 2; n < 1500000;) {
-    counts.push_back(n);
-    const int32_t next = static_cast<int32_t>(n * 1.15);
-    n = next > n ? next : n + 1;
-  }
+  for (int32_t n = FIRST_SWEEP_COUNT; n < 1500000; n = next_sweep_count(n)) counts.push_back(n);
   expect_same_gaps(PROGRAM_GRID, counts);
 }
 

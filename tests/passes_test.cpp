@@ -134,7 +134,7 @@ TEST(FirstPass, StoresEveryMeasuredPointWithItsRate) {
   ASSERT_EQ(table.count, 4);
   EXPECT_EQ(table.samples[0].subintervals, 2);
   EXPECT_EQ(table.samples[0].time, 0.5);
-  EXPECT_EQ(table.samples[0].rate, quality(1000, 10) / 0.5);
+  EXPECT_EQ(table.samples[0].rate, gap_quality(1000, 10) / 0.5);
   EXPECT_EQ(table.samples[3].subintervals, 5);
   EXPECT_EQ(table.samples[3].time, 100.0);
   EXPECT_EQ(script.reps, (std::vector<int32_t>{1706, 1137, 853, 682}));
@@ -334,7 +334,7 @@ TEST(SecondPass, ASampleThatStaysSlowerIsForced) {
   EXPECT_EQ(r.console, std::string(999, '#') + " Forcing a time for 6 subintervals\n" +
                            "\nFinished with " + std::to_string(r.net_zelts) + " net ZELTs\n");
   EXPECT_EQ(table.samples[1].time, 2.0);
-  EXPECT_EQ(table.samples[1].rate, quality(1.0, 0.5) / 2.0);  // the gap of the 999th run
+  EXPECT_EQ(table.samples[1].rate, gap_quality(1.0, 0.5) / 2.0);  // the gap of the 999th run
   EXPECT_EQ(r.file.substr(62, 13), "2.0000000000 ");  // its line carries the successor's time
   // Its term vanishes: the net figure is the last rate plus sample 0's term.
   EXPECT_EQ(r.net_zelts, (1 - (1 / 2.0) * 1.0) +

@@ -44,10 +44,10 @@ TEST(Probe, ClockTickIsTheFirstChangeFromTheFirstReading) {
 }
 
 TEST(Probe, RealClockTickIsPositiveAndWholeMilliseconds) {
-  const double tick = wait_for_clock_tick(seconds_now);
+  const double tick = wait_for_clock_tick(seconds_since_start);
   EXPECT_GT(tick, 0.0);
   EXPECT_LT(tick, 1.0);
-  const double a = seconds_now();
+  const double a = seconds_since_start();
   EXPECT_NEAR(a * 1000, std::round(a * 1000), 1e-6);  // whole milliseconds
-  EXPECT_GE(seconds_now(), a);
+  EXPECT_GE(seconds_since_start(), a);
 }

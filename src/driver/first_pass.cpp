@@ -6,11 +6,12 @@
 #include "passes.h"
 #include "results_format.h"
 #include "stop_request.h"
+#include "sweep_rules.h"
 
 void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out) {
   double time = 0.0;
-  int32_t n = 2;
+  int32_t n = FIRST_SWEEP_COUNT;
   double best_rate = 0.0;
   double rate_ratio = 1.0;
   bool stopped = false;
@@ -32,10 +33,9 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
     if (!(rate < best_rate)) best_rate = rate;
     rate_ratio = rate / best_rate;
 
-    const double p = n * COUNT_GROWTH;
-    if (!(p < 2147483648.0)) break;  // the next count would not fit 32 bits
-    const auto k = static_cast<int32_t>(p);
-    n = k > n ? k : n + 1;
+    const int32_t next = next_sweep_count(n);
+    if (next == 0) break;  // the next count would not fit 32 bits
+    n = next;
     if (table->count >= SAMPLE_CAPACITY) break;
   }
 

@@ -18,10 +18,6 @@ int32_t repetition_count(const Calibration* calibration, int32_t n) {
   return static_cast<int32_t>(x);
 }
 
-double quality(double max_whole, double gap) {
-  return max_whole / gap - 1 + 1 / gap;
-}
-
 double run_quality(const Harness* harness, double gap) {
-  return harness->kernels * quality(harness->grid.max_whole, gap);  // 1 * q is q to the bit
+  return harness->kernels * gap_quality(harness->grid.max_whole, gap);  // 1 * q is q to the bit
 }

@@ -16,8 +16,6 @@ constexpr int32_t SAMPLE_CAPACITY = 200;
 // Seconds a trial aims at: long beside the clock's millisecond step, yet a sweep of a hundred
 // counts still takes minutes. A calibration run longer than this ends the calibration.
 constexpr double TRIAL_SECONDS = 0.75;
-// The factor from one count of the sweep to the next: about 15 percent more work each time.
-constexpr double COUNT_GROWTH = 1.15;
 // Seconds per call at which the sweep stops: 13 trials of a larger count would take hours.
 constexpr double SWEEP_TIME_LIMIT = 100.0;
 // The share of the best rate at or below which the sweep stops: larger counts add little to
@@ -56,10 +54,7 @@ RunResult harness_run(const Harness* harness, int32_t reps, int32_t n);
 // Kernel calls per trial at n: count / (time * n) * TRIAL_SECONDS of the calibration, at least 1.
 int32_t repetition_count(const Calibration* calibration, int32_t n);
 
-// max_whole / gap - 1 + 1 / gap, in that order.
-double quality(double max_whole, double gap);
-
-// The quality of one run of the harness's kernels: kernels * quality(max_whole, gap).
+// The quality of one run of the harness's kernels: kernels * gap_quality(max_whole, gap).
 double run_quality(const Harness* harness, double gap);
 
 /*
@@ -72,11 +67,12 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
                Calibration* calibration);
 
 /*
-** Sweeps the count from 2 by factors of COUNT_GROWTH, one "." per timed run (flushed before the
-** run), storing each measured point in table, until a call takes SWEEP_TIME_LIMIT, the grid's
-** width is reached, the rate falls to SWEEP_RATE_FLOOR of the best, a run is refused or the
-** table is full. A stop requested during a run (stop_request.h) also ends it: that count is not
-** stored and its line replaces the memory-limited one.
+** Sweeps the counts of next_sweep_count from FIRST_SWEEP_COUNT, one "." per timed run (flushed
+** before the run), storing each measured point in table, until a call takes SWEEP_TIME_LIMIT, the
+** grid's width is reached, the rate falls to SWEEP_RATE_FLOOR of the best, the next count would
+** not fit 32 bits, a run is refused or the table is full. A stop requested during a run
+** (stop_request.h) also ends it: that count is not stored and its line replaces the
+** memory-limited one.
 */
 void first_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                 SampleTable* table, FILE* out);

@@ -5,13 +5,7 @@
 #include <cstdio>
 
 #include "clock.h"
-
-// The grid fixed by the arithmetic probe and handed unchanged to every timed run.
-struct GridFigures {
-  double width;
-  double height;
-  double max_whole;
-};
+#include "grid.h"
 
 // Reads clock until it differs from its first reading; returns the difference (never 0).
 double wait_for_clock_tick(ClockFn clock);

@@ -10,7 +10,7 @@ using Clock = std::chrono::steady_clock;  // monotonic: unmoved by changes of th
 const Clock::time_point clock_origin = Clock::now();  // fixed during start-up, before main
 }  // namespace
 
-double seconds_now() {
+double seconds_since_start() {
   const int64_t count =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clock_origin).count();
   return static_cast<double>(count) * 0.001;

@@ -49,6 +49,6 @@ double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
 double timed_run(const int32_t* reps, double* gap, const double* grid_width,
                  const double* grid_height, const double* max_whole, const int32_t* n,
                  RunStatus* status) {
-  return timed_run_with_clock(seconds_now, reps, gap, grid_width, grid_height, max_whole, n,
+  return timed_run_with_clock(seconds_since_start, reps, gap, grid_width, grid_height, max_whole, n,
                               status);
 }

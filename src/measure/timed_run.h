@@ -12,29 +12,6 @@ constexpr int32_t TRIAL_COUNT = 13;
 constexpr double TIMED_RUN_REFUSED = -2.0;  // result when the work arrays could not be had
 constexpr double NO_TRIAL_YET = 1e32;       // the fastest time before any trial: slower than all
 
-// Bytes per subinterval of the kernel's three work arrays, charged in this order: the records,
-// the queue's errors and the queue's indices.
-constexpr uint64_t RECORD_BYTES_PER_SUBINTERVAL = sizeof(Subinterval);
-constexpr uint64_t ERROR_BYTES_PER_SUBINTERVAL = QUEUE_ENTRIES_PER_SUBINTERVAL * sizeof(double);
-constexpr uint64_t INDEX_BYTES_PER_SUBINTERVAL = QUEUE_ENTRIES_PER_SUBINTERVAL * sizeof(int32_t);
-constexpr uint64_t WORK_BYTES_PER_SUBINTERVAL =
-    RECORD_BYTES_PER_SUBINTERVAL + ERROR_BYTES_PER_SUBINTERVAL + INDEX_BYTES_PER_SUBINTERVAL;
-static_assert(WORK_BYTES_PER_SUBINTERVAL == 96, "a timed run charges 72, 16 and 8 bytes");
-
-// The byte counts of the three work arrays at one count, 64 bits wide: 96n passes 2^32.
-struct WorkBytes {
-  uint64_t records;
-  uint64_t errors;
-  uint64_t indices;
-};
-
-// The work arrays' bytes at count subintervals; a count below 1 needs none.
-constexpr WorkBytes work_bytes(int32_t count) {
-  const uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
-  return WorkBytes{RECORD_BYTES_PER_SUBINTERVAL * n, ERROR_BYTES_PER_SUBINTERVAL * n,
-                   INDEX_BYTES_PER_SUBINTERVAL * n};
-}
-
 // The shape of timed_run, so the driver can be handed a scripted stand-in.
 using TimedRunFn = double (*)(const int32_t* reps, double* gap, const double* grid_width,
                               const double* grid_height, const double* max_whole, const int32_t* n,
@@ -61,7 +38,7 @@ double timed_run(const int32_t* reps, double* gap, const double* grid_width,
                  const double* grid_height, const double* max_whole, const int32_t* n,
                  RunStatus* status);
 
-// timed_run reading the given clock instead of seconds_now.
+// timed_run reading the given clock instead of seconds_since_start.
 double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
                             const double* grid_width, const double* grid_height,
                             const double* max_whole, const int32_t* n, RunStatus* status);

@@ -28,8 +28,8 @@ struct RunCommand {
 struct ClusterJob {
   MPI_Comm comm;  // with MPI_ERRORS_RETURN: every call is checked
   int32_t rank;
-  PlacedRun run;                // this rank's copies, set up by set_up_rank_run
-  ClockFn clock = seconds_now;  // what the measurement reads; the tests' build runs it fast
+  PlacedRun run;                        // this rank's copies, set up by set_up_rank_run
+  ClockFn clock = seconds_since_start;  // what the measurement reads; the tests' build runs it fast
 };
 
 /*

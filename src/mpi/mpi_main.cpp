@@ -15,10 +15,10 @@
 namespace {
 #ifdef VANT_MPI_TEST_HOOKS
 constexpr auto ADJUST_CENSUS = skew_grid;
-constexpr ClockFn MEASUREMENT_CLOCK = sped_up_seconds_now;
+constexpr ClockFn MEASUREMENT_CLOCK = sped_up_seconds_since_start;
 #else
 constexpr void (*ADJUST_CENSUS)(RankCensus*, int32_t) = nullptr;
-constexpr ClockFn MEASUREMENT_CLOCK = seconds_now;
+constexpr ClockFn MEASUREMENT_CLOCK = seconds_since_start;
 #endif
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 namespace {
-using Clock = std::chrono::steady_clock;  // the clock seconds_now reads
+using Clock = std::chrono::steady_clock;  // the clock seconds_since_start reads
 
 const Clock::time_point hook_origin = Clock::now();  // fixed during start-up, before main
 
@@ -22,7 +22,7 @@ void skew_grid(RankCensus* census, int32_t rank) {
   if (skewed != nullptr && std::atoi(skewed) == rank) census->grid.width *= 2;
 }
 
-double sped_up_seconds_now() {
+double sped_up_seconds_since_start() {
   static const int64_t speed = clock_speed();
   const int64_t real =
       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - hook_origin).count();

@@ -11,11 +11,11 @@
 void skew_grid(RankCensus* census, int32_t rank);
 
 /*
-** The benchmark's clock (seconds_now's whole milliseconds since start-up) running
+** The benchmark's clock (seconds_since_start: whole milliseconds since start-up) running
 ** VANT_MPI_TEST_CLOCK_SPEED times fast (a whole number; unset or not one: its own speed), so a
 ** whole run under test takes seconds. Only the measurement reads it: the MPI library keeps the
 ** real time for its own timers and waits.
 */
-double sped_up_seconds_now();
+double sped_up_seconds_since_start();
 
 #endif

@@ -20,7 +20,7 @@ constexpr size_t LARGEST_RESULTS_FILE = 1 << 20;
 **   "cannot read PATH: REASON"  when it is not a regular file, is too large or fails to read;
 **   "PATH:LINE: REASON"         when its bytes are no results file (parse_results's error).
 ** PATH is shown as terminal_text shows it, cut past SHOWN_PATH_BYTES. bytes and data are then
-*unspecified.
+** unspecified.
 */
 bool load_results_file(const char* path, std::string* bytes, ResultsData* data,
                        std::string* message);

@@ -7,18 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "grid.h"
 #include "results_parse.h"
-
-// The grid a file was measured on: what the arithmetic probe fixes for its number types.
-struct VerifyGrid {
-  double width;
-  double height;
-  double max_whole;
-};
 
 // What verification found, for the archive to keep and show beside the run.
 struct VerifyReport {
-  VerifyGrid grid;
+  GridFigures grid;       // the grid the file was measured on, as its number types fix it
   int64_t kernels;        // kernels timed at once: copies, or ranks x copies
   int32_t largest_count;  // the count of the first data line
   bool net_in_trailer;    // the file was submitted and states its net figure

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "grid.h"
 #include "kernel_sweep.h"
-#include "sweep_rules.h"
 #include "verify.h"
 
 namespace {
@@ -45,10 +45,10 @@ void* take_array(size_t bytes) {
 }
 
 bool take_work(int32_t count, WorkArrays* work) {
-  const auto n = static_cast<size_t>(count);
-  work->records = static_cast<Subinterval*>(take_array(n * sizeof(Subinterval)));
-  work->errors = static_cast<double*>(take_array(2 * n * sizeof(double)));
-  work->indices = static_cast<int32_t*>(take_array(2 * n * sizeof(int32_t)));
+  const WorkBytes bytes = work_bytes(count);
+  work->records = static_cast<Subinterval*>(take_array(bytes.records));
+  work->errors = static_cast<double*>(take_array(bytes.errors));
+  work->indices = static_cast<int32_t*>(take_array(bytes.indices));
   return work->records && work->errors && work->indices;
 }
 
@@ -61,7 +61,7 @@ void release_work(WorkArrays* work) {
 
 uint64_t kernel_check_bytes(const ResultsData* data) {
   const auto largest = static_cast<uint64_t>(data->points.front().subintervals);
-  return largest * (sizeof(Subinterval) + 2 * sizeof(double) + 2 * sizeof(int32_t));
+  return largest * WORK_BYTES_PER_SUBINTERVAL;
 }
 
 KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::string* reason) {
@@ -75,7 +75,7 @@ KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::st
   WorkArrays work;
   const bool taken = take_work(counts.back(), &work);
   if (taken) {
-    const VerifyGrid& grid = report->grid;
+    const GridFigures& grid = report->grid;
     gaps_at_counts(&grid.width, &grid.height, &grid.max_whole, counts.data(), total, work.records,
                    work.errors, work.indices, gaps.data());
   }

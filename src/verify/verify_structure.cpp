@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "grid.h"
 #include "header_rules.h"
 #include "net_bounds.h"
 #include "sweep_rules.h"
@@ -26,7 +27,7 @@ int32_t first_data_line(const ResultsData* data) {
 
 // The grid the trailer's number types fix; a file without a trailer was made with the only
 // types the benchmark has.
-bool grid_of(const ResultsData* data, VerifyGrid* grid, std::string* reason) {
+bool grid_of(const ResultsData* data, GridFigures* grid, std::string* reason) {
   *grid = DOUBLE_INT_GRID;
   if (!data->trailer.present) return true;
   const std::string& computation = trailer_value(&data->trailer, "computation_type");
@@ -38,7 +39,7 @@ bool grid_of(const ResultsData* data, VerifyGrid* grid, std::string* reason) {
 
 // The counts, from the last data line up, must be the sweep's from FIRST_SWEEP_COUNT, below the
 // grid's width; the times must never fall as the count grows.
-bool check_counts_and_times(const ResultsData* data, const VerifyGrid* grid, std::string* reason) {
+bool check_counts_and_times(const ResultsData* data, const GridFigures* grid, std::string* reason) {
   const int32_t first = first_data_line(data);
   const auto last = static_cast<int32_t>(data->points.size()) - 1;
   const DataPoint& smallest = data->points[last];

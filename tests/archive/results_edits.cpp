@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "grid.h"
 #include "kernel_sweep.h"
 #include "results_format.h"
 #include "results_parse.h"
-#include "sweep_rules.h"
 
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> lines;
@@ -59,7 +59,7 @@ std::string from_a_kernel_short_of_one_split(const std::string& file) {
   std::vector<int32_t> counts(total);
   for (int32_t i = 0; i < total; ++i)
     counts[i] = static_cast<int32_t>(data.points[total - 1 - i].subintervals) - 1;
-  const VerifyGrid grid = DOUBLE_INT_GRID;
+  const GridFigures grid = DOUBLE_INT_GRID;
   std::vector<Subinterval> records(counts.back());
   std::vector<double> errors(2 * records.size());
   std::vector<int32_t> indices(2 * records.size());

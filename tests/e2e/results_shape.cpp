@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sweep_rules.h"
+
 std::vector<int32_t> sweep_counts(size_t how_many) {
   std::vector<int32_t> counts;
-  for (int32_t n = 2; counts.size() < how_many;) {
+  for (int32_t n = FIRST_SWEEP_COUNT; counts.size() < how_many; n = next_sweep_count(n)) {
     counts.push_back(n);
-    const auto k = static_cast<int32_t>(n * 1.15);
-    n = k > n ? k : n + 1;
   }
   return counts;
 }

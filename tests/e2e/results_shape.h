@@ -22,7 +22,7 @@ struct ResultsContent {
   std::string trailer;         // the lines that begin with "#", line ends included
 };
 
-// The first how_many counts of the sweep: 2, then each count times 1.15 truncated, or one more.
+// The first how_many counts of the sweep: FIRST_SWEEP_COUNT, then each next_sweep_count.
 std::vector<int32_t> sweep_counts(size_t how_many);
 
 /*

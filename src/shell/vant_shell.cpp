@@ -17,7 +17,7 @@ namespace {
 int run_classic(const char* program_name) {
   TimedRunFn real_timed_run = timed_run;
   const RunPlan plan = classic_plan(&real_timed_run);
-  return run_on_console(&plan, program_name, seconds_now);
+  return run_on_console(&plan, program_name, seconds_since_start);
 }
 
 /*
@@ -34,8 +34,8 @@ int run_copies(int32_t copies, const char* program_name) {
     return EXIT_BAD_ARGUMENT;
   }
   CopiesPlan plan{};
-  const int32_t placed = prepare_copies_plan(&plan, topology, copies, seconds_now, stderr, message,
-                                             PLACEMENT_MESSAGE_SIZE);
+  const int32_t placed = prepare_copies_plan(&plan, topology, copies, seconds_since_start, stderr,
+                                             message, PLACEMENT_MESSAGE_SIZE);
   int status = EXIT_BAD_ARGUMENT;
   if (placed == 0) {
     std::fprintf(stderr, "vant: %s\n", message);
@@ -43,7 +43,7 @@ int run_copies(int32_t copies, const char* program_name) {
     status = run_classic(program_name);
   } else {
     const RunPlan run_plan = copies_run_plan(&plan);
-    status = run_on_console(&run_plan, program_name, seconds_now);
+    status = run_on_console(&run_plan, program_name, seconds_since_start);
   }
   release_copies_plan(&plan);
   return status;

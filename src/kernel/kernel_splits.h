@@ -1,6 +1,6 @@
 // The kernel's set-up and split loop, shared by the timed kernel and the one-pass sweep of gaps.
-#ifndef VANT_KERNEL_SPLITS_H
-#define VANT_KERNEL_SPLITS_H
+#ifndef VANT_KERNEL_KERNEL_SPLITS_H
+#define VANT_KERNEL_KERNEL_SPLITS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The P-copy timed run: P threads time the kernel at once, each in its own work arrays.
-#ifndef VANT_COPIES_RUN_H
-#define VANT_COPIES_RUN_H
+#ifndef VANT_PLACEMENT_COPIES_RUN_H
+#define VANT_PLACEMENT_COPIES_RUN_H
 
 #include <pthread.h>
 

@@ -1,7 +1,7 @@
 // Where one process's copies go among the processes that share its hardware threads; a process
 // alone is share 0 of 1.
-#ifndef VANT_SHARED_PLACEMENT_H
-#define VANT_SHARED_PLACEMENT_H
+#ifndef VANT_PLACEMENT_SHARED_PLACEMENT_H
+#define VANT_PLACEMENT_SHARED_PLACEMENT_H
 
 #include <hwloc.h>
 

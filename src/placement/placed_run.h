@@ -1,6 +1,6 @@
 // A P-copy run on its placement: each copy bound as planned, a refused binding reported once.
-#ifndef VANT_PLACED_RUN_H
-#define VANT_PLACED_RUN_H
+#ifndef VANT_PLACEMENT_PLACED_RUN_H
+#define VANT_PLACEMENT_PLACED_RUN_H
 
 #include <hwloc.h>
 

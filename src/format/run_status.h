@@ -1,6 +1,6 @@
 // The outcome that every timed run and every kernel call reports.
-#ifndef VANT_RUN_STATUS_H
-#define VANT_RUN_STATUS_H
+#ifndef VANT_FORMAT_RUN_STATUS_H
+#define VANT_FORMAT_RUN_STATUS_H
 
 #include <cstdint>
 

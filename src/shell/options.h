@@ -1,6 +1,6 @@
 // The command line of vant and vant-mpi: its options, and what is printed for them.
-#ifndef VANT_OPTIONS_H
-#define VANT_OPTIONS_H
+#ifndef VANT_SHELL_OPTIONS_H
+#define VANT_SHELL_OPTIONS_H
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The results file's layout, written by the benchmark and read back by the results reader.
-#ifndef VANT_RESULTS_FORMAT_H
-#define VANT_RESULTS_FORMAT_H
+#ifndef VANT_FORMAT_RESULTS_FORMAT_H
+#define VANT_FORMAT_RESULTS_FORMAT_H
 
 #include <cinttypes>
 #include <cstdint>

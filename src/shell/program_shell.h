@@ -1,7 +1,7 @@
 // The shell of vant and vant-mpi: the command line read and answered, then the benchmark run on
 // the real console.
-#ifndef VANT_PROGRAM_SHELL_H
-#define VANT_PROGRAM_SHELL_H
+#ifndef VANT_SHELL_PROGRAM_SHELL_H
+#define VANT_SHELL_PROGRAM_SHELL_H
 
 #include <cstdint>
 #include <cstdio>
@@ -37,9 +37,9 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
 
 /*
 ** Runs the benchmark once as plan says on the real console (standard input and output), reading
-** clock (seconds_now: the real one), and RESULTS_FILE_NAME in the current folder, with Ctrl-C
-** armed, and SIGTERM, SIGHUP and SIGPIPE ending it as a second Ctrl-C does. Returns run_vant's
-** status.
+** clock (seconds_since_start: the real one), and RESULTS_FILE_NAME in the current folder, with
+** Ctrl-C armed, and SIGTERM, SIGHUP and SIGPIPE ending it as a second Ctrl-C does. Returns
+** run_vant's status.
 */
 int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock);
 

@@ -1,6 +1,6 @@
 // The kernel's gaps at many counts from one pass to the largest, as a verifier needs them.
-#ifndef VANT_KERNEL_SWEEP_H
-#define VANT_KERNEL_SWEEP_H
+#ifndef VANT_KERNEL_KERNEL_SWEEP_H
+#define VANT_KERNEL_KERNEL_SWEEP_H
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // vant's shell: its name and usage, and its run on this machine, one copy or several at once.
-#ifndef VANT_VANT_SHELL_H
-#define VANT_VANT_SHELL_H
+#ifndef VANT_SHELL_VANT_SHELL_H
+#define VANT_SHELL_VANT_SHELL_H
 
 #include "program_shell.h"
 

@@ -1,6 +1,6 @@
 // One measured point of the sweep, as the driver gathers it and the results file records it.
-#ifndef VANT_SAMPLE_H
-#define VANT_SAMPLE_H
+#ifndef VANT_FORMAT_SAMPLE_H
+#define VANT_FORMAT_SAMPLE_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // What the machine is: its topology loaded, and its processor model, counts of its parts and its
 // caches, as a record and a line.
-#ifndef VANT_TOPOLOGY_H
-#define VANT_TOPOLOGY_H
+#ifndef VANT_PLACEMENT_TOPOLOGY_H
+#define VANT_PLACEMENT_TOPOLOGY_H
 
 #include <hwloc.h>
 

@@ -1,6 +1,6 @@
 // Where the copies of a P-copy run go: one hardware thread each, spread down the machine's tree.
-#ifndef VANT_PLACEMENT_H
-#define VANT_PLACEMENT_H
+#ifndef VANT_PLACEMENT_PLACEMENT_H
+#define VANT_PLACEMENT_PLACEMENT_H
 
 #include <hwloc.h>
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "utf8.h"
+
 TEST(JsonOut, MakesEveryByteSequenceValidUtf8) {
   const struct {
     std::string bytes, text;

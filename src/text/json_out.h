@@ -6,15 +6,8 @@
 #include <string>
 #include <string_view>
 
-/*
-** bytes as valid UTF-8: every byte that does not begin a well-formed sequence (stray
-** continuation bytes, overlong forms, surrogates, code points beyond U+10FFFF, a sequence cut
-** short) becomes U+FFFD, the replacement character; all else is kept.
-*/
-std::string valid_utf8(std::string_view bytes);
-
-// Appends bytes as a JSON string, quotes included: valid_utf8, then '"', '\' and the control
-// characters escaped.
+// Appends bytes as a JSON string, quotes included: valid_utf8 (utf8.h), then '"', '\' and the
+// control characters escaped.
 void json_string(std::string* out, std::string_view bytes);
 
 // Appends a number: a double in the shortest form that reads back the same, never NaN or an

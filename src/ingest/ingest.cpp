@@ -7,6 +7,7 @@
 #include "private_answers.h"
 #include "secrets.h"
 #include "trailer_value.h"
+#include "utf8.h"
 #include "verify.h"
 
 namespace {

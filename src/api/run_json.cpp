@@ -161,30 +161,23 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
   return out;
 }
 
-std::string run_json(const Archive* archive, const RunSummary& run, const std::string& public_file,
-                     const std::string& verification) {
-  ResultsData data;
-  ParseError error;
-  parse_results(public_file.data(), public_file.size(), &data, &error);  // it parsed when stored
+std::string run_json(const Archive* archive, const StoredRun& run) {
+  const int64_t id = run.summary.id;
   std::string out = "{";
-  summary_fields(&out, archive, run);
-  points_json(&out, data.points);
-  trailer_json(&out, data.trailer);
-  headers_json(&out, data);
+  summary_fields(&out, archive, run.summary);
+  points_json(&out, run.data.points);
+  trailer_json(&out, run.data.trailer);
+  headers_json(&out, run.data);
   json_key(&out, "verification");
-  out += verification;  // written by ingest as JSON
+  out += run.verification;  // written by ingest as JSON
   out += ',';
-  field(&out, "file_url", archive->public_url + "/api/runs/" + std::to_string(run.id) + "/file");
-  field(&out, "csv_url",
-        archive->public_url + "/api/runs/" + std::to_string(run.id) + "/points.csv");
+  field(&out, "file_url", archive->public_url + "/api/runs/" + std::to_string(id) + "/file");
+  field(&out, "csv_url", archive->public_url + "/api/runs/" + std::to_string(id) + "/points.csv");
   close_object(&out);
   return out;
 }
 
-std::string points_csv(const std::string& public_file) {
-  ResultsData data;
-  ParseError error;
-  parse_results(public_file.data(), public_file.size(), &data, &error);
+std::string points_csv(const ResultsData& data) {
   std::string out = "seconds_per_call,zelts,quality,subintervals,memory_bytes\r\n";
   for (const DataPoint& point : data.points) {  // with the file's own digits
     char line[160];

@@ -8,6 +8,7 @@
 
 #include "archive.h"
 #include "store.h"
+#include "stored_run.h"
 
 // {"total":N,"offset":O,"limit":L,"runs":[summary...]}; each summary as summary_fields writes it.
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
@@ -16,14 +17,13 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 /*
 ** One run: its summary, then "points", "trailer" (its public fields, or null when the run was
 ** not submitted), "copies_header" and "cluster" (or null), "verification" (the stored report)
-** and the addresses of its file and CSV. public_file is the stored public file.
+** and the addresses of its file and CSV.
 */
-std::string run_json(const Archive* archive, const RunSummary& run, const std::string& public_file,
-                     const std::string& verification);
+std::string run_json(const Archive* archive, const StoredRun& run);
 
-// The run's points, one line each: seconds_per_call,zelts,quality,subintervals,memory_bytes,
-// with the digits the results file prints; CR LF line ends, a header line first.
-std::string points_csv(const std::string& public_file);
+// The points of a run's file, one line each: seconds_per_call,zelts,quality,subintervals,
+// memory_bytes, with the digits the results file prints; CR LF line ends, a header line first.
+std::string points_csv(const ResultsData& data);
 
 // {"error":"..."}.
 std::string error_json(const std::string& message);

@@ -60,9 +60,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
-  Archive archive{nullptr,    &gate, options->public_url,
-                  {},         {},    static_cast<size_t>(options->max_upload),
-                  seconds_now};
+  Archive archive{nullptr,     &gate, options->public_url,
+                  {},          {},    static_cast<size_t>(options->max_upload),
+                  seconds_now, err};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
       !secret_hash(options->upload_token_file, "VANT_ARCHIVE_UPLOAD_TOKEN",
@@ -121,7 +121,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
-  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now};
+  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now, err};
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {

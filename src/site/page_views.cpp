@@ -34,15 +34,13 @@ bool read_verification(const std::string& report, RunVerification* v) {
   return true;
 }
 
-RunView run_view(const RunSummary& summary, const std::string& public_file,
-                 const std::string& report) {
+RunView run_view(const StoredRun& run) {
   RunView view{};
-  view.summary = summary;
-  ParseError error;
-  parse_results(public_file.data(), public_file.size(), &view.data, &error);
+  view.summary = run.summary;
+  view.data = run.data;
   if (view.data.trailer.present) {
     view.country = country_of(trailer_value(&view.data.trailer, "address"));
   }
-  view.verification_read = read_verification(report, &view.verification);
+  view.verification_read = read_verification(run.verification, &view.verification);
   return view;
 }

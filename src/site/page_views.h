@@ -5,6 +5,7 @@
 #include <string>
 
 #include "page_records.h"
+#include "stored_run.h"
 
 /*
 ** Reads the verification report that ingest stored (a JSON object) into verification; false
@@ -12,11 +13,8 @@
 */
 bool read_verification(const std::string& report, RunVerification* verification);
 
-/*
-** The run as its page shows it: summary, the public file parsed (it parsed when stored), the
-** country of its address line, and its verification report.
-*/
-RunView run_view(const RunSummary& summary, const std::string& public_file,
-                 const std::string& report);
+// The run as its page shows it: summary, the public file parsed, the country of its address
+// line, and its verification report.
+RunView run_view(const StoredRun& run);
 
 #endif

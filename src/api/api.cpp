@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ingest.h"
-#include "json_out.h"
+#include "json_text.h"
 #include "query_values.h"
 #include "run_json.h"
 #include "secrets.h"
@@ -63,15 +63,13 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
     send_api_error(res, outcome.status, outcome.error);
     return;
   }
-  std::string body = "{\"id\":" + std::to_string(outcome.id) + ",\"url\":";
-  json_string(&body, run_url(archive, outcome.id));
+  nlohmann::ordered_json answer = {{"id", outcome.id}, {"url", run_url(archive, outcome.id)}};
   if (outcome.status == 201) {
-    body += ",\"withdraw_token\":";
-    json_string(&body, outcome.withdraw_token);
+    answer["withdraw_token"] = outcome.withdraw_token;
   } else {
-    body += ",\"duplicate\":true";
+    answer["duplicate"] = true;
   }
-  send_json(res, outcome.status, body + "}");
+  send_json(res, outcome.status, json_text(answer));
 }
 
 void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -129,7 +127,7 @@ void delete_run(Archive* archive, const httplib::Request& req, httplib::Response
   }
   const StoreStatus deleted = store_delete_run(archive->store, id, &error);
   if (deleted != STORE_OK) return send_api_store_failure(res, deleted);
-  send_json(res, 200, "{\"id\":" + std::to_string(id) + ",\"deleted\":true}");
+  send_json(res, 200, json_text({{"id", id}, {"deleted", true}}));
 }
 
 // Whether the request is the administrator's; answers 401 or 403 when it is not.
@@ -154,8 +152,7 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
   const StoreStatus status =
       id == 0 ? STORE_NOT_FOUND : store_set_hidden(archive->store, id, hidden, &error);
   if (status != STORE_OK) return send_api_store_failure(res, status);
-  send_json(res, 200,
-            "{\"id\":" + std::to_string(id) + ",\"hidden\":" + (hidden ? "true" : "false") + "}");
+  send_json(res, 200, json_text({{"id", id}, {"hidden", hidden}}));
 }
 
 void get_personal(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -164,18 +161,11 @@ void get_personal(Archive* archive, const httplib::Request& req, httplib::Respon
   std::string error;
   const StoreStatus status = store_personal_fields(archive->store, &fields, &error);
   if (status != STORE_OK) return send_api_store_failure(res, status);
-  std::string out = "{\"runs\":[";
+  nlohmann::ordered_json runs = nlohmann::ordered_json::array();
   for (const PersonalFields& f : fields) {
-    out += "{\"id\":" + std::to_string(f.id) + ",\"name\":";
-    json_string(&out, f.name);
-    out += ",\"address\":";
-    json_string(&out, f.address);
-    out += ",\"email\":";
-    json_string(&out, f.email);
-    out += "},";
+    runs.push_back({{"id", f.id}, {"name", f.name}, {"address", f.address}, {"email", f.email}});
   }
-  if (out.back() == ',') out.pop_back();
-  send_json(res, 200, out + "]}");
+  send_json(res, 200, json_text({{"runs", runs}}));
 }
 
 void get_original(Archive* archive, const httplib::Request& req, httplib::Response& res) {

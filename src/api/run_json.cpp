@@ -5,9 +5,33 @@
 #include <cstring>
 #include <ctime>
 
-#include "json_out.h"
+#include "data_point_keys.h"
+#include "json_text.h"
 #include "private_answers.h"
-#include "results_parse.h"
+
+using nlohmann::ordered_json;
+
+// The records the API writes as they are, found by nlohmann-json beside them.
+void to_json(ordered_json& json, const DataPoint& point) {
+  json = {{DATA_POINT_KEYS.time, point.time},
+          {DATA_POINT_KEYS.rate, point.rate},
+          {DATA_POINT_KEYS.quality, point.quality},
+          {DATA_POINT_KEYS.subintervals, static_cast<int64_t>(point.subintervals)},
+          {DATA_POINT_KEYS.memory, point.memory}};
+}
+
+void to_json(ordered_json& json, const CopiesHeader& header) {
+  json = {
+      {"copies", header.copies}, {"placement", header.placement}, {"topology", header.topology}};
+}
+
+void to_json(ordered_json& json, const ClusterHost& host) {
+  json = {{"ranks", host.ranks}, {"name", host.name}, {"topology", host.topology}};
+}
+
+void to_json(ordered_json& json, const ClusterHeader& cluster) {
+  json = {{"ranks", cluster.ranks}, {"copies", cluster.copies}, {"hosts", cluster.hosts}};
+}
 
 namespace {
 // Seconds since 1970 as ISO 8601 in UTC, e.g. 2026-12-14T06:44:10Z.
@@ -20,165 +44,76 @@ std::string iso_time(int64_t seconds) {
   return text;
 }
 
-void field(std::string* out, const char* key, int64_t value) {
-  json_key(out, key);
-  json_integer(out, value);
-  *out += ',';
-}
-
-void field(std::string* out, const char* key, double value) {
-  json_key(out, key);
-  json_number(out, value);
-  *out += ',';
-}
-
-void field(std::string* out, const char* key, const std::string& value) {
-  json_key(out, key);
-  json_string(out, value);
-  *out += ',';
-}
-
-// The summary's fields, each followed by a comma.
-void summary_fields(std::string* out, const Archive* archive, const RunSummary& run) {
-  field(out, "id", run.id);
-  field(out, "url", run_url(archive, run.id));
-  field(out, "received", iso_time(run.received));
-  field(out, "net_zelts", run.net_zelts);
-  field(out, "net_source", std::string(run.net_in_trailer ? "trailer" : "data lines"));
-  field(out, "peak_zelts", run.peak_zelts);
-  field(out, "point_count", run.point_count);
-  field(out, "largest_count", run.largest_count);
-  field(out, "copies", run.copies);
-  field(out, "ranks", run.ranks);
-  field(out, "kernels", run.kernels);
-  field(out, "hosts", run.hosts);
-  field(out, "date_taken", run.date_taken);
-  field(out, "model", run.model);
-  field(out, "operating_system", run.operating_system);
-  field(out, "processor", run.processor);
-  if (run.hidden) *out += "\"hidden\":true,";
-  *out += "\"verified\":true,";
-}
-
-void close_object(std::string* out) {
-  if (out->back() == ',') out->pop_back();
-  *out += '}';
-}
-
-void points_json(std::string* out, const std::vector<DataPoint>& points) {
-  json_key(out, "points");
-  *out += '[';
-  for (const DataPoint& point : points) {
-    *out += '{';
-    field(out, "seconds_per_call", point.time);
-    field(out, "zelts", point.rate);
-    field(out, "quality", point.quality);
-    field(out, "subintervals", static_cast<int64_t>(point.subintervals));
-    field(out, "memory_bytes", point.memory);
-    close_object(out);
-    *out += ',';
-  }
-  if (out->back() == ',') out->pop_back();
-  *out += "],";
+// The summary's fields, as the list and the run both begin.
+ordered_json summary_json(const Archive* archive, const RunSummary& run) {
+  ordered_json json = {{"id", run.id},
+                       {"url", run_url(archive, run.id)},
+                       {"received", iso_time(run.received)},
+                       {"net_zelts", run.net_zelts},
+                       {"net_source", run.net_in_trailer ? "trailer" : "data lines"},
+                       {"peak_zelts", run.peak_zelts},
+                       {"point_count", run.point_count},
+                       {"largest_count", run.largest_count},
+                       {"copies", run.copies},
+                       {"ranks", run.ranks},
+                       {"kernels", run.kernels},
+                       {"hosts", run.hosts},
+                       {"date_taken", run.date_taken},
+                       {"model", run.model},
+                       {"operating_system", run.operating_system},
+                       {"processor", run.processor}};
+  if (run.hidden) json["hidden"] = true;
+  json["verified"] = true;
+  return json;
 }
 
 // The trailer's public lines by their keys; the private ones are left out, the address line
-// gives only its country.
-void trailer_json(std::string* out, const Trailer& trailer) {
-  json_key(out, "trailer");
-  if (!trailer.present) {
-    *out += "null,";
-    return;
-  }
-  *out += '{';
+// gives only its country. null when the run was not submitted.
+ordered_json trailer_json(const Trailer& trailer) {
+  if (!trailer.present) return nullptr;
+  ordered_json json = ordered_json::object();
   for (int32_t i = 0; i < TRAILER_LINE_COUNT; ++i) {
     const char* key = TRAILER_LINES[i].key;
-    if (std::strcmp(key, "address") == 0) field(out, "country", country_of(trailer.values[i]));
+    if (std::strcmp(key, "address") == 0) json["country"] = country_of(trailer.values[i]);
     bool is_private = false;
     for (const char* hidden : PRIVATE_KEYS)
       is_private = is_private || std::strcmp(key, hidden) == 0;
     if (is_private) continue;
     if (TRAILER_LINES[i].value == VALUE_NET) {
-      field(out, key, trailer.net_zelts);
+      json[key] = trailer.net_zelts;
     } else {
-      field(out, key, trailer.values[i]);
+      json[key] = trailer.values[i];
     }
   }
-  close_object(out);
-  *out += ',';
-}
-
-void headers_json(std::string* out, const ResultsData& data) {
-  json_key(out, "copies_header");
-  if (data.header.present) {
-    *out += '{';
-    field(out, "copies", static_cast<int64_t>(data.header.copies));
-    field(out, "placement", data.header.placement);
-    field(out, "topology", data.header.topology);
-    close_object(out);
-    *out += ',';
-  } else {
-    *out += "null,";
-  }
-  json_key(out, "cluster");
-  if (!data.cluster.present) {
-    *out += "null,";
-    return;
-  }
-  *out += '{';
-  field(out, "ranks", static_cast<int64_t>(data.cluster.ranks));
-  field(out, "copies", static_cast<int64_t>(data.cluster.copies));
-  json_key(out, "hosts");
-  *out += '[';
-  for (const ClusterHost& host : data.cluster.hosts) {
-    *out += '{';
-    field(out, "ranks", static_cast<int64_t>(host.ranks));
-    field(out, "name", host.name);
-    field(out, "topology", host.topology);
-    close_object(out);
-    *out += ',';
-  }
-  if (out->back() == ',') out->pop_back();
-  *out += "]},";
+  return json;
 }
 }  // namespace
 
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
                       int64_t offset, int64_t limit) {
-  std::string out = "{";
-  field(&out, "total", total);
-  field(&out, "offset", offset);
-  field(&out, "limit", limit);
-  out += "\"runs\":[";
-  for (const RunSummary& run : runs) {
-    out += '{';
-    summary_fields(&out, archive, run);
-    close_object(&out);
-    out += ',';
-  }
-  if (out.back() == ',') out.pop_back();
-  out += "]}";
-  return out;
+  ordered_json json = {{"total", total}, {"offset", offset}, {"limit", limit}};
+  ordered_json& list = json["runs"] = ordered_json::array();
+  for (const RunSummary& run : runs) list.push_back(summary_json(archive, run));
+  return json_text(json);
 }
 
 std::string run_json(const Archive* archive, const StoredRun& run) {
-  const int64_t id = run.summary.id;
-  std::string out = "{";
-  summary_fields(&out, archive, run.summary);
-  points_json(&out, run.data.points);
-  trailer_json(&out, run.data.trailer);
-  headers_json(&out, run.data);
-  json_key(&out, "verification");
-  out += run.verification;  // written by ingest as JSON
-  out += ',';
-  field(&out, "file_url", archive->public_url + "/api/runs/" + std::to_string(id) + "/file");
-  field(&out, "csv_url", archive->public_url + "/api/runs/" + std::to_string(id) + "/points.csv");
-  close_object(&out);
-  return out;
+  const std::string run_api = archive->public_url + "/api/runs/" + std::to_string(run.summary.id);
+  ordered_json json = summary_json(archive, run.summary);
+  json["points"] = run.data.points;
+  json["trailer"] = trailer_json(run.data.trailer);
+  json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;
+  json["cluster"] = run.data.cluster.present ? ordered_json(run.data.cluster) : nullptr;
+  json["verification"] = run.verification_read ? ordered_json(run.verification) : nullptr;
+  json["file_url"] = run_api + "/file";
+  json["csv_url"] = run_api + "/points.csv";
+  return json_text(json);
 }
 
 std::string points_csv(const ResultsData& data) {
-  std::string out = "seconds_per_call,zelts,quality,subintervals,memory_bytes\r\n";
+  const DataPointKeys& keys = DATA_POINT_KEYS;
+  std::string out = std::string(keys.time) + "," + keys.rate + "," + keys.quality + "," +
+                    keys.subintervals + "," + keys.memory + "\r\n";
   for (const DataPoint& point : data.points) {  // with the file's own digits
     char line[160];
     std::snprintf(line, sizeof line, "%.10f,%.0f,%.0f,%.0f,%lld\r\n", point.time, point.rate,
@@ -186,11 +121,4 @@ std::string points_csv(const ResultsData& data) {
     out += line;
   }
   return out;
-}
-
-std::string error_json(const std::string& message) {
-  std::string out = "{";
-  json_key(&out, "error");
-  json_string(&out, message);
-  return out + "}";
 }

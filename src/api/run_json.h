@@ -16,16 +16,13 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 
 /*
 ** One run: its summary, then "points", "trailer" (its public fields, or null when the run was
-** not submitted), "copies_header" and "cluster" (or null), "verification" (the stored report)
-** and the addresses of its file and CSV.
+** not submitted), "copies_header" and "cluster" (or null), "verification" (the stored report,
+** or null when it could not be read) and the addresses of its file and CSV.
 */
 std::string run_json(const Archive* archive, const StoredRun& run);
 
 // The points of a run's file, one line each: seconds_per_call,zelts,quality,subintervals,
 // memory_bytes, with the digits the results file prints; CR LF line ends, a header line first.
 std::string points_csv(const ResultsData& data);
-
-// {"error":"..."}.
-std::string error_json(const std::string& message);
 
 #endif

@@ -20,11 +20,11 @@ httplib::Server::Handler archive_route(Archive* archive, ArchiveHandler handler)
 
 bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Response& res,
                RefusalWriter write, const std::string& not_found, StoredRun* run) {
-  std::string error;
+  std::string report, error;
   const StoreStatus status = id == 0
                                  ? STORE_NOT_FOUND
                                  : store_get_run(archive->store, id, include_hidden, &run->summary,
-                                                 &run->public_file, &run->verification, &error);
+                                                 &run->public_file, &report, &error);
   if (status != STORE_OK) {
     send_store_failure(res, status, write, not_found);
     return false;
@@ -37,5 +37,8 @@ bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Respo
     write(res, 500, "the stored run cannot be read");
     return false;
   }
+  const nlohmann::json json = nlohmann::json::parse(report, nullptr, false);
+  run->verification_read = json.is_object();
+  run->verification = run->verification_read ? json.get<VerifyReport>() : VerifyReport{};
   return true;
 }

@@ -12,6 +12,7 @@
 #include "results_parse.h"
 #include "server_rules.h"
 #include "store.h"
+#include "verify_report.h"
 
 // A route's handler, given the archive it answers from.
 using ArchiveHandler = void (*)(Archive* archive, const httplib::Request& req,
@@ -30,9 +31,10 @@ void send_store_failure(httplib::Response& res, StoreStatus status, RefusalWrite
 // A run as the store keeps it, its public file parsed.
 struct StoredRun {
   RunSummary summary;
-  std::string public_file;   // the person's answers already emptied
-  std::string verification;  // the report ingest stored, as JSON
-  ResultsData data;          // public_file parsed
+  std::string public_file;    // the person's answers already emptied
+  ResultsData data;           // public_file parsed
+  bool verification_read;     // false when the stored report is no JSON object
+  VerifyReport verification;  // the report ingest stored
 };
 
 /*

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "json_out.h"
+#include "json_text.h"
 #include "private_answers.h"
 #include "secrets.h"
 #include "trailer_value.h"
@@ -16,36 +16,6 @@ constexpr uint64_t MIB = 1024 * 1024;
 
 IngestOutcome refusal(int status, std::string error, int retry_after = 0) {
   return IngestOutcome{status, 0, {}, std::move(error), retry_after};
-}
-
-// The verification report as the run's JSON shows it.
-std::string report_json(const VerifyReport& report, size_t points) {
-  std::string out = "{\"passed\":true,\"kernel_recomputed\":";
-  out += report.kernel_checked ? "true" : "false";
-  out += ",\"grid\":{\"width\":";
-  json_number(&out, report.grid.width);
-  out += ",\"height\":";
-  json_number(&out, report.grid.height);
-  out += ",\"max_whole\":";
-  json_number(&out, report.grid.max_whole);
-  out += "},\"kernels\":";
-  json_integer(&out, report.kernels);
-  out += ",\"counts_checked\":";
-  json_integer(&out, static_cast<int64_t>(points));
-  out += ",\"largest_count\":";
-  json_integer(&out, report.largest_count);
-  out += ",\"largest_quality_deviation\":";
-  json_number(&out, report.largest_deviation);
-  out += ",\"net_zelts\":{\"stated_in_trailer\":";
-  out += report.net_in_trailer ? "true" : "false";
-  out += ",\"recomputed\":";
-  json_number(&out, report.net_recomputed);
-  out += ",\"allowed_low\":";
-  json_number(&out, report.net_low);
-  out += ",\"allowed_high\":";
-  json_number(&out, report.net_high);
-  out += "}}";
-  return out;
 }
 
 // The run as the store keeps it.
@@ -77,7 +47,7 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 text("name"),
                 text("address"),
                 text("email"),
-                report_json(report, data.points.size())};
+                json_text(report)};
 }
 
 // Runs the kernel check within the gate; status 0 when it agreed.
@@ -128,6 +98,8 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
 
   IngestOutcome kernel = check_kernel(archive, data, &report);
   if (kernel.status != 0) return kernel;
+  report.passed = true;  // as stored: every check agreed, at every data line
+  report.counts_checked = static_cast<int64_t>(data.points.size());
   const std::string token = random_token();
   if (token.empty()) return refusal(500, "no random token could be made");
   const NewRun run = new_run(archive, bytes, data, report, hash, token);

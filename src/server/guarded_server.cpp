@@ -8,9 +8,9 @@
 
 #include <cstring>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 #include "deadline_stream.h"
+#include "json_text.h"
 
 namespace {
 constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // of a refused request, so the 503 is seen
@@ -117,7 +117,7 @@ bool GuardedServer::process_and_close_socket(int socket) {
 }
 
 void GuardedServer::refuse(int socket, const std::string& address, const char* reason) {
-  const std::string body = nlohmann::ordered_json{{"error", reason}}.dump();
+  const std::string body = error_json(reason);
   const std::string answer =
       "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; "
       "charset=utf-8\r\nContent-Length: " +

@@ -38,8 +38,3 @@ void json_number(std::string* out, double value) {
 void json_integer(std::string* out, int64_t value) {
   *out += std::to_string(value);
 }
-
-void json_key(std::string* out, std::string_view key) {
-  json_string(out, key);
-  *out += ':';
-}

@@ -1,4 +1,4 @@
-// Writing JSON by hand, for output only: every text made valid UTF-8 and escaped.
+// JSON strings and numbers as text: every text made valid UTF-8 and escaped, numbers exact.
 #ifndef VANT_JSON_OUT_H
 #define VANT_JSON_OUT_H
 
@@ -14,8 +14,5 @@ void json_string(std::string* out, std::string_view bytes);
 // infinity (written as null); an integer in decimal.
 void json_number(std::string* out, double value);
 void json_integer(std::string* out, int64_t value);
-
-// Appends "key": (the key as json_string, then a colon).
-void json_key(std::string* out, std::string_view key);
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "ingest.h"
 #include "results_load.h"
 #include "schema.h"
+#include "secret.h"
 #include "secrets.h"
 #include "server_setup.h"
 #include "small_file.h"
@@ -36,15 +38,37 @@ Store* open_store(const ArchiveOptions* options, int32_t connections, FILE* err)
   return store;
 }
 
-// The hash of a secret from its file or variable; false after a line on err.
+// The hash of a secret from its file (path not empty) or its variable, empty when neither
+// names one; false after a line on err.
 bool secret_hash(const std::string& path, const char* variable, std::string* hash, FILE* err) {
-  std::string secret, error;
-  if (!read_secret(path, variable, &secret, &error)) {
-    std::fprintf(err, "vant-archive: %s\n", error.c_str());
-    return false;
+  std::string secret, reason;
+  FileFault fault = FILE_READ;
+  const bool from_file = !path.empty();
+  const SecretFound found = read_secret(from_file ? path.c_str() : nullptr, std::getenv(variable),
+                                        &secret, &fault, &reason);
+  const std::string source = from_file ? terminal_text(path, SHOWN_PATH_BYTES) : variable;
+  switch (found) {
+    case SECRET_READ:
+    case SECRET_UNSET:
+      *hash = secret.empty() ? std::string() : sha256_hex(secret);
+      return true;
+    case SECRET_UNREADABLE:
+      std::fprintf(err, "vant-archive: cannot read a secret from %s\n", source.c_str());
+      return false;
+    case SECRET_EMPTY:
+      std::fprintf(err,
+                   from_file ? "vant-archive: %s holds no secret on its first line\n"
+                             : "vant-archive: %s is set but empty\n",
+                   source.c_str());
+      return false;
+    case SECRET_MALFORMED:
+      std::fprintf(err,
+                   from_file ? "vant-archive: %s must hold one line of visible ASCII characters\n"
+                             : "vant-archive: %s must hold visible ASCII characters only\n",
+                   source.c_str());
+      return false;
   }
-  *hash = secret.empty() ? std::string() : sha256_hex(secret);
-  return true;
+  return false;
 }
 
 std::string url_host(const std::string& host) {

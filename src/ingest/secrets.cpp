@@ -5,11 +5,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include "terminal_text.h"
-
 namespace {
 constexpr int TOKEN_BYTES = 32;
 
@@ -23,11 +18,6 @@ std::string hex_of(const unsigned char* bytes, size_t size) {
   return text;
 }
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 }  // namespace
 
 std::string sha256_hex(std::string_view bytes) {
@@ -45,27 +35,4 @@ std::string random_token() {
 
 bool same_hash(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-bool read_secret(const std::string& path, const char* name, std::string* secret,
-                 std::string* error) {
-  secret->clear();
-  if (path.empty()) {
-    const char* value = std::getenv(name);
-    if (!value) return true;
-    *secret = trimmed(value);
-    if (secret->empty()) *error = std::string(name) + " is set but empty";
-    return !secret->empty();
-  }
-  std::ifstream file(path);
-  std::string line;
-  if (!file || !std::getline(file, line)) {
-    *error = "cannot read a secret from " + terminal_text(path, SHOWN_PATH_BYTES);
-    return false;
-  }
-  *secret = trimmed(line);
-  if (secret->empty()) {
-    *error = terminal_text(path, SHOWN_PATH_BYTES) + " holds no secret on its first line";
-  }
-  return !secret->empty();
 }

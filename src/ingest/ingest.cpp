@@ -18,6 +18,11 @@ IngestOutcome refusal(int status, std::string error, int retry_after = 0) {
   return IngestOutcome{status, 0, {}, std::move(error), retry_after};
 }
 
+// The answer to a store's failure during an upload: 500 with the store's own line.
+IngestOutcome storage_failed(const std::string& error) {
+  return refusal(500, "storage failed: " + error);
+}
+
 // The run as the store keeps it.
 NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data,
                const VerifyReport& report, const std::string& hash, const std::string& token) {
@@ -94,7 +99,7 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   std::string error;
   const StoreStatus known = store_find_hash(archive->store, hash, &id, &error);
   if (known == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
-  if (known == STORE_ERROR) return refusal(500, "storage failed: " + error);
+  if (known == STORE_ERROR) return storage_failed(error);
 
   IngestOutcome kernel = check_kernel(archive, data, &report);
   if (kernel.status != 0) return kernel;
@@ -105,6 +110,6 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   const NewRun run = new_run(archive, bytes, data, report, hash, token);
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
   if (stored == STORE_DUPLICATE) return IngestOutcome{200, id, {}, {}, 0};
-  if (stored != STORE_OK) return refusal(500, "storage failed: " + error);
+  if (stored != STORE_OK) return storage_failed(error);
   return IngestOutcome{201, id, token, {}, 0};
 }

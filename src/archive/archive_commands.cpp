@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "ingest.h"
 #include "results_load.h"
 #include "schema.h"
+#include "secret.h"
 #include "secrets.h"
 #include "server_setup.h"
 #include "small_file.h"
@@ -36,15 +38,37 @@ Store* open_store(const ArchiveOptions* options, int32_t connections, FILE* err)
   return store;
 }
 
-// The hash of a secret from its file or variable; false after a line on err.
+// The hash of a secret from its file (path not empty) or its variable, empty when neither
+// names one; false after a line on err.
 bool secret_hash(const std::string& path, const char* variable, std::string* hash, FILE* err) {
-  std::string secret, error;
-  if (!read_secret(path, variable, &secret, &error)) {
-    std::fprintf(err, "vant-archive: %s\n", error.c_str());
-    return false;
+  std::string secret, reason;
+  FileFault fault = FILE_READ;
+  const bool from_file = !path.empty();
+  const SecretFound found = read_secret(from_file ? path.c_str() : nullptr, std::getenv(variable),
+                                        &secret, &fault, &reason);
+  const std::string source = from_file ? terminal_text(path, SHOWN_PATH_BYTES) : variable;
+  switch (found) {
+    case SECRET_READ:
+    case SECRET_UNSET:
+      *hash = secret.empty() ? std::string() : sha256_hex(secret);
+      return true;
+    case SECRET_UNREADABLE:
+      std::fprintf(err, "vant-archive: cannot read a secret from %s\n", source.c_str());
+      return false;
+    case SECRET_EMPTY:
+      std::fprintf(err,
+                   from_file ? "vant-archive: %s holds no secret on its first line\n"
+                             : "vant-archive: %s is set but empty\n",
+                   source.c_str());
+      return false;
+    case SECRET_MALFORMED:
+      std::fprintf(err,
+                   from_file ? "vant-archive: %s must hold one line of visible ASCII characters\n"
+                             : "vant-archive: %s must hold visible ASCII characters only\n",
+                   source.c_str());
+      return false;
   }
-  *hash = secret.empty() ? std::string() : sha256_hex(secret);
-  return true;
+  return false;
 }
 
 std::string url_host(const std::string& host) {
@@ -60,9 +84,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
-  Archive archive{nullptr,    &gate, options->public_url,
-                  {},         {},    static_cast<size_t>(options->max_upload),
-                  seconds_now};
+  Archive archive{nullptr,     &gate, options->public_url,
+                  {},          {},    static_cast<size_t>(options->max_upload),
+                  seconds_now, err};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
       !secret_hash(options->upload_token_file, "VANT_ARCHIVE_UPLOAD_TOKEN",
@@ -121,7 +145,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
-  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now};
+  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now, err};
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {

@@ -7,42 +7,15 @@
 
 #include "text_out.h"
 #include "units.h"
+#include "utf8.h"
 
 namespace {
-constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
-
-// The code point of the well-formed UTF-8 character of length bytes at text.
-uint32_t code_point(const unsigned char* text, size_t length) {
-  static constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  uint32_t point = text[0] & LEAD_BITS[length];
-  for (size_t i = 1; i < length; ++i) point = (point << 6) | (text[i] & 0x3F);
-  return point;
-}
-
 // Whether HTML takes the character at point in a page's text without a parse error.
 bool allowed_in_html(uint32_t point) {
   if (point < 0x20) return point == '\t' || point == '\n' || point == '\r';
   if (point >= 0x7F && point <= 0x9F) return false;      // DEL and the C1 controls
   if (point >= 0xFDD0 && point <= 0xFDEF) return false;  // noncharacters
   return (point & 0xFFFE) != 0xFFFE;                     // U+xFFFE and U+xFFFF
-}
-
-// The reference that stands for a markup character, or nullptr for any other byte.
-const char* reference(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&#39;";
-    default:
-      return nullptr;
-  }
 }
 }  // namespace
 
@@ -53,8 +26,8 @@ std::string shown_text(std::string_view bytes) {
   text.reserve(copy.size());
   for (size_t i = 0; i < copy.size();) {
     const size_t length = data[i] == 0 ? 0 : utf8_character_length(data + i);
-    if (length == 0 || !allowed_in_html(code_point(data + i, length))) {
-      text += REPLACEMENT;
+    if (length == 0 || !allowed_in_html(utf8_code_point(data + i, length))) {
+      text += UTF8_REPLACEMENT;
       i += length == 0 ? 1 : length;
     } else {
       text.append(copy, i, length);
@@ -66,7 +39,7 @@ std::string shown_text(std::string_view bytes) {
 
 void html_text(std::string* out, std::string_view bytes) {
   for (const char c : shown_text(bytes)) {
-    const char* entity = reference(c);
+    const char* entity = markup_reference(static_cast<unsigned char>(c), MARKUP_HTML);
     if (entity != nullptr) {
       *out += entity;
     } else {

@@ -8,19 +8,7 @@
 
 #include "results_parse.h"
 #include "run_records.h"
-
-// The verification report of a run, as its page shows it.
-struct RunVerification {
-  bool passed;
-  bool kernel_recomputed;  // every count's quality recomputed with the benchmark's own kernel
-  double grid_width, grid_height, max_whole;
-  int64_t kernels;  // kernels that ran at once
-  int64_t counts_checked;
-  int64_t largest_count;
-  double largest_quality_deviation;
-  bool net_stated;  // the trailer states a net figure
-  double net_recomputed, net_low, net_high;
-};
+#include "verify_report.h"
 
 // One run with everything its page shows.
 struct RunView {
@@ -28,7 +16,7 @@ struct RunView {
   ResultsData data;        // the public file, parsed: the person's answers already emptied
   std::string country;     // of the address line, where it splits one way only; else empty
   bool verification_read;  // false when the stored report could not be read
-  RunVerification verification;
+  VerifyReport verification;
 };
 
 // A page of the leaderboard: the runs shown, how many match in all, and the query that chose

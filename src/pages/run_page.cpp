@@ -73,7 +73,7 @@ void key_figures(std::string* out, const RunView& run, const FileSummary& summar
 }
 
 void verification_section(std::string* out, const RunView& run) {
-  const RunVerification& v = run.verification;
+  const VerifyReport& v = run.verification;
   *out += "<section><h2>Verification</h2>\n";
   if (!run.verification_read) {
     *out += "<p>The report of this run's verification could not be read.</p></section>\n";
@@ -81,25 +81,25 @@ void verification_section(std::string* out, const RunView& run) {
   }
   *out += v.passed ? "<p><span class=\"badge ok\">\xE2\x9C\x93 passed</span> "
                    : "<p><span class=\"badge bad\">not passed</span> ";
-  *out += v.kernel_recomputed
+  *out += v.kernel_checked
               ? "The quality at each of its " + std::to_string(v.counts_checked) +
                     " counts was recomputed with the benchmark's own kernel and agrees with "
                     "the file.</p>\n"
               : std::string("The kernel's qualities were not recomputed.</p>\n");
   *out += "<dl class=\"facts\">\n";
   char text[160];
-  std::snprintf(text, sizeof text, "%.0f \xC3\x97 %.0f, %.0f whole units", v.grid_width,
-                v.grid_height, v.max_whole);
+  std::snprintf(text, sizeof text, "%.0f \xC3\x97 %.0f, %.0f whole units", v.grid.width,
+                v.grid.height, v.grid.max_whole);
   entry(out, "Grid", text);
   entry(out, "Kernels at once", std::to_string(v.kernels));
   std::string largest;
   grouped_number(&largest, static_cast<double>(v.largest_count));
   entry(out, "Largest count", largest);
-  std::snprintf(text, sizeof text, "%.3g", v.largest_quality_deviation);
+  std::snprintf(text, sizeof text, "%.3g", v.largest_deviation);
   entry(out, "Largest quality deviation", text);
   std::string net;
   grouped_number(&net, v.net_recomputed);
-  net += v.net_stated ? " recomputed; the stated figure lies within " : " recomputed; within ";
+  net += v.net_in_trailer ? " recomputed; the stated figure lies within " : " recomputed; within ";
   grouped_number(&net, v.net_low);
   net += " to ";
   grouped_number(&net, v.net_high);

@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 
+#include "data_point_keys.h"
 #include "text_out.h"
 
 namespace {
@@ -43,11 +44,12 @@ constexpr Field<PlotFile> FILE_FIELDS[] = {
 };
 
 constexpr Field<DataPoint> POINT_FIELDS[] = {
-    {"seconds_per_call", [](const DataPoint& point) { return number(point.time); }},
-    {"zelts", [](const DataPoint& point) { return number(point.rate); }},
-    {"quality", [](const DataPoint& point) { return number(point.quality); }},
-    {"subintervals", [](const DataPoint& point) { return number(point.subintervals); }},
-    {"memory_bytes", [](const DataPoint& point) { return whole(point.memory); }},
+    {DATA_POINT_KEYS.time, [](const DataPoint& point) { return number(point.time); }},
+    {DATA_POINT_KEYS.rate, [](const DataPoint& point) { return number(point.rate); }},
+    {DATA_POINT_KEYS.quality, [](const DataPoint& point) { return number(point.quality); }},
+    {DATA_POINT_KEYS.subintervals,
+     [](const DataPoint& point) { return number(point.subintervals); }},
+    {DATA_POINT_KEYS.memory, [](const DataPoint& point) { return whole(point.memory); }},
 };
 
 // The value of trailer line t of a file that has a trailer.

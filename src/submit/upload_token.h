@@ -2,20 +2,15 @@
 #ifndef VANT_SUBMIT_UPLOAD_TOKEN_H
 #define VANT_SUBMIT_UPLOAD_TOKEN_H
 
-#include <cstddef>
 #include <string>
 
 // The environment variable that holds the token when no --token-file is given.
 constexpr const char* UPLOAD_TOKEN_VARIABLE = "VANT_UPLOAD_TOKEN";
 
-// A token is a short secret; a file larger than this holds something else.
-constexpr size_t LARGEST_TOKEN_FILE = 4096;
-
 /*
-** Sets *token to the upload token: from token_file when it is not null (the file's one line,
-** blanks and the line end around it dropped), else from environment_value (the variable's value
-** or null; an empty or missing value means no token, and *token is left empty). A token is
-** visible ASCII only (it goes into a header, where a line end or a blank would end it early).
+** Sets *token to the upload token, read by read_secret: from token_file when it is not null,
+** else from environment_value (the variable's value or null; an empty or missing value means
+** no token, and *token is left empty).
 ** Returns false with one line in *message when the file cannot be read or the token is
 ** malformed; the message never holds the token itself.
 */

@@ -5,54 +5,35 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
+#include "utf8.h"
 
-// A byte that continues a UTF-8 sequence.
-bool is_continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
-// The entity that stands for a markup character, or nullptr for any other character.
-const char* xml_entity(unsigned char c) {
-  struct Entity {
-    char character;
-    const char* text;
-  };
-  static constexpr Entity ENTITIES[] = {
-      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"}};
-  for (const Entity& entity : ENTITIES) {
-    if (entity.character == c) return entity.text;
-  }
-  return nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 size_t utf8_character_length(const unsigned char* text) {
-  const unsigned char lead = text[0];
-  if (lead < 0x80) return 1;
-  unsigned char low = 0x80;  // the range of the second byte
-  unsigned char high = 0xBF;
-  size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
+  size_t left = 1;  // the bytes up to the terminating NUL, as many as a sequence may take
+  if (text[0] != '\0') {
+    while (left < 4 && text[left] != '\0') ++left;
   }
-  if (text[1] < low || text[1] > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (!is_continuation(text[i])) return 0;
+  const size_t length = utf8_sequence_length(text, left);
+  const bool last_of_plane = length == 3 && (utf8_code_point(text, length) & 0xFFFE) == 0xFFFE;
+  return last_of_plane ? 0 : length;  // U+FFFE and U+FFFF: no XML character
+}
+
+const char* markup_reference(unsigned char c, Markup markup) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return markup == MARKUP_HTML ? "&#39;" : "&apos;";  // HTML 4 knows no &apos;
+    default:
+      return nullptr;
   }
-  if (lead == 0xEF && text[1] == 0xBF && (text[2] == 0xBE || text[2] == 0xBF)) return 0;
-  return length;
 }
 
 void write_xml_text(FILE* out, const char* text) {
@@ -60,11 +41,11 @@ void write_xml_text(FILE* out, const char* text) {
   while (*c != '\0') {
     const size_t length = utf8_character_length(c);
     if (length == 0 || (*c < 0x20 && *c != '\t') || *c == 0x7F) {
-      std::fputs(REPLACEMENT, out);
+      std::fputs(UTF8_REPLACEMENT, out);
       ++c;
       continue;
     }
-    const char* entity = xml_entity(*c);
+    const char* entity = markup_reference(*c, MARKUP_XML);
     if (entity != nullptr) {
       std::fputs(entity, out);
     } else {

@@ -9,20 +9,7 @@
 
 #include "grid.h"
 #include "results_parse.h"
-
-// What verification found, for the archive to keep and show beside the run.
-struct VerifyReport {
-  GridFigures grid;       // the grid the file was measured on, as its number types fix it
-  int64_t kernels;        // kernels timed at once: copies, or ranks x copies
-  int32_t largest_count;  // the count of the first data line
-  bool net_in_trailer;    // the file was submitted and states its net figure
-  double net_zelts;       // the trailer's figure, else net_recomputed
-  double net_recomputed;  // from the data lines as printed
-  double net_low;         // the lowest and highest net figure the printed digits allow
-  double net_high;
-  bool kernel_checked;       // verify_kernel agreed at every count
-  double largest_deviation;  // the largest |column 3 - kernels x quality| over the data lines
-};
+#include "verify_report.h"
 
 /*
 ** The checks that need no kernel: bytes parses with the results reader (its limits and every

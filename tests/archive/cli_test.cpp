@@ -113,6 +113,32 @@ TEST(ArchiveCli, SyncsEveryCommitUnlessToldNormal) {
   }
 }
 
+// A token file holds one line of visible ASCII, read as every program reads a secret; a FIFO
+// is refused at once, never waited on.
+TEST(ArchiveCli, RefusesATokenFileThatHoldsNoOneToken) {
+  const std::string folder = scratch_folder();
+  const std::string token = folder + "/token";
+  const struct {
+    std::string bytes, says;
+  } cases[] = {
+      {" \r\n", token + " holds no secret on its first line"},
+      {"s3cret\nsecond-line\n", token + " must hold one line of visible ASCII characters"},
+      {"two words\n", token + " must hold one line of visible ASCII characters"},
+  };
+  for (const auto& c : cases) {
+    write(token, c.bytes);
+    const RunOutcome run =
+        archive_run(folder, {"serve", "--db", "x.sqlite", "--admin-token-file", token});
+    EXPECT_EQ(run.exit_status, 1) << c.bytes;
+    EXPECT_EQ(run.errors, "vant-archive: " + c.says + "\n");
+  }
+  ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  const RunOutcome fifo =
+      archive_run(folder, {"serve", "--db", "x.sqlite", "--upload-token-file", folder + "/fifo"});
+  EXPECT_EQ(fifo.exit_status, 1);
+  EXPECT_EQ(fifo.errors, "vant-archive: cannot read a secret from " + folder + "/fifo\n");
+}
+
 // A server that cannot have its database, its token or its address says so and ends with 1.
 TEST(ArchiveCli, ServeFailsInOneLine) {
   const std::string folder = scratch_folder();

@@ -207,6 +207,27 @@ TEST_P(PagesServerTest, ShowsOnlyWhatIsPublicInOrder) {
       404);
 }
 
+// A stored run whose public file no longer parses is an error in every answer about it, with a
+// line in the log: never a run shown empty.
+TEST_P(PagesServerTest, AnswersAStoredRunThatNoLongerParsesWithAnError) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string id = std::to_string(upload(server, plot_fixture("machine.results")));
+  std::string error;
+  ASSERT_TRUE(run_sql(target_, "UPDATE run_files SET public_file = 'no results file'", &error))
+      << error;
+  const Answer page = send(server, "GET", "/runs/" + id);
+  EXPECT_EQ(page.status, 500);
+  EXPECT_EQ(reason_of(page.body), "the stored run cannot be read");
+  for (const std::string& path : {"/api/runs/" + id, "/api/runs/" + id + "/points.csv"}) {
+    const Answer answer = send(server, "GET", path);
+    EXPECT_EQ(answer.status, 500) << path;
+    EXPECT_EQ(answer.body, "{\"error\":\"the stored run cannot be read\"}") << path;
+  }
+  EXPECT_NE(server.log().find("stored run " + id + " does not parse: line 1: "), std::string::npos)
+      << server.log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),
                          [](const testing::TestParamInfo<Backend>& info) {
                            return info.param == SQLITE ? "SQLite" : "PostgreSQL";

@@ -31,19 +31,18 @@ RunView fixture_view(int64_t id, const std::string& name) {
   view.summary = summary(id, view.data.trailer.present ? view.data.trailer.values[5] : "", "x86");
   view.summary.copies = view.data.header.present ? view.data.header.copies : 1;
   view.verification_read = true;
-  view.verification = RunVerification{true,
-                                      true,
-                                      67108864,
-                                      134217728,
-                                      9007199254740991,
-                                      1,
-                                      static_cast<int64_t>(view.data.points.size()),
-                                      611793,
-                                      0.5,
-                                      true,
-                                      1,
-                                      0,
-                                      2};
+  view.verification = VerifyReport{};
+  view.verification.passed = true;
+  view.verification.kernel_checked = true;
+  view.verification.grid = GridFigures{67108864, 134217728, 9007199254740991};
+  view.verification.kernels = 1;
+  view.verification.counts_checked = static_cast<int64_t>(view.data.points.size());
+  view.verification.largest_count = 611793;
+  view.verification.largest_deviation = 0.5;
+  view.verification.net_in_trailer = true;
+  view.verification.net_recomputed = 1;
+  view.verification.net_low = 0;
+  view.verification.net_high = 2;
   return view;
 }
 

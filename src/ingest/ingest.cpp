@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
-#include "json_out.h"
+#include "json_text.h"
 #include "private_answers.h"
 #include "secrets.h"
 #include "trailer_value.h"
+#include "utf8.h"
 #include "verify.h"
 
 namespace {
@@ -17,34 +18,9 @@ IngestOutcome refusal(int status, std::string error, int retry_after = 0) {
   return IngestOutcome{status, 0, {}, std::move(error), retry_after};
 }
 
-// The verification report as the run's JSON shows it.
-std::string report_json(const VerifyReport& report, size_t points) {
-  std::string out = "{\"passed\":true,\"kernel_recomputed\":";
-  out += report.kernel_checked ? "true" : "false";
-  out += ",\"grid\":{\"width\":";
-  json_number(&out, report.grid.width);
-  out += ",\"height\":";
-  json_number(&out, report.grid.height);
-  out += ",\"max_whole\":";
-  json_number(&out, report.grid.max_whole);
-  out += "},\"kernels\":";
-  json_integer(&out, report.kernels);
-  out += ",\"counts_checked\":";
-  json_integer(&out, static_cast<int64_t>(points));
-  out += ",\"largest_count\":";
-  json_integer(&out, report.largest_count);
-  out += ",\"largest_quality_deviation\":";
-  json_number(&out, report.largest_deviation);
-  out += ",\"net_zelts\":{\"stated_in_trailer\":";
-  out += report.net_in_trailer ? "true" : "false";
-  out += ",\"recomputed\":";
-  json_number(&out, report.net_recomputed);
-  out += ",\"allowed_low\":";
-  json_number(&out, report.net_low);
-  out += ",\"allowed_high\":";
-  json_number(&out, report.net_high);
-  out += "}}";
-  return out;
+// The answer to a store's failure during an upload: 500 with the store's own line.
+IngestOutcome storage_failed(const std::string& error) {
+  return refusal(500, "storage failed: " + error);
 }
 
 // The run as the store keeps it.
@@ -76,7 +52,7 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 text("name"),
                 text("address"),
                 text("email"),
-                report_json(report, data.points.size())};
+                json_text(report)};
 }
 
 // Runs the kernel check within the gate; status 0 when it agreed.
@@ -123,15 +99,17 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   std::string error;
   const StoreStatus known = store_find_hash(archive->store, hash, &id, &error);
   if (known == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
-  if (known == STORE_ERROR) return refusal(500, "storage failed: " + error);
+  if (known == STORE_ERROR) return storage_failed(error);
 
   IngestOutcome kernel = check_kernel(archive, data, &report);
   if (kernel.status != 0) return kernel;
+  report.passed = true;  // as stored: every check agreed, at every data line
+  report.counts_checked = static_cast<int64_t>(data.points.size());
   const std::string token = random_token();
   if (token.empty()) return refusal(500, "no random token could be made");
   const NewRun run = new_run(archive, bytes, data, report, hash, token);
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
   if (stored == STORE_DUPLICATE) return IngestOutcome{200, id, {}, {}, 0};
-  if (stored != STORE_OK) return refusal(500, "storage failed: " + error);
+  if (stored != STORE_OK) return storage_failed(error);
   return IngestOutcome{201, id, token, {}, 0};
 }

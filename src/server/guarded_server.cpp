@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "deadline_stream.h"
-#include "run_json.h"
+#include "json_text.h"
 
 namespace {
 constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // of a refused request, so the 503 is seen

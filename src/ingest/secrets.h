@@ -14,12 +14,4 @@ std::string random_token();
 // Whether the two hashes are equal, in a time that does not depend on where they differ.
 bool same_hash(const std::string& a, const std::string& b);
 
-/*
-** Reads a secret from the file at path, or when path is empty from the environment variable
-** name: its first line, without surrounding blanks. False with error when neither gives a
-** non-empty value (an empty path and an unset variable is no error: *secret is then empty).
-*/
-bool read_secret(const std::string& path, const char* name, std::string* secret,
-                 std::string* error);
-
 #endif

@@ -12,6 +12,7 @@
 #include "run_page.h"
 #include "runs_table.h"
 #include "static_files.h"
+#include "stored_run.h"
 
 namespace {
 constexpr const char* HTML_TYPE = "text/html; charset=utf-8";
@@ -32,25 +33,21 @@ void leaderboard(Archive* archive, const httplib::Request& req, httplib::Respons
   LeaderboardView view{};
   std::string reason;
   if (!read_list_query(params, &view.query, &reason)) return send_page_error(res, 400, reason);
-  if (store_list_runs(archive->store, &view.query, &view.runs, &view.total, &reason) != STORE_OK) {
-    return send_page_error(res, 500, "storage failed");
-  }
+  const StoreStatus status =
+      store_list_runs(archive->store, &view.query, &view.runs, &view.total, &reason);
+  if (status != STORE_OK) return send_store_failure(res, status, send_page_error, "no such run");
   view.archive_url = archive->public_url;
   send_page(res, leaderboard_page(view));
 }
 
 // The public run id, its view filled; false after answering 404 or 500.
 bool fetch_view(Archive* archive, int64_t id, httplib::Response& res, RunView* view) {
-  RunSummary summary;
-  std::string file, report, error;
-  const StoreStatus status =
-      id == 0 ? STORE_NOT_FOUND
-              : store_get_run(archive->store, id, false, &summary, &file, &report, &error);
-  if (status == STORE_NOT_FOUND)
-    send_page_error(res, 404, "no run " + std::to_string(id) + " here");
-  if (status == STORE_ERROR) send_page_error(res, 500, "storage failed");
-  if (status != STORE_OK) return false;
-  *view = run_view(summary, file, report);
+  StoredRun run;
+  if (!fetch_run(archive, id, false, res, send_page_error, "no run " + std::to_string(id) + " here",
+                 &run)) {
+    return false;
+  }
+  *view = run_view(run);
   return true;
 }
 
@@ -99,10 +96,9 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
   }
   if (!model || !processor) return send_page_error(res, 400, "a machine needs model and processor");
   std::string error;
-  if (store_machine_runs(archive->store, view.model, view.processor, MACHINE_RUNS_SHOWN, &view.runs,
-                         &view.more, &error) != STORE_OK) {
-    return send_page_error(res, 500, "storage failed");
-  }
+  const StoreStatus status = store_machine_runs(archive->store, view.model, view.processor,
+                                                MACHINE_RUNS_SHOWN, &view.runs, &view.more, &error);
+  if (status != STORE_OK) return send_store_failure(res, status, send_page_error, "no such run");
   if (view.runs.empty()) return send_page_error(res, 404, "no runs of this machine here");
   std::reverse(view.runs.begin(), view.runs.end());  // oldest first
   send_page(res, machine_page(view));
@@ -117,12 +113,7 @@ void static_route(const httplib::Request& req, httplib::Response& res) {
 }  // namespace
 
 void setup_pages(httplib::Server* server, Archive* archive) {
-  const auto route =
-      [archive](void (*handler)(Archive*, const httplib::Request&, httplib::Response&)) {
-        return [archive, handler](const httplib::Request& req, httplib::Response& res) {
-          handler(archive, req, res);
-        };
-      };
+  const auto route = [archive](ArchiveHandler handler) { return archive_route(archive, handler); };
   server->Get("/", route(leaderboard));
   server->Get("/runs/([0-9]+)", route(run));
   server->Get("/compare", route(compare));

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "ingest.h"
-#include "json_out.h"
+#include "json_text.h"
 #include "query_values.h"
 #include "run_json.h"
 #include "secrets.h"
+#include "stored_run.h"
 
 namespace {
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
@@ -24,6 +25,11 @@ void send_api_error(httplib::Response& res, int status, const std::string& messa
 }
 
 namespace {
+// Answers a store's failure as the API does: 404 "no such run" or 500.
+void send_api_store_failure(httplib::Response& res, StoreStatus status) {
+  send_store_failure(res, status, send_api_error, "no such run");
+}
+
 // The token of an "Authorization: Bearer TOKEN" header; empty when there is none.
 std::string bearer_token(const httplib::Request& req) {
   const std::string header = req.get_header_value("Authorization");
@@ -57,15 +63,13 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
     send_api_error(res, outcome.status, outcome.error);
     return;
   }
-  std::string body = "{\"id\":" + std::to_string(outcome.id) + ",\"url\":";
-  json_string(&body, run_url(archive, outcome.id));
+  nlohmann::ordered_json answer = {{"id", outcome.id}, {"url", run_url(archive, outcome.id)}};
   if (outcome.status == 201) {
-    body += ",\"withdraw_token\":";
-    json_string(&body, outcome.withdraw_token);
+    answer["withdraw_token"] = outcome.withdraw_token;
   } else {
-    body += ",\"duplicate\":true";
+    answer["duplicate"] = true;
   }
-  send_json(res, outcome.status, body + "}");
+  send_json(res, outcome.status, json_text(answer));
 }
 
 void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -74,49 +78,36 @@ void get_list(Archive* archive, const httplib::Request& req, httplib::Response& 
   if (!read_list_query(req.params, &query, &reason)) return send_api_error(res, 400, reason);
   std::vector<RunSummary> runs;
   int64_t total = 0;
-  if (store_list_runs(archive->store, &query, &runs, &total, &reason) != STORE_OK) {
-    return send_api_error(res, 500, "storage failed");
-  }
+  const StoreStatus status = store_list_runs(archive->store, &query, &runs, &total, &reason);
+  if (status != STORE_OK) return send_api_store_failure(res, status);
   send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));
 }
 
 // Fetches the run of the request's path (hidden ones for the administrator); false after
 // answering 404 or 500.
 bool fetch_run(Archive* archive, const httplib::Request& req, httplib::Response& res,
-               RunSummary* run, std::string* public_file, std::string* verification) {
-  const int64_t id = run_id(req);
-  std::string error;
-  const StoreStatus status =
-      id == 0 ? STORE_NOT_FOUND
-              : store_get_run(archive->store, id, carries(req, archive->admin_token_hash), run,
-                              public_file, verification, &error);
-  if (status == STORE_NOT_FOUND) send_api_error(res, 404, "no such run");
-  if (status == STORE_ERROR) send_api_error(res, 500, "storage failed");
-  return status == STORE_OK;
+               StoredRun* run) {
+  return fetch_run(archive, run_id(req), carries(req, archive->admin_token_hash), res,
+                   send_api_error, "no such run", run);
 }
 
 void get_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
-  RunSummary run;
-  std::string file, verification;
-  if (fetch_run(archive, req, res, &run, &file, &verification)) {
-    send_json(res, 200, run_json(archive, run, file, verification));
-  }
+  StoredRun run;
+  if (fetch_run(archive, req, res, &run)) send_json(res, 200, run_json(archive, run));
 }
 
 void get_file(Archive* archive, const httplib::Request& req, httplib::Response& res) {
-  RunSummary run;
-  std::string file, verification;
-  if (!fetch_run(archive, req, res, &run, &file, &verification)) return;
-  res.set_header("Content-Disposition",
-                 "attachment; filename=\"vant-run-" + std::to_string(run.id) + ".results\"");
-  res.set_content(file, "application/octet-stream");
+  StoredRun run;
+  if (!fetch_run(archive, req, res, &run)) return;
+  res.set_header("Content-Disposition", "attachment; filename=\"vant-run-" +
+                                            std::to_string(run.summary.id) + ".results\"");
+  res.set_content(run.public_file, "application/octet-stream");
 }
 
 void get_csv(Archive* archive, const httplib::Request& req, httplib::Response& res) {
-  RunSummary run;
-  std::string file, verification;
-  if (fetch_run(archive, req, res, &run, &file, &verification)) {
-    res.set_content(points_csv(file), "text/csv; charset=utf-8");
+  StoredRun run;
+  if (fetch_run(archive, req, res, &run)) {
+    res.set_content(points_csv(run.data), "text/csv; charset=utf-8");
   }
 }
 
@@ -129,16 +120,14 @@ void delete_run(Archive* archive, const httplib::Request& req, httplib::Response
   std::string hash, error;
   const StoreStatus found =
       id == 0 ? STORE_NOT_FOUND : store_withdraw_hash(archive->store, id, &hash, &error);
-  if (found == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
-  if (found != STORE_OK) return send_api_error(res, 500, "storage failed");
+  if (found != STORE_OK) return send_api_store_failure(res, found);
   if (!carries(req, hash) && !carries(req, archive->admin_token_hash)) {
     return send_api_error(res, 403,
                           "the token is neither this run's withdraw token nor the administrator's");
   }
   const StoreStatus deleted = store_delete_run(archive->store, id, &error);
-  if (deleted == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
-  if (deleted != STORE_OK) return send_api_error(res, 500, "storage failed");
-  send_json(res, 200, "{\"id\":" + std::to_string(id) + ",\"deleted\":true}");
+  if (deleted != STORE_OK) return send_api_store_failure(res, deleted);
+  send_json(res, 200, json_text({{"id", id}, {"deleted", true}}));
 }
 
 // Whether the request is the administrator's; answers 401 or 403 when it is not.
@@ -162,31 +151,21 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
   const int64_t id = run_id(req);
   const StoreStatus status =
       id == 0 ? STORE_NOT_FOUND : store_set_hidden(archive->store, id, hidden, &error);
-  if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
-  if (status != STORE_OK) return send_api_error(res, 500, "storage failed");
-  send_json(res, 200,
-            "{\"id\":" + std::to_string(id) + ",\"hidden\":" + (hidden ? "true" : "false") + "}");
+  if (status != STORE_OK) return send_api_store_failure(res, status);
+  send_json(res, 200, json_text({{"id", id}, {"hidden", hidden}}));
 }
 
 void get_personal(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!administrator(archive, req, res)) return;
   std::vector<PersonalFields> fields;
   std::string error;
-  if (store_personal_fields(archive->store, &fields, &error) != STORE_OK) {
-    return send_api_error(res, 500, "storage failed");
-  }
-  std::string out = "{\"runs\":[";
+  const StoreStatus status = store_personal_fields(archive->store, &fields, &error);
+  if (status != STORE_OK) return send_api_store_failure(res, status);
+  nlohmann::ordered_json runs = nlohmann::ordered_json::array();
   for (const PersonalFields& f : fields) {
-    out += "{\"id\":" + std::to_string(f.id) + ",\"name\":";
-    json_string(&out, f.name);
-    out += ",\"address\":";
-    json_string(&out, f.address);
-    out += ",\"email\":";
-    json_string(&out, f.email);
-    out += "},";
+    runs.push_back({{"id", f.id}, {"name", f.name}, {"address", f.address}, {"email", f.email}});
   }
-  if (out.back() == ',') out.pop_back();
-  send_json(res, 200, out + "]}");
+  send_json(res, 200, json_text({{"runs", runs}}));
 }
 
 void get_original(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -195,19 +174,13 @@ void get_original(Archive* archive, const httplib::Request& req, httplib::Respon
   const int64_t id = run_id(req);
   const StoreStatus status =
       id == 0 ? STORE_NOT_FOUND : store_get_original(archive->store, id, &file, &error);
-  if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such run");
-  if (status != STORE_OK) return send_api_error(res, 500, "storage failed");
+  if (status != STORE_OK) return send_api_store_failure(res, status);
   res.set_content(file, "application/octet-stream");
 }
 }  // namespace
 
 void setup_api(httplib::Server* server, Archive* archive) {
-  const auto route =
-      [archive](void (*handler)(Archive*, const httplib::Request&, httplib::Response&)) {
-        return [archive, handler](const httplib::Request& req, httplib::Response& res) {
-          handler(archive, req, res);
-        };
-      };
+  const auto route = [archive](ArchiveHandler handler) { return archive_route(archive, handler); };
   const std::string run_path = "/api/runs/([0-9]+)";
   server->Post("/api/runs", route(post_run));
   server->Get("/api/runs", route(get_list));

@@ -1,0 +1,124 @@
+// The JSON of the list and of one run, and the CSV of a run's points.
+#include "run_json.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "data_point_keys.h"
+#include "json_text.h"
+#include "private_answers.h"
+
+using nlohmann::ordered_json;
+
+// The records the API writes as they are, found by nlohmann-json beside them.
+void to_json(ordered_json& json, const DataPoint& point) {
+  json = {{DATA_POINT_KEYS.time, point.time},
+          {DATA_POINT_KEYS.rate, point.rate},
+          {DATA_POINT_KEYS.quality, point.quality},
+          {DATA_POINT_KEYS.subintervals, static_cast<int64_t>(point.subintervals)},
+          {DATA_POINT_KEYS.memory, point.memory}};
+}
+
+void to_json(ordered_json& json, const CopiesHeader& header) {
+  json = {
+      {"copies", header.copies}, {"placement", header.placement}, {"topology", header.topology}};
+}
+
+void to_json(ordered_json& json, const ClusterHost& host) {
+  json = {{"ranks", host.ranks}, {"name", host.name}, {"topology", host.topology}};
+}
+
+void to_json(ordered_json& json, const ClusterHeader& cluster) {
+  json = {{"ranks", cluster.ranks}, {"copies", cluster.copies}, {"hosts", cluster.hosts}};
+}
+
+namespace {
+// Seconds since 1970 as ISO 8601 in UTC, e.g. 2026-12-14T06:44:10Z.
+std::string iso_time(int64_t seconds) {
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+// The summary's fields, as the list and the run both begin.
+ordered_json summary_json(const Archive* archive, const RunSummary& run) {
+  ordered_json json = {{"id", run.id},
+                       {"url", run_url(archive, run.id)},
+                       {"received", iso_time(run.received)},
+                       {"net_zelts", run.net_zelts},
+                       {"net_source", run.net_in_trailer ? "trailer" : "data lines"},
+                       {"peak_zelts", run.peak_zelts},
+                       {"point_count", run.point_count},
+                       {"largest_count", run.largest_count},
+                       {"copies", run.copies},
+                       {"ranks", run.ranks},
+                       {"kernels", run.kernels},
+                       {"hosts", run.hosts},
+                       {"date_taken", run.date_taken},
+                       {"model", run.model},
+                       {"operating_system", run.operating_system},
+                       {"processor", run.processor}};
+  if (run.hidden) json["hidden"] = true;
+  json["verified"] = true;
+  return json;
+}
+
+// The trailer's public lines by their keys; the private ones are left out, the address line
+// gives only its country. null when the run was not submitted.
+ordered_json trailer_json(const Trailer& trailer) {
+  if (!trailer.present) return nullptr;
+  ordered_json json = ordered_json::object();
+  for (int32_t i = 0; i < TRAILER_LINE_COUNT; ++i) {
+    const char* key = TRAILER_LINES[i].key;
+    if (std::strcmp(key, "address") == 0) json["country"] = country_of(trailer.values[i]);
+    bool is_private = false;
+    for (const char* hidden : PRIVATE_KEYS)
+      is_private = is_private || std::strcmp(key, hidden) == 0;
+    if (is_private) continue;
+    if (TRAILER_LINES[i].value == VALUE_NET) {
+      json[key] = trailer.net_zelts;
+    } else {
+      json[key] = trailer.values[i];
+    }
+  }
+  return json;
+}
+}  // namespace
+
+std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
+                      int64_t offset, int64_t limit) {
+  ordered_json json = {{"total", total}, {"offset", offset}, {"limit", limit}};
+  ordered_json& list = json["runs"] = ordered_json::array();
+  for (const RunSummary& run : runs) list.push_back(summary_json(archive, run));
+  return json_text(json);
+}
+
+std::string run_json(const Archive* archive, const StoredRun& run) {
+  const std::string run_api = archive->public_url + "/api/runs/" + std::to_string(run.summary.id);
+  ordered_json json = summary_json(archive, run.summary);
+  json["points"] = run.data.points;
+  json["trailer"] = trailer_json(run.data.trailer);
+  json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;
+  json["cluster"] = run.data.cluster.present ? ordered_json(run.data.cluster) : nullptr;
+  json["verification"] = run.verification_read ? ordered_json(run.verification) : nullptr;
+  json["file_url"] = run_api + "/file";
+  json["csv_url"] = run_api + "/points.csv";
+  return json_text(json);
+}
+
+std::string points_csv(const ResultsData& data) {
+  const DataPointKeys& keys = DATA_POINT_KEYS;
+  std::string out = std::string(keys.time) + "," + keys.rate + "," + keys.quality + "," +
+                    keys.subintervals + "," + keys.memory + "\r\n";
+  for (const DataPoint& point : data.points) {  // with the file's own digits
+    char line[160];
+    std::snprintf(line, sizeof line, "%.10f,%.0f,%.0f,%.0f,%lld\r\n", point.time, point.rate,
+                  point.quality, point.subintervals, static_cast<long long>(point.memory));
+    out += line;
+  }
+  return out;
+}

@@ -1,0 +1,28 @@
+// The API's answers about runs: a page of the list, one run, its points as CSV.
+#ifndef VANT_RUN_JSON_H
+#define VANT_RUN_JSON_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive.h"
+#include "run_records.h"
+#include "stored_run.h"
+
+// {"total":N,"offset":O,"limit":L,"runs":[summary...]}; each summary as summary_fields writes it.
+std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
+                      int64_t offset, int64_t limit);
+
+/*
+** One run: its summary, then "points", "trailer" (its public fields, or null when the run was
+** not submitted), "copies_header" and "cluster" (or null), "verification" (the stored report,
+** or null when it could not be read) and the addresses of its file and CSV.
+*/
+std::string run_json(const Archive* archive, const StoredRun& run);
+
+// The points of a run's file, one line each: seconds_per_call,zelts,quality,subintervals,
+// memory_bytes, with the digits the results file prints; CR LF line ends, a header line first.
+std::string points_csv(const ResultsData& data);
+
+#endif

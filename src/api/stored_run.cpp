@@ -1,0 +1,44 @@
+// The route adapter, the store's failures answered, and a stored run fetched and parsed.
+#include "stored_run.h"
+
+#include <cstdio>
+
+void send_store_failure(httplib::Response& res, StoreStatus status, RefusalWriter write,
+                        const std::string& not_found) {
+  if (status == STORE_NOT_FOUND) {
+    write(res, 404, not_found);
+  } else {
+    write(res, 500, "storage failed");
+  }
+}
+
+httplib::Server::Handler archive_route(Archive* archive, ArchiveHandler handler) {
+  return [archive, handler](const httplib::Request& req, httplib::Response& res) {
+    handler(archive, req, res);
+  };
+}
+
+bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Response& res,
+               RefusalWriter write, const std::string& not_found, StoredRun* run) {
+  std::string report, error;
+  const StoreStatus status = id == 0
+                                 ? STORE_NOT_FOUND
+                                 : store_get_run(archive->store, id, include_hidden, &run->summary,
+                                                 &run->public_file, &report, &error);
+  if (status != STORE_OK) {
+    send_store_failure(res, status, write, not_found);
+    return false;
+  }
+  ParseError parse_error;
+  if (!parse_results(run->public_file.data(), run->public_file.size(), &run->data, &parse_error)) {
+    std::fprintf(archive->log, "stored run %lld does not parse: line %d: %s\n",
+                 static_cast<long long>(id), parse_error.line, parse_error.message.c_str());
+    std::fflush(archive->log);
+    write(res, 500, "the stored run cannot be read");
+    return false;
+  }
+  const nlohmann::json json = nlohmann::json::parse(report, nullptr, false);
+  run->verification_read = json.is_object();
+  run->verification = run->verification_read ? json.get<VerifyReport>() : VerifyReport{};
+  return true;
+}

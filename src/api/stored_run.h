@@ -1,0 +1,49 @@
+// What the API and the pages share to answer a request: the route of a handler given the
+// archive, the answer to a store's failure, and one fetch of a stored run.
+#ifndef VANT_STORED_RUN_H
+#define VANT_STORED_RUN_H
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <string>
+
+#include "archive.h"
+#include "results_parse.h"
+#include "server_rules.h"
+#include "store.h"
+#include "verify_report.h"
+
+// A route's handler, given the archive it answers from.
+using ArchiveHandler = void (*)(Archive* archive, const httplib::Request& req,
+                                httplib::Response& res);
+
+// The library's handler that calls handler with archive.
+httplib::Server::Handler archive_route(Archive* archive, ArchiveHandler handler);
+
+/*
+** Answers a store's failure with write: STORE_NOT_FOUND as 404 saying not_found, any other
+** status as 500 "storage failed" (the store's own error stays out of the answer).
+*/
+void send_store_failure(httplib::Response& res, StoreStatus status, RefusalWriter write,
+                        const std::string& not_found);
+
+// A run as the store keeps it, its public file parsed.
+struct StoredRun {
+  RunSummary summary;
+  std::string public_file;    // the person's answers already emptied
+  ResultsData data;           // public_file parsed
+  bool verification_read;     // false when the stored report is no JSON object
+  VerifyReport verification;  // the report ingest stored
+};
+
+/*
+** Fetches run id (0 for a path that named no run) into run, a hidden run only when
+** include_hidden. False after answering with write: 404 saying not_found when there is no such
+** run, 500 when the store fails or the stored public file no longer parses (that one also a
+** line on archive->log).
+*/
+bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Response& res,
+               RefusalWriter write, const std::string& not_found, StoredRun* run);
+
+#endif

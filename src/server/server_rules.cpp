@@ -1,0 +1,54 @@
+// The server's limits, common headers, refusals and log, set in one place.
+#include "server_rules.h"
+
+#include <mutex>
+
+namespace {
+constexpr size_t MOST_LOGGED_PATH = 200;  // bytes of a path in the log, control bytes as '?'
+
+bool is_api_path(const std::string& path) {
+  return path == "/api" || path.rfind("/api/", 0) == 0;
+}
+
+// What a refusal the library made says.
+const char* refusal_reason(int status) {
+  return status == 413   ? "the request body is larger than this archive takes"
+         : status == 404 ? "no such address"
+         : status == 405 ? "method not allowed here"
+         : status < 500  ? "malformed request"
+                         : "the server failed";
+}
+}  // namespace
+
+void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
+                        RefusalWriters writers, FILE* log) {
+  server->set_payload_max_length(max_upload);
+  server->set_read_timeout(limits->read_timeout_s);
+  server->set_write_timeout(limits->write_timeout_s);
+  server->set_keep_alive_timeout(limits->keep_alive_s);
+  server->set_tcp_nodelay(true);  // a response's header and body leave at once, never 40 ms apart
+  server->set_default_headers({{"Content-Security-Policy", CONTENT_SECURITY_POLICY},
+                               {"X-Content-Type-Options", "nosniff"},
+                               {"Referrer-Policy", "same-origin"}});
+
+  // Every refusal says why: those of the library have no body of their own.
+  const httplib::Server::HandlerWithResponse fill_refusal = [writers](const httplib::Request& req,
+                                                                      httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    const RefusalWriter write = is_api_path(req.path) ? writers.api_refusal : writers.page_refusal;
+    write(res, res.status, refusal_reason(res.status));
+    return httplib::Server::HandlerResponse::Handled;
+  };
+  server->set_error_handler(fill_refusal);
+  server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
+    static std::mutex log_mutex;
+    std::string path = req.path.substr(0, MOST_LOGGED_PATH);
+    for (char& c : path) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    }
+    std::lock_guard<std::mutex> lock(log_mutex);
+    std::fprintf(log, "%s %s %s %d\n", req.remote_addr.c_str(), req.method.c_str(), path.c_str(),
+                 res.status);
+    std::fflush(log);
+  });
+}

@@ -27,7 +27,8 @@ constexpr uint64_t MIB = 1024 * 1024;
 // the request's own thread; the server's threads bound what they hold together.
 constexpr uint64_t UNQUEUED_BYTES = 8 * MIB;
 
-int64_t seconds_now() {
+// The archive's clock: seconds since 1970, UTC, as the runs' dates are kept.
+int64_t unix_seconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
@@ -86,7 +87,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                options->verify_queue, GATE_WAIT_MS});
   Archive archive{nullptr,     &gate, options->public_url,
                   {},          {},    static_cast<size_t>(options->max_upload),
-                  seconds_now, err};
+                  unix_seconds, err};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
       !secret_hash(options->upload_token_file, "VANT_ARCHIVE_UPLOAD_TOKEN",
@@ -145,7 +146,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
-  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now, err};
+  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds, err};
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {

@@ -351,7 +351,7 @@ class Pages(unittest.TestCase):
 
 
 def save_screenshots(folder):
-    """The three main pages as PNG files in folder, for the README."""
+    """The three main pages as PNG files in folder, for the archive's documentation."""
     os.makedirs(folder, exist_ok=True)
     pages = [("archive-leaderboard.png", "/", 1000),
              ("archive-run.png", "/runs/%d" % RUNS["machine"], 1500),

@@ -1,7 +1,7 @@
 // What verification found about a file: one record from the check to the run's page, stored
 // as JSON and read back by the same list of fields.
-#ifndef VANT_VERIFY_REPORT_H
-#define VANT_VERIFY_REPORT_H
+#ifndef VANT_RUNS_VERIFY_REPORT_H
+#define VANT_RUNS_VERIFY_REPORT_H
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -59,7 +59,9 @@ struct DbBackend {
   DbStatus (*run)(DbConnection* connection, const std::string& sql, const Param* params,
                   int32_t param_count, DbRows* rows, std::string* error);
   const char* begin_write;  // the statement that opens a transaction that will write
-  SchemaTypes types;        // how it spells the schema's column types
+  const char*
+      column_names;   // the statement whose rows are table $1's column names (none: no table)
+  SchemaTypes types;  // how it spells the schema's column types
 };
 
 extern const DbBackend SQLITE_BACKEND;

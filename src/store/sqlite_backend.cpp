@@ -143,4 +143,5 @@ const DbBackend SQLITE_BACKEND = {
     sqlite_disconnect,
     sqlite_run,
     "BEGIN IMMEDIATE",  // takes the write lock at once: no deadlock when a reader turns writer
+    "SELECT name FROM pragma_table_info($1)",
     {"INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER", "REAL", "BLOB"}};

@@ -29,9 +29,9 @@ int64_t seconds_now() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
-Store* open_store(const ArchiveOptions* options, int32_t connections, FILE* err) {
+Store* open_store(const ArchiveOptions* options, StoreUse use, int32_t connections, FILE* err) {
   std::string error;
-  Store* store = store_open(options->db, connections, options->sqlite_sync, &error);
+  Store* store = store_open(options->db, use, connections, options->sqlite_sync, &error);
   if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());
   return store;
 }
@@ -85,7 +85,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   sigaddset(&stopping, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
 
-  archive.store = open_store(options, options->threads, err);
+  archive.store = open_store(options, STORE_SERVE, options->threads, err);
   if (!archive.store) return 1;
   GuardedServer server(ConnectionLimits{options->threads, options->queue, options->per_client,
                                         options->request_seconds},
@@ -121,7 +121,8 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
-  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now};
+  Archive archive{
+      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, seconds_now};
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {
@@ -148,7 +149,7 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
 }
 
 int backup_command(const ArchiveOptions* options, FILE* err) {
-  Store* store = open_store(options, 1, err);
+  Store* store = open_store(options, STORE_TOOL, 1, err);
   if (!store) return 1;
   std::string error;
   const StoreStatus status = store_backup(store, options->files[0], &error);

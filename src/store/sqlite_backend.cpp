@@ -144,4 +144,6 @@ const DbBackend SQLITE_BACKEND = {
     sqlite_run,
     "BEGIN IMMEDIATE",  // takes the write lock at once: no deadlock when a reader turns writer
     "SELECT name FROM pragma_table_info($1)",
+    nullptr,
+    nullptr,
     {"INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER", "REAL", "BLOB"}};

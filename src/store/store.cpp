@@ -5,7 +5,7 @@
 #include "migrate.h"
 #include "store_handle.h"
 
-Store* store_open(const std::string& target, int32_t connections, CommitSync sync,
+Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error) {
   const bool postgres =
       target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
@@ -14,8 +14,8 @@ Store* store_open(const std::string& target, int32_t connections, CommitSync syn
   store->pool.target = target;
   store->pool.most_connections = connections < 1 ? 1 : connections;
   store->pool.sync = sync;
-  bool ok = false;
-  {
+  bool ok = postgres || database_file_open(target, true, use == STORE_SERVE, &store->file, error);
+  if (ok) {
     Lease lease(&store->pool, error);
     ok = lease.ok() && migrate(lease.session(), &store->found_version, error);
   }
@@ -28,6 +28,7 @@ Store* store_open(const std::string& target, int32_t connections, CommitSync syn
 
 void store_close(Store* store) {
   pool_close(&store->pool);
+  database_file_close(&store->file);  // after the connections: see database_file_open
   delete store;
 }
 

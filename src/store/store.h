@@ -26,12 +26,19 @@ enum StoreStatus : int32_t {
 */
 enum CommitSync : int32_t { COMMIT_SYNC_NORMAL = 0, COMMIT_SYNC_FULL = 1 };
 
+// What a store is opened for.
+enum StoreUse : int32_t {
+  STORE_SERVE = 0,  // a server: one at a time on a SQLite file (any number on PostgreSQL)
+  STORE_TOOL = 1,   // anything else, beside a server or alone
+};
+
 /*
-** Opens target (a SQLite file path, created on first use, or a postgresql:// URI), with at most
-** connections open at once, and brings its schema to SCHEMA_VERSION in place, one transaction
-** per step. Null with error on failure.
+** Opens target (a SQLite file path, created on first use, or a postgresql:// URI) for use, with
+** at most connections open at once, and brings its schema to SCHEMA_VERSION in place, one
+** transaction per step, one process at a time. Null with error on failure, or when use is
+** STORE_SERVE and another process serves the same SQLite file.
 */
-Store* store_open(const std::string& target, int32_t connections, CommitSync sync,
+Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error);
 void store_close(Store* store);
 

@@ -1,14 +1,17 @@
-// What a Store is inside: the pool of connections to its database and the version found there.
+// What a Store is inside: the pool of connections to its database, a SQLite database's file and
+// the version found there.
 #ifndef VANT_STORE_HANDLE_H
 #define VANT_STORE_HANDLE_H
 
 #include <cstdint>
 
+#include "database_file.h"
 #include "pool.h"
 #include "store.h"
 
 struct Store {
   Pool pool;
+  DatabaseFile file;          // of a SQLite database
   int32_t found_version = 0;  // the schema's version on opening, before any upgrade
 };
 

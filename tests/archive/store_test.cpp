@@ -55,7 +55,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
   void SetUp() override {
     target_ = fresh_database(GetParam());
     std::string error;
-    store_ = store_open(target_, 4, COMMIT_SYNC_NORMAL, &error);
+    store_ = store_open(target_, STORE_SERVE, 4, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store_, nullptr) << error;
   }
   void TearDown() override {
@@ -316,7 +316,7 @@ TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
 TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
-  EXPECT_EQ(store_open(target_, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
+  EXPECT_EQ(store_open(target_, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
   EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 5");
 }
 
@@ -338,7 +338,7 @@ TEST_P(StoreTest, BacksUpWhileWriting) {
     return;
   }
   ASSERT_EQ(status, STORE_OK) << error;
-  Store* backup = store_open(copy, 1, COMMIT_SYNC_NORMAL, &error);
+  Store* backup = store_open(copy, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(backup, nullptr) << error;
   EXPECT_EQ(store_found_version(backup), SCHEMA_VERSION);
   ListQuery q = all_runs();

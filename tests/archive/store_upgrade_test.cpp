@@ -228,7 +228,7 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     const std::string target = fresh_database(GetParam());
     std::string error;
     ASSERT_TRUE(build(released, target, GetParam(), &error)) << error;
-    Store* store = store_open(target, 2, COMMIT_SYNC_NORMAL, &error);
+    Store* store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store, nullptr) << error;
     EXPECT_EQ(store_found_version(store), released.version);
     for (int n = 1; n <= RUNS; ++n) {
@@ -250,7 +250,7 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     const ListQuery query{ORDER_NET, false, 0, 100, 0, 0, "epyc REV", "linux", false};
     EXPECT_EQ(ids_of(store, query), (std::vector<int64_t>{id, 3, 1}));
     store_close(store);
-    store = store_open(target, 1, COMMIT_SYNC_NORMAL, &error);
+    store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store, nullptr) << error;
     EXPECT_EQ(store_found_version(store), SCHEMA_VERSION);
     store_close(store);
@@ -266,7 +266,7 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
       run_all(target, GetParam(), first_schema(1, 3, 0, line_end, line_end, GetParam()), &error))
       << error;
 
-  Store* store = store_open(target, 2, COMMIT_SYNC_NORMAL, &error);
+  Store* store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), 1);
   ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false};
@@ -286,8 +286,8 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   EXPECT_EQ(summary.net_zelts, 20.5);
   EXPECT_EQ(file, "\r\n");
   store_close(store);
-  store =
-      store_open(target, 2, COMMIT_SYNC_NORMAL, &error);  // opened again: nothing left to upgrade
+  store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL,
+                     &error);  // opened again: nothing left to upgrade
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), SCHEMA_VERSION);
   store_close(store);

@@ -35,8 +35,9 @@ bool database_file_open(const std::string& path, bool may_create, bool one_serve
     }
   }
   if (file->descriptor < 0) {
-    *error = errno == ENOENT ? "no database at " + path + " (a new archive is made by serve)"
-                             : path + ": " + std::strerror(errno);
+    *error = errno == ENOENT && !may_create
+                 ? "no database at " + path + " (a new archive is made by serve)"
+                 : path + ": unable to open database file: " + std::strerror(errno);
     return false;
   }
   // flock, not fcntl: SQLite's own locks are fcntl's, which this descriptor must not disturb.

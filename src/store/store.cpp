@@ -2,6 +2,8 @@
 // schema, its backend and found version, its backup, and closing it.
 #include "store.h"
 
+#include <unistd.h>
+
 #include "migrate.h"
 #include "store_handle.h"
 
@@ -45,8 +47,12 @@ StoreStatus store_backup(Store* store, const std::string& destination, std::stri
     return STORE_ERROR;
   }
   WITH_CONNECTION(lease, store, error);
-  return db_run(lease.session(), "VACUUM INTO $1", {text_param(destination)}, nullptr, error) ==
-                 DB_OK
-             ? STORE_OK
-             : STORE_ERROR;
+  bool created = false;
+  if (!create_private_file(destination, &created, error)) return STORE_ERROR;
+  if (db_run(lease.session(), "VACUUM INTO $1", {text_param(destination)}, nullptr, error) ==
+      DB_OK) {
+    return STORE_OK;
+  }
+  if (created) unlink(destination.c_str());
+  return STORE_ERROR;
 }

@@ -33,10 +33,10 @@ enum StoreUse : int32_t {
 };
 
 /*
-** Opens target (a SQLite file path, created on first use, or a postgresql:// URI) for use, with
-** at most connections open at once, and brings its schema to SCHEMA_VERSION in place, one
-** transaction per step, one process at a time. Null with error on failure, or when use is
-** STORE_SERVE and another process serves the same SQLite file.
+** Opens target (a SQLite file path, created on first use readable and writable by its owner
+** alone, or a postgresql:// URI) for use, with at most connections open at once, and brings its
+** schema to SCHEMA_VERSION in place, one transaction per step, one process at a time. Null with
+** error on failure, or when use is STORE_SERVE and another process serves the same SQLite file.
 */
 Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error);
@@ -85,8 +85,9 @@ StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fie
                                   std::string* error);
 
 /*
-** A consistent copy of a SQLite database at destination (a new file), taken while others
-** write. PostgreSQL has its own tool for that (pg_dump): STORE_ERROR saying so.
+** A consistent copy of a SQLite database at destination (a new file, readable and writable by
+** its owner alone, or an empty one, its mode kept), taken while others write. PostgreSQL has its
+** own tool for that (pg_dump): STORE_ERROR saying so.
 */
 StoreStatus store_backup(Store* store, const std::string& destination, std::string* error);
 

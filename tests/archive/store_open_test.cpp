@@ -1,6 +1,9 @@
 // Opening a store: many processes at once, one server per SQLite file, and the files it makes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -53,4 +56,35 @@ TEST(StoreOpenTest, ServesASQLiteFileFromOneServerAtATime) {
   first.stop(SIGKILL);
   ArchiveServer after(target);
   EXPECT_TRUE(after.listening()) << after.log();
+}
+
+// Names, addresses and e-mails are inside: a new database, its log and a backup are the owner's
+// alone whatever the umask, and a file's mode an administrator set is kept.
+TEST(StoreOpenTest, MakesItsFilesTheOwnersAlone) {
+  const auto mode_of = [](const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0u;
+  };
+  const mode_t umask_before = umask(0);
+  const std::string target = fresh_database(SQLITE);
+  std::string error;
+  Store* store = store_open(target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  const std::string copy = scratch_folder() + "/copy.sqlite";
+  const std::string empty_copy = scratch_folder() + "/empty.sqlite";
+  ASSERT_EQ(close(open(empty_copy.c_str(), O_WRONLY | O_CREAT, 0644)), 0);
+  EXPECT_EQ(store_backup(store, copy, &error), STORE_OK) << error;
+  EXPECT_EQ(store_backup(store, empty_copy, &error), STORE_OK) << error;
+  EXPECT_EQ(mode_of(target + "-wal"), 0600u);  // while open: the last connection removes it
+  store_close(store);
+  const std::string kept = fresh_database(SQLITE);
+  ASSERT_EQ(close(open(kept.c_str(), O_WRONLY | O_CREAT, 0640)), 0);
+  store = store_open(kept, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  store_close(store);
+  umask(umask_before);
+  EXPECT_EQ(mode_of(target), 0600u);
+  EXPECT_EQ(mode_of(copy), 0600u);
+  EXPECT_EQ(mode_of(empty_copy), 0644u);
+  EXPECT_EQ(mode_of(kept), 0640u);
 }

@@ -1,4 +1,4 @@
-// The SQLite backend: one database file in WAL mode, created on first use.
+// The SQLite backend: one database file in WAL mode (the store makes a new one).
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -35,9 +35,8 @@ void sqlite_disconnect(DbConnection* connection) {
 
 DbConnection* sqlite_connect(const std::string& target, CommitSync sync, std::string* error) {
   auto* connection = new DbConnection;
-  const int opened =
-      sqlite3_open_v2(target.c_str(), &connection->db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int opened = sqlite3_open_v2(target.c_str(), &connection->db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK || sqlite3_busy_timeout(connection->db, BUSY_TIMEOUT_MS) != SQLITE_OK ||
       sqlite3_exec(connection->db, SETUP[sync], nullptr, nullptr, nullptr) != SQLITE_OK) {
     *error = connection->db ? message_of(connection->db, target.c_str()) : "cannot open " + target;

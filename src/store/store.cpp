@@ -16,7 +16,8 @@ Store* store_open(const std::string& target, StoreUse use, int32_t connections, 
   store->pool.target = target;
   store->pool.most_connections = connections < 1 ? 1 : connections;
   store->pool.sync = sync;
-  bool ok = postgres || database_file_open(target, true, use == STORE_SERVE, &store->file, error);
+  bool ok = postgres ||
+            database_file_open(target, use == STORE_SERVE, use == STORE_SERVE, &store->file, error);
   if (ok) {
     Lease lease(&store->pool, error);
     ok = lease.ok() && migrate(lease.session(), &store->found_version, error);

@@ -28,15 +28,18 @@ enum CommitSync : int32_t { COMMIT_SYNC_NORMAL = 0, COMMIT_SYNC_FULL = 1 };
 
 // What a store is opened for.
 enum StoreUse : int32_t {
-  STORE_SERVE = 0,  // a server: one at a time on a SQLite file (any number on PostgreSQL)
-  STORE_TOOL = 1,   // anything else, beside a server or alone
+  // A server: one at a time on a SQLite file (any number on PostgreSQL); its first start makes
+  // a new SQLite database.
+  STORE_SERVE = 0,
+  STORE_TOOL = 1,  // anything else, beside a server or alone: the SQLite file must exist
 };
 
 /*
-** Opens target (a SQLite file path, created on first use readable and writable by its owner
-** alone, or a postgresql:// URI) for use, with at most connections open at once, and brings its
-** schema to SCHEMA_VERSION in place, one transaction per step, one process at a time. Null with
-** error on failure, or when use is STORE_SERVE and another process serves the same SQLite file.
+** Opens target (a SQLite file path, or a postgresql:// URI) for use, with at most connections
+** open at once, and brings its schema to SCHEMA_VERSION in place, one transaction per step, one
+** process at a time. A new SQLite file is made readable and writable by its owner alone. Null
+** with error on failure, when use is STORE_TOOL and the SQLite file does not exist, or when use
+** is STORE_SERVE and another process serves the same SQLite file.
 */
 Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error);

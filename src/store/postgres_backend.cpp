@@ -18,6 +18,8 @@ constexpr Oid BYTEA_OID = 17;
 constexpr const char* UNIQUE_VIOLATION = "23505";
 constexpr int TEXT_FORMAT = 0;
 constexpr int BINARY_FORMAT = 1;
+// Set on every new connection: no notices on stderr.
+constexpr const char* QUIET = "SET client_min_messages = warning";
 
 std::string message_of(PGconn* pg, const char* what) {
   std::string text = std::string(what) + ": " + PQerrorMessage(pg);
@@ -38,7 +40,7 @@ DbConnection* postgres_connect(const std::string& target, CommitSync, std::strin
     postgres_disconnect(connection);
     return nullptr;
   }
-  PQclear(PQexec(connection->pg, "SET client_min_messages = warning"));  // no notices on stderr
+  PQclear(PQexec(connection->pg, QUIET));
   return connection;
 }
 
@@ -70,8 +72,9 @@ std::string cell_of(const PGresult* result, int row, int column) {
   return cell;
 }
 
-DbStatus postgres_run(DbConnection* connection, const std::string& sql, const Param* params,
-                      int32_t param_count, DbRows* rows, std::string* error) {
+// postgres_run's work on the connection as it is.
+DbStatus run_once(DbConnection* connection, const std::string& sql, const Param* params,
+                  int32_t param_count, DbRows* rows, std::string* error) {
   const std::string* name = prepared_name(connection, sql, error);
   if (!name) return DB_ERROR;
   std::vector<std::string> numbers(param_count);
@@ -118,6 +121,25 @@ DbStatus postgres_run(DbConnection* connection, const std::string& sql, const Pa
   }
   PQclear(result);
   return outcome;
+}
+
+/*
+** A connection the server dropped (restarted, or the network cut) is opened again, its prepared
+** statements gone with it, so that it serves the next call. A statement sent outside a
+** transaction is sent again once on the new connection (the store's are reads, or changes that
+** come to the same run twice); one inside a transaction fails, the transaction being lost with
+** the connection.
+*/
+DbStatus postgres_run(DbConnection* connection, const std::string& sql, const Param* params,
+                      int32_t param_count, DbRows* rows, std::string* error) {
+  const bool in_transaction = PQtransactionStatus(connection->pg) != PQTRANS_IDLE;
+  const DbStatus status = run_once(connection, sql, params, param_count, rows, error);
+  if (status == DB_OK || PQstatus(connection->pg) != CONNECTION_BAD) return status;
+  PQreset(connection->pg);
+  connection->statements.clear();
+  if (PQstatus(connection->pg) != CONNECTION_OK || in_transaction) return status;
+  PQclear(PQexec(connection->pg, QUIET));
+  return run_once(connection, sql, params, param_count, rows, error);
 }
 }  // namespace
 

@@ -88,3 +88,40 @@ TEST(StoreOpenTest, MakesItsFilesTheOwnersAlone) {
   EXPECT_EQ(mode_of(empty_copy), 0644u);
   EXPECT_EQ(mode_of(kept), 0640u);
 }
+
+// PostgreSQL restarted under an open store: every connection it had is dropped, and the next
+// calls are served on new ones.
+TEST(StoreOpenTest, ServesAgainAfterPostgresRestarts) {
+  const std::string target = fresh_database(POSTGRES);
+  std::string error;
+  Store* store = store_open(target, STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  std::atomic<int> waiting{2};
+  const auto list = [&] {  // on either connection
+    const ListQuery all{ORDER_NET, false, 0, 10, 0, 0, {}, {}, true};
+    std::vector<RunSummary> runs;
+    int64_t total = -1;
+    std::string reason;
+    EXPECT_EQ(store_list_runs(store, &all, &runs, &total, &reason), STORE_OK) << reason;
+    return total;
+  };
+  std::thread a([&] {
+    for (--waiting; waiting > 0;) std::this_thread::yield();
+    list();
+  });
+  std::thread b([&] {
+    for (--waiting; waiting > 0;) std::this_thread::yield();
+    list();
+  });
+  a.join();
+  b.join();
+  restart_postgres();
+  for (int n = 1; n <= 4; ++n) {
+    NewRun run{};
+    run.content_hash = std::to_string(n);
+    int64_t id = 0;
+    EXPECT_EQ(store_add_run(store, &run, &id, &error), STORE_OK) << error;
+    EXPECT_EQ(list(), n);
+  }
+  store_close(store);
+}

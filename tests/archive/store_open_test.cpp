@@ -1,8 +1,10 @@
 // Opening a store: many processes at once, one server per SQLite file, and the files it makes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -124,4 +126,41 @@ TEST(StoreOpenTest, ServesAgainAfterPostgresRestarts) {
     EXPECT_EQ(list(), n);
   }
   store_close(store);
+}
+
+// A database its user may not write to is refused at once, not served until the first upload
+// fails. Root writes whatever the mode, so the store is opened as nobody when the test is root.
+TEST(StoreOpenTest, RefusesADatabaseItMayNotWrite) {
+  const std::string folder = scratch_folder();
+  const std::string target = folder + "/archive.sqlite";
+  std::string error;
+  Store* store = store_open(target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  store_close(store);
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const bool as_nobody = geteuid() == 0;
+  if (as_nobody) {
+    ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  ASSERT_EQ(chmod(target.c_str(), 0400), 0);
+  int reply[2];
+  ASSERT_EQ(pipe(reply), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (as_nobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(2);
+    Store* refused = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+    const ssize_t written = write(reply[1], error.data(), error.size());
+    _exit(refused == nullptr && written >= 0 ? 0 : 1);
+  }
+  close(reply[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t got; (got = read(reply[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+  close(reply[0]);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said, target + " is read-only: the archive writes to its database");
 }

@@ -50,6 +50,20 @@ bool database_file_open(const std::string& path, bool may_create, bool one_serve
   return true;
 }
 
+bool database_file_in_place(const DatabaseFile& file, std::string* error) {
+  if (file.descriptor < 0) return true;
+  struct stat held {};
+  struct stat named {};
+  if (fstat(file.descriptor, &held) == 0 && stat(file.path.c_str(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    return true;
+  }
+  *error = file.path +
+           " was deleted or replaced after it was opened: nothing more is written to it until"
+           " it is opened again";
+  return false;
+}
+
 void database_file_close(DatabaseFile* file) {
   if (file->descriptor >= 0) close(file->descriptor);
   file->descriptor = -1;

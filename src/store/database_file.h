@@ -21,6 +21,13 @@ struct DatabaseFile {
 bool database_file_open(const std::string& path, bool may_create, bool one_server,
                         DatabaseFile* file, std::string* error);
 
+/*
+** False, with a reason in error, when the file's path no longer names the file held open (it was
+** deleted, or another put in its place): what would be written there would be lost. True for no
+** file held (a PostgreSQL database).
+*/
+bool database_file_in_place(const DatabaseFile& file, std::string* error);
+
 // Releases the file (and its lock); the database's own connections are closed before.
 void database_file_close(DatabaseFile* file);
 

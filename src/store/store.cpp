@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "migrate.h"
 #include "store_handle.h"
 
@@ -33,6 +35,15 @@ void store_close(Store* store) {
   pool_close(&store->pool);
   database_file_close(&store->file);  // after the connections: see database_file_open
   delete store;
+}
+
+bool store_writable(Store* store, std::string* error) {
+  if (database_file_in_place(store->file, error)) return true;
+  if (!store->told_displaced.exchange(true)) {
+    std::fprintf(stderr, "vant-archive: %s\n", error->c_str());
+    std::fflush(stderr);
+  }
+  return false;
 }
 
 const char* store_backend(const Store* store) {

@@ -49,7 +49,12 @@ void store_close(Store* store);
 const char* store_backend(const Store* store);
 int32_t store_found_version(const Store* store);
 
-// Adds run in one transaction; STORE_DUPLICATE with the existing id when its hash is stored.
+/*
+** Adds run in one transaction; STORE_DUPLICATE with the existing id when its hash is stored.
+** Like every call that changes runs, STORE_ERROR saying why when a SQLite database's file was
+** deleted or replaced after opening (what it wrote would be lost); the first such refusal also
+** writes the reason on stderr.
+*/
 StoreStatus store_add_run(Store* store, const NewRun* run, int64_t* id, std::string* error);
 
 // The id of the run whose file has hash; STORE_NOT_FOUND when there is none.
@@ -80,6 +85,7 @@ StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std:
 // The hash of the run's withdraw token.
 StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error);
 
+// Each refuses a SQLite file deleted or replaced after opening, as store_add_run does.
 StoreStatus store_delete_run(Store* store, int64_t id, std::string* error);
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error);
 

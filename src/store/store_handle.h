@@ -3,6 +3,7 @@
 #ifndef VANT_STORE_HANDLE_H
 #define VANT_STORE_HANDLE_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "database_file.h"
@@ -11,9 +12,16 @@
 
 struct Store {
   Pool pool;
-  DatabaseFile file;          // of a SQLite database
-  int32_t found_version = 0;  // the schema's version on opening, before any upgrade
+  DatabaseFile file;                        // of a SQLite database
+  int32_t found_version = 0;                // the schema's version on opening, before any upgrade
+  std::atomic<bool> told_displaced{false};  // the log has the line saying the file was replaced
 };
+
+/*
+** Whether a write may begin: false with the reason when a SQLite database's file was deleted or
+** replaced after opening (the first time, also a line on stderr, the server's log).
+*/
+bool store_writable(Store* store, std::string* error);
 
 // The lease's connection, or STORE_ERROR from the calling function when none could be opened.
 #define WITH_CONNECTION(lease, store, error) \

@@ -1,6 +1,8 @@
-// Opening a store: many processes at once, one server per SQLite file, and the files it makes.
+// Opening a store: many processes at once, one server per SQLite file, the files it makes, and
+// the database lost or refused under it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -163,4 +165,64 @@ TEST(StoreOpenTest, RefusesADatabaseItMayNotWrite) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(said, target + " is read-only: the archive writes to its database");
+}
+
+// A SQLite file deleted or replaced under an open store: every change is refused with the
+// reason, never acknowledged and lost; what was stored reads back as before.
+TEST(StoreOpenTest, RefusesChangesOnceItsFileIsDeletedOrReplaced) {
+  const struct {
+    const char* name;
+    bool replaced;
+  } cases[] = {{"deleted", false}, {"replaced", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = fresh_database(SQLITE);
+    std::string error;
+    Store* store = store_open(target, STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
+    ASSERT_NE(store, nullptr) << error;
+    NewRun run{};
+    run.content_hash = "first";
+    int64_t id = 0;
+    ASSERT_EQ(store_add_run(store, &run, &id, &error), STORE_OK) << error;
+    const std::string other = scratch_folder() + "/other.sqlite";
+    ASSERT_EQ(store_backup(store, other, &error), STORE_OK) << error;
+    ASSERT_EQ(c.replaced ? rename(other.c_str(), target.c_str()) : unlink(target.c_str()), 0);
+    const std::string reason =
+        target +
+        " was deleted or replaced after it was opened: nothing more is written to it until it is"
+        " opened again";
+    run.content_hash = "second";
+    EXPECT_EQ(store_add_run(store, &run, &id, &error), STORE_ERROR);
+    EXPECT_EQ(error, reason);
+    error.clear();
+    EXPECT_EQ(store_set_hidden(store, 1, true, &error), STORE_ERROR);
+    EXPECT_EQ(error, reason);
+    error.clear();
+    EXPECT_EQ(store_delete_run(store, 1, &error), STORE_ERROR);
+    EXPECT_EQ(error, reason);
+    EXPECT_EQ(store_find_hash(store, "first", &id, &error), STORE_OK) << error;
+    store_close(store);
+  }
+}
+
+// The server answers an upload after its file was deleted with 500 and the reason, and its log
+// says it once.
+TEST(StoreOpenTest, ServerSaysItsFileWasDeleted) {
+  const std::string target = fresh_database(SQLITE);
+  ArchiveServer server(target);
+  ASSERT_TRUE(server.listening()) << server.log();
+  ASSERT_EQ(unlink(target.c_str()), 0);
+  httplib::Client client("127.0.0.1", server.port());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const httplib::Result result =
+        client.Post("/api/runs", archive_fixture("one_copy.results"), "application/octet-stream");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 500);
+    EXPECT_NE(result->body.find("was deleted or replaced after it was opened"), std::string::npos)
+        << result->body;
+  }
+  const std::string log = server.log();
+  const std::string line = "vant-archive: " + target + " was deleted or replaced";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
 }

@@ -28,7 +28,8 @@ bool database_file_open(const std::string& path, bool may_create, bool one_serve
 */
 bool database_file_in_place(const DatabaseFile& file, std::string* error);
 
-// Releases the file (and its lock); the database's own connections are closed before.
+// Releases the file and its lock. Closing it drops every lock this process holds on the file,
+// SQLite's own among them: the database's connections are closed before.
 void database_file_close(DatabaseFile* file);
 
 /*

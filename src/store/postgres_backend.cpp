@@ -126,9 +126,9 @@ DbStatus run_once(DbConnection* connection, const std::string& sql, const Param*
 /*
 ** A connection the server dropped (restarted, or the network cut) is opened again, its prepared
 ** statements gone with it, so that it serves the next call. A statement sent outside a
-** transaction is sent again once on the new connection (the store's are reads, or changes that
-** come to the same run twice); one inside a transaction fails, the transaction being lost with
-** the connection.
+** transaction is sent again once on the new connection (the store's are reads, or changes of
+** one run that leave it as they found it when sent twice); one inside a transaction fails, the
+** transaction being lost with the connection.
 */
 DbStatus postgres_run(DbConnection* connection, const std::string& sql, const Param* params,
                       int32_t param_count, DbRows* rows, std::string* error) {

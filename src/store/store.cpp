@@ -33,7 +33,7 @@ Store* store_open(const std::string& target, StoreUse use, int32_t connections, 
 
 void store_close(Store* store) {
   pool_close(&store->pool);
-  database_file_close(&store->file);  // after the connections: see database_file_open
+  database_file_close(&store->file);  // after the connections, whose locks it would drop
   delete store;
 }
 

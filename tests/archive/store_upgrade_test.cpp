@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "db.h"
 #include "schema.h"
 #include "store.h"
 
@@ -217,12 +218,45 @@ NewRun later_run(int n) {
                 "{}"};
 }
 
+// The database's shape, read through the backend: every table's columns in order and every
+// index's definition.
+DbRows shape_of(const std::string& target, Backend backend) {
+  const DbBackend& db = backend == POSTGRES ? POSTGRES_BACKEND : SQLITE_BACKEND;
+  const char* const queries[] = {
+      backend == POSTGRES
+          ? "SELECT table_name, column_name, data_type FROM information_schema.columns"
+            " WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position"
+          : "SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p"
+            " WHERE m.type = 'table' ORDER BY m.name, p.cid",
+      backend == POSTGRES
+          ? "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema()"
+            " ORDER BY indexname"
+          : "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name"};
+  std::string error;
+  DbConnection* connection = db.connect(target, COMMIT_SYNC_NORMAL, &error);
+  EXPECT_NE(connection, nullptr) << error;
+  DbRows shape;
+  for (const char* query : queries) {
+    DbRows rows;
+    EXPECT_EQ(db.run(connection, query, nullptr, 0, &rows, &error), DB_OK) << error;
+    shape.insert(shape.end(), rows.begin(), rows.end());
+  }
+  if (connection) db.disconnect(connection);
+  return shape;
+}
+
 class StoreUpgradeTest : public testing::TestWithParam<Backend> {};
 }  // namespace
 
 // Whatever release made the database, every run's summary, files and report read back after the
 // upgrade, its search keys find it, a new run goes in beside them and nothing is left to upgrade.
 TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun) {
+  const std::string new_target = fresh_database(GetParam());
+  std::string new_error;
+  Store* new_store = store_open(new_target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &new_error);
+  ASSERT_NE(new_store, nullptr) << new_error;
+  store_close(new_store);
+  const DbRows new_shape = shape_of(new_target, GetParam());
   for (const Released& released : RELEASED) {
     SCOPED_TRACE(released.name);
     const std::string target = fresh_database(GetParam());
@@ -254,6 +288,7 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     ASSERT_NE(store, nullptr) << error;
     EXPECT_EQ(store_found_version(store), SCHEMA_VERSION);
     store_close(store);
+    EXPECT_EQ(shape_of(target, GetParam()), new_shape);  // every table, column and index
   }
 }
 

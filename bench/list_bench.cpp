@@ -77,7 +77,7 @@ NewRun seeded_run(int32_t n, std::mt19937_64* random) {
 // The runs target holds; -1 when it cannot be opened.
 int64_t stored_runs(const std::string& target) {
   std::string error;
-  Store* store = store_open(target, 1, COMMIT_SYNC_NORMAL, &error);
+  Store* store = store_open(target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
   if (!store) return -1;
   const ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true};
   std::vector<RunSummary> runs;
@@ -90,7 +90,7 @@ int64_t stored_runs(const std::string& target) {
 // Adds runs to seed_target until it holds count; false with a line on stderr when it fails.
 bool seed(const std::string& seed_target, int32_t count) {
   std::string error;
-  Store* store = store_open(seed_target, 1, COMMIT_SYNC_NORMAL, &error);
+  Store* store = store_open(seed_target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
   if (!store) {
     std::fprintf(stderr, "vant_archive_bench: %s\n", error.c_str());
     return false;

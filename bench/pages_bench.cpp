@@ -79,7 +79,7 @@ struct FullArchive {
   // else a new one, filled (storing 100,000 runs one upload's transaction at a time takes a
   // minute or two here).
   Store* open_full(std::string* error) {
-    Store* store = store_open(VANT_PAGES_BENCH_DB, 8, COMMIT_SYNC_NORMAL, error);
+    Store* store = store_open(VANT_PAGES_BENCH_DB, STORE_SERVE, 8, COMMIT_SYNC_NORMAL, error);
     if (store != nullptr) {
       ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true};
       std::vector<RunSummary> runs;
@@ -92,7 +92,7 @@ struct FullArchive {
     for (const char* suffix : {"", "-wal", "-shm"}) {
       std::filesystem::remove(std::string(VANT_PAGES_BENCH_DB) + suffix);
     }
-    store = store_open(VANT_PAGES_BENCH_DB, 8, COMMIT_SYNC_NORMAL, error);
+    store = store_open(VANT_PAGES_BENCH_DB, STORE_SERVE, 8, COMMIT_SYNC_NORMAL, error);
     if (store != nullptr) fill(store);
     return store;
   }

@@ -40,7 +40,8 @@ struct FuzzServer {
       std::filesystem::remove_all(folder, ignored);
     });
     std::string error;
-    archive.store = store_open(std::string(folder) + "/fuzz.sqlite", 8, COMMIT_SYNC_NORMAL, &error);
+    archive.store = store_open(std::string(folder) + "/fuzz.sqlite", STORE_SERVE, 8,
+                               COMMIT_SYNC_NORMAL, &error);
     if (!archive.store) std::abort();
     gate_setup(&gate, GateLimits{1 << 20, 2, FUZZ_BUDGET_BYTES, 4, 1000});
     archive.gate = &gate;

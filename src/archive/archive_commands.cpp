@@ -32,9 +32,9 @@ int64_t unix_seconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
-Store* open_store(const ArchiveOptions* options, int32_t connections, FILE* err) {
+Store* open_store(const ArchiveOptions* options, StoreUse use, int32_t connections, FILE* err) {
   std::string error;
-  Store* store = store_open(options->db, connections, options->sqlite_sync, &error);
+  Store* store = store_open(options->db, use, connections, options->sqlite_sync, &error);
   if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());
   return store;
 }
@@ -85,8 +85,8 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
-  Archive archive{nullptr,     &gate, options->public_url,
-                  {},          {},    static_cast<size_t>(options->max_upload),
+  Archive archive{nullptr,      &gate, options->public_url,
+                  {},           {},    static_cast<size_t>(options->max_upload),
                   unix_seconds, err};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
@@ -110,7 +110,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   sigaddset(&stopping, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
 
-  archive.store = open_store(options, options->threads, err);
+  archive.store = open_store(options, STORE_SERVE, options->threads, err);
   if (!archive.store) return 1;
   GuardedServer server(ConnectionLimits{options->threads, options->queue, options->per_client,
                                         options->request_seconds},
@@ -146,7 +146,8 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
-  Archive archive{open_store(options, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds, err};
+  Archive archive{
+      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds, err};
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {
@@ -173,7 +174,7 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
 }
 
 int backup_command(const ArchiveOptions* options, FILE* err) {
-  Store* store = open_store(options, 1, err);
+  Store* store = open_store(options, STORE_TOOL, 1, err);
   if (!store) return 1;
   std::string error;
   const StoreStatus status = store_backup(store, options->files[0], &error);

@@ -59,7 +59,13 @@ struct DbBackend {
   DbStatus (*run)(DbConnection* connection, const std::string& sql, const Param* params,
                   int32_t param_count, DbRows* rows, std::string* error);
   const char* begin_write;  // the statement that opens a transaction that will write
-  SchemaTypes types;        // how it spells the schema's column types
+  // The statement whose rows are table $1's column names (none: no such table).
+  const char* column_names;
+  // The statements that take and release the lock on key $1 that one connection at a time
+  // holds across transactions (null: none, the backend serving one process).
+  const char* lock_schema;
+  const char* unlock_schema;
+  SchemaTypes types;  // how it spells the schema's column types
 };
 
 extern const DbBackend SQLITE_BACKEND;

@@ -4,7 +4,12 @@
 #include "columns.h"
 #include "schema.h"
 
-bool migrate(const DbSession& session, int32_t* found, std::string* error) {
+namespace {
+// The key of the lock that one process at a time upgrades the schema under ("VANT").
+constexpr int64_t SCHEMA_LOCK_KEY = 0x56414E54;
+
+// migrate's work, done under its lock.
+bool migrate_steps(const DbSession& session, int32_t* found, std::string* error) {
   DbRows rows;
   if (db_run(session, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {},
              nullptr, error) != DB_OK ||
@@ -31,4 +36,19 @@ bool migrate(const DbSession& session, int32_t* found, std::string* error) {
     }
   }
   return true;
+}
+}  // namespace
+
+bool migrate(const DbSession& session, int32_t* found, std::string* error) {
+  const DbBackend& backend = *session.backend;
+  if (backend.lock_schema &&
+      db_run(session, backend.lock_schema, {int_param(SCHEMA_LOCK_KEY)}, nullptr, error) != DB_OK) {
+    return false;
+  }
+  const bool ok = migrate_steps(session, found, error);
+  std::string unlocking;
+  const bool unlocked =
+      !backend.unlock_schema || db_run(session, backend.unlock_schema, {int_param(SCHEMA_LOCK_KEY)},
+                                       nullptr, ok ? error : &unlocking) == DB_OK;
+  return ok && unlocked;
 }

@@ -39,6 +39,7 @@ bool insert_run(const DbSession& session, const NewRun* r, int64_t processor_key
 // Runs a statement that changes the run id; STORE_NOT_FOUND when it returned no row.
 StoreStatus change_run(Store* store, const char* sql, const std::vector<Param>& params,
                        std::string* error) {
+  if (!store_writable(store, error)) return STORE_ERROR;
   WITH_CONNECTION(lease, store, error);
   DbRows rows;
   if (db_run(lease.session(), sql, params, &rows, error) != DB_OK) return STORE_ERROR;
@@ -47,6 +48,7 @@ StoreStatus change_run(Store* store, const char* sql, const std::vector<Param>& 
 }  // namespace
 
 StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::string* error) {
+  if (!store_writable(store, error)) return STORE_ERROR;
   WITH_CONNECTION(lease, store, error);
   const DbSession& session = lease.session();
   DbRows rows;

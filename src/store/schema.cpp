@@ -40,24 +40,34 @@ const char* const VERSION_1[] = {
 // The files move to a table of their own, so that listing and counting runs reads small rows;
 // the filters get their keys, and the orders indexes that serve the public list (hidden = 0)
 // without a sort.
-const char* const VERSION_2[] = {
+const char* const CREATE_RUN_FILES =
     "CREATE TABLE run_files ("
     " run_id @INT PRIMARY KEY REFERENCES runs (id) ON DELETE CASCADE,"
     " file @BLOB NOT NULL,"
     " public_file @BLOB NOT NULL,"
-    " verification TEXT NOT NULL)",
+    " verification TEXT NOT NULL)";
+const char* const FILL_RUN_FILES =
     "INSERT INTO run_files (run_id, file, public_file, verification)"
-    " SELECT id, file, public_file, verification FROM runs",
-    "ALTER TABLE runs DROP COLUMN file",
-    "ALTER TABLE runs DROP COLUMN public_file",
-    "ALTER TABLE runs DROP COLUMN verification",
+    " SELECT id, file, public_file, verification FROM runs";
+const char* const DROP_FILE = "ALTER TABLE runs DROP COLUMN file";
+const char* const DROP_PUBLIC_FILE = "ALTER TABLE runs DROP COLUMN public_file";
+const char* const DROP_VERIFICATION = "ALTER TABLE runs DROP COLUMN verification";
+const char* const RUNS_BY_NET = "CREATE INDEX runs_by_net ON runs (hidden, net_zelts, id)";
+const char* const RUNS_BY_DATE = "CREATE INDEX runs_by_date ON runs (hidden, received, id)";
+const char* const RUNS_BY_KIND = "CREATE INDEX runs_by_kind ON runs (hidden, copies, ranks)";
+const char* const VERSION_2[] = {
+    CREATE_RUN_FILES,
+    FILL_RUN_FILES,
+    DROP_FILE,
+    DROP_PUBLIC_FILE,
+    DROP_VERIFICATION,
     "ALTER TABLE runs ADD COLUMN processor_key TEXT NOT NULL DEFAULT ''",
     "ALTER TABLE runs ADD COLUMN system_key TEXT NOT NULL DEFAULT ''",
     "DROP INDEX runs_by_net",
     "DROP INDEX runs_by_date",
-    "CREATE INDEX runs_by_net ON runs (hidden, net_zelts, id)",
-    "CREATE INDEX runs_by_date ON runs (hidden, received, id)",
-    "CREATE INDEX runs_by_kind ON runs (hidden, copies, ranks)",
+    RUNS_BY_NET,
+    RUNS_BY_DATE,
+    RUNS_BY_KIND,
     nullptr};
 
 // The public list by peak figure, read in order like the others; one machine's runs (the same
@@ -69,6 +79,11 @@ const char* const VERSION_3[] = {
 // scans the few distinct texts, not every run, and finds the runs through their index. Each
 // key's index holds every other filter's column too, so that counting the runs of two filters
 // at once reads the index alone, never a run's row.
+const char* const RUNS_BY_PROCESSOR =
+    "CREATE INDEX runs_by_processor ON runs"
+    " (processor_key_id, hidden, system_key_id, copies, ranks)";
+const char* const RUNS_BY_SYSTEM =
+    "CREATE INDEX runs_by_system ON runs (system_key_id, hidden, processor_key_id, copies, ranks)";
 const char* const VERSION_4[] = {
     "CREATE TABLE search_keys (id @ID, key TEXT NOT NULL UNIQUE)",
     "INSERT INTO search_keys (key)"
@@ -80,10 +95,31 @@ const char* const VERSION_4[] = {
     " system_key_id = (SELECT id FROM search_keys WHERE key = runs.system_key)",
     "ALTER TABLE runs DROP COLUMN processor_key",
     "ALTER TABLE runs DROP COLUMN system_key",
-    "CREATE INDEX runs_by_processor ON runs"
-    " (processor_key_id, hidden, system_key_id, copies, ranks)",
-    "CREATE INDEX runs_by_system ON runs (system_key_id, hidden, processor_key_id, copies, ranks)",
+    RUNS_BY_PROCESSOR,
+    RUNS_BY_SYSTEM,
     nullptr};
+
+/*
+** The first release's version 2 added the search keys only, leaving the files in runs; the
+** step was changed after release, so such a database reached 4 without run_files. A branch
+** released the search keys' table as version 3, with narrower indexes, before the pages'
+** indexes took that number. Version 5 brings every database that any release left to one
+** shape: the files moved out of runs where they are still there (its own code), and the indexes
+** whose definition changed built again as they are now.
+*/
+const char* const VERSION_5[] = {"DROP INDEX IF EXISTS runs_by_net",
+                                 "DROP INDEX IF EXISTS runs_by_date",
+                                 "DROP INDEX IF EXISTS runs_by_kind",
+                                 "DROP INDEX IF EXISTS runs_by_processor",
+                                 "DROP INDEX IF EXISTS runs_by_system",
+                                 RUNS_BY_NET,
+                                 RUNS_BY_DATE,
+                                 RUNS_BY_KIND,
+                                 RUNS_BY_PROCESSOR,
+                                 RUNS_BY_SYSTEM,
+                                 nullptr};
+const char* const MOVE_FILES[] = {CREATE_RUN_FILES, FILL_RUN_FILES,    DROP_FILE,
+                                  DROP_PUBLIC_FILE, DROP_VERIFICATION, nullptr};
 
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
@@ -115,6 +151,46 @@ bool fill_search_keys(const DbSession& session, std::string* error) {
   return true;
 }
 
+void replace_all(std::string* text, const std::string& token, const char* with) {
+  for (size_t at = text->find(token); at != std::string::npos; at = text->find(token, at)) {
+    text->replace(at, token.size(), with);
+  }
+}
+
+// Runs the null-ended statements in the backend's types; false with error at the first failure.
+bool run_statements(const char* const* statements, const DbSession& session, std::string* error) {
+  const SchemaTypes& types = session.backend->types;
+  for (const char* const* s = statements; *s; ++s) {
+    std::string statement = *s;
+    replace_all(&statement, "@ID", types.id);
+    replace_all(&statement, "@INT", types.integer);
+    replace_all(&statement, "@REAL", types.real);
+    replace_all(&statement, "@BLOB", types.blob);
+    if (db_run(session, statement, {}, nullptr, error) != DB_OK) return false;
+  }
+  return true;
+}
+
+// Sets has to whether table has column (any column, when column is null: whether it exists).
+bool has_column(const DbSession& session, const char* table, const char* column, bool* has,
+                std::string* error) {
+  DbRows rows;
+  if (db_run(session, session.backend->column_names, {text_param(table)}, &rows, error) != DB_OK) {
+    return false;
+  }
+  *has = false;
+  for (const std::vector<std::string>& row : rows) *has = *has || !column || row[0] == column;
+  return true;
+}
+
+// Version 5's own code: the files of a database that took the first release's version 2 move to
+// run_files as version 2 moves them now.
+bool move_files_left_in_runs(const DbSession& session, std::string* error) {
+  bool left = false;
+  return has_column(session, "runs", "file", &left, error) &&
+         (!left || run_statements(MOVE_FILES, session, error));
+}
+
 // One step: its statements, null-ended, then its own code (null: none).
 struct SchemaStep {
   const char* const* statements;
@@ -124,24 +200,22 @@ struct SchemaStep {
 const SchemaStep STEPS[SCHEMA_VERSION] = {{VERSION_1, nullptr},
                                           {VERSION_2, fill_search_keys},
                                           {VERSION_3, nullptr},
-                                          {VERSION_4, nullptr}};
+                                          {VERSION_4, nullptr},
+                                          {VERSION_5, move_files_left_in_runs}};
 
-void replace_all(std::string* text, const std::string& token, const char* with) {
-  for (size_t at = text->find(token); at != std::string::npos; at = text->find(token, at)) {
-    text->replace(at, token.size(), with);
-  }
-}
+// A database at 3 that has the search keys' table took them as its third step (the branch's
+// release): the pages' indexes are its fourth.
+constexpr int32_t KEYS_RELEASED_AS = 3;
+constexpr int32_t PAGES_INDEXES_STEP = 2;
 }  // namespace
 
 bool run_schema_step(int32_t version, const DbSession& session, std::string* error) {
-  const SchemaTypes& types = session.backend->types;
-  for (const char* const* s = STEPS[version].statements; *s; ++s) {
-    std::string statement = *s;
-    replace_all(&statement, "@ID", types.id);
-    replace_all(&statement, "@INT", types.integer);
-    replace_all(&statement, "@REAL", types.real);
-    replace_all(&statement, "@BLOB", types.blob);
-    if (db_run(session, statement, {}, nullptr, error) != DB_OK) return false;
+  int32_t step = version;
+  if (version == KEYS_RELEASED_AS) {
+    bool keyed = false;
+    if (!has_column(session, "search_keys", nullptr, &keyed, error)) return false;
+    if (keyed) step = PAGES_INDEXES_STEP;
   }
-  return !STEPS[version].code || STEPS[version].code(session, error);
+  return run_statements(STEPS[step].statements, session, error) &&
+         (!STEPS[step].code || STEPS[step].code(session, error));
 }

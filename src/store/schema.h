@@ -11,9 +11,10 @@
 ** in a table of their own (run_files), and the search keys of the processor and operating
 ** system, filled from every stored run by the step's own code. Version 3: the indexes of the
 ** leaderboard's order by peak figure and of one machine's runs. Version 4: the distinct search
-** keys in a table of their own (search_keys), each run referring to its two.
+** keys in a table of their own (search_keys), each run referring to its two. Version 5: every
+** database a release left brought to one shape (files out of runs, indexes as they are now).
 */
-constexpr int32_t SCHEMA_VERSION = 4;
+constexpr int32_t SCHEMA_VERSION = 5;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

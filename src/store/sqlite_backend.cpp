@@ -1,4 +1,4 @@
-// The SQLite backend: one database file in WAL mode, created on first use.
+// The SQLite backend: one database file in WAL mode (the store makes a new one).
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -35,12 +35,16 @@ void sqlite_disconnect(DbConnection* connection) {
 
 DbConnection* sqlite_connect(const std::string& target, CommitSync sync, std::string* error) {
   auto* connection = new DbConnection;
-  const int opened =
-      sqlite3_open_v2(target.c_str(), &connection->db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (opened != SQLITE_OK || sqlite3_busy_timeout(connection->db, BUSY_TIMEOUT_MS) != SQLITE_OK ||
+  const int opened = sqlite3_open_v2(target.c_str(), &connection->db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // SQLite opens a file it may not write (its mode, a read-only mount) for reading alone.
+  const bool read_only = opened == SQLITE_OK && sqlite3_db_readonly(connection->db, "main") == 1;
+  if (opened != SQLITE_OK || read_only ||
+      sqlite3_busy_timeout(connection->db, BUSY_TIMEOUT_MS) != SQLITE_OK ||
       sqlite3_exec(connection->db, SETUP[sync], nullptr, nullptr, nullptr) != SQLITE_OK) {
-    *error = connection->db ? message_of(connection->db, target.c_str()) : "cannot open " + target;
+    *error = read_only        ? target + " is read-only: the archive writes to its database"
+             : connection->db ? message_of(connection->db, target.c_str())
+                              : "cannot open " + target;
     sqlite_disconnect(connection);
     return nullptr;
   }
@@ -143,4 +147,7 @@ const DbBackend SQLITE_BACKEND = {
     sqlite_disconnect,
     sqlite_run,
     "BEGIN IMMEDIATE",  // takes the write lock at once: no deadlock when a reader turns writer
+    "SELECT name FROM pragma_table_info($1)",
+    nullptr,
+    nullptr,
     {"INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER", "REAL", "BLOB"}};

@@ -2,10 +2,14 @@
 // schema, its backend and found version, its backup, and closing it.
 #include "store.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "migrate.h"
 #include "store_handle.h"
 
-Store* store_open(const std::string& target, int32_t connections, CommitSync sync,
+Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error) {
   const bool postgres =
       target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
@@ -14,8 +18,9 @@ Store* store_open(const std::string& target, int32_t connections, CommitSync syn
   store->pool.target = target;
   store->pool.most_connections = connections < 1 ? 1 : connections;
   store->pool.sync = sync;
-  bool ok = false;
-  {
+  bool ok = postgres ||
+            database_file_open(target, use == STORE_SERVE, use == STORE_SERVE, &store->file, error);
+  if (ok) {
     Lease lease(&store->pool, error);
     ok = lease.ok() && migrate(lease.session(), &store->found_version, error);
   }
@@ -28,7 +33,17 @@ Store* store_open(const std::string& target, int32_t connections, CommitSync syn
 
 void store_close(Store* store) {
   pool_close(&store->pool);
+  database_file_close(&store->file);  // after the connections, whose locks it would drop
   delete store;
+}
+
+bool store_writable(Store* store, std::string* error) {
+  if (database_file_in_place(store->file, error)) return true;
+  if (!store->told_displaced.exchange(true)) {
+    std::fprintf(stderr, "vant-archive: %s\n", error->c_str());
+    std::fflush(stderr);
+  }
+  return false;
 }
 
 const char* store_backend(const Store* store) {
@@ -44,8 +59,12 @@ StoreStatus store_backup(Store* store, const std::string& destination, std::stri
     return STORE_ERROR;
   }
   WITH_CONNECTION(lease, store, error);
-  return db_run(lease.session(), "VACUUM INTO $1", {text_param(destination)}, nullptr, error) ==
-                 DB_OK
-             ? STORE_OK
-             : STORE_ERROR;
+  bool created = false;
+  if (!create_private_file(destination, &created, error)) return STORE_ERROR;
+  if (db_run(lease.session(), "VACUUM INTO $1", {text_param(destination)}, nullptr, error) ==
+      DB_OK) {
+    return STORE_OK;
+  }
+  if (created) unlink(destination.c_str());
+  return STORE_ERROR;
 }

@@ -26,12 +26,22 @@ enum StoreStatus : int32_t {
 */
 enum CommitSync : int32_t { COMMIT_SYNC_NORMAL = 0, COMMIT_SYNC_FULL = 1 };
 
+// What a store is opened for.
+enum StoreUse : int32_t {
+  // A server: one at a time on a SQLite file (any number on PostgreSQL); its first start makes
+  // a new SQLite database.
+  STORE_SERVE = 0,
+  STORE_TOOL = 1,  // anything else, beside a server or alone: the SQLite file must exist
+};
+
 /*
-** Opens target (a SQLite file path, created on first use, or a postgresql:// URI), with at most
-** connections open at once, and brings its schema to SCHEMA_VERSION in place, one transaction
-** per step. Null with error on failure.
+** Opens target (a SQLite file path, or a postgresql:// URI) for use, with at most connections
+** open at once, and brings its schema to SCHEMA_VERSION in place, one transaction per step, one
+** process at a time. A new SQLite file is made readable and writable by its owner alone. Null
+** with error on failure, when use is STORE_TOOL and the SQLite file does not exist, or when use
+** is STORE_SERVE and another process serves the same SQLite file.
 */
-Store* store_open(const std::string& target, int32_t connections, CommitSync sync,
+Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error);
 void store_close(Store* store);
 
@@ -39,7 +49,12 @@ void store_close(Store* store);
 const char* store_backend(const Store* store);
 int32_t store_found_version(const Store* store);
 
-// Adds run in one transaction; STORE_DUPLICATE with the existing id when its hash is stored.
+/*
+** Adds run in one transaction; STORE_DUPLICATE with the existing id when its hash is stored.
+** Like every call that changes runs, STORE_ERROR saying why when a SQLite database's file was
+** deleted or replaced after opening (what it wrote would be lost); the first such refusal also
+** writes the reason on stderr.
+*/
 StoreStatus store_add_run(Store* store, const NewRun* run, int64_t* id, std::string* error);
 
 // The id of the run whose file has hash; STORE_NOT_FOUND when there is none.
@@ -70,6 +85,7 @@ StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std:
 // The hash of the run's withdraw token.
 StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error);
 
+// Each refuses a SQLite file deleted or replaced after opening, as store_add_run does.
 StoreStatus store_delete_run(Store* store, int64_t id, std::string* error);
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error);
 
@@ -78,8 +94,9 @@ StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fie
                                   std::string* error);
 
 /*
-** A consistent copy of a SQLite database at destination (a new file), taken while others
-** write. PostgreSQL has its own tool for that (pg_dump): STORE_ERROR saying so.
+** A consistent copy of a SQLite database at destination (a new file, readable and writable by
+** its owner alone, or an empty one, its mode kept), taken while others write. PostgreSQL has its
+** own tool for that (pg_dump): STORE_ERROR saying so.
 */
 StoreStatus store_backup(Store* store, const std::string& destination, std::string* error);
 

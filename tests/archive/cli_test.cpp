@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "archive_options.h"
@@ -25,7 +26,8 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   const std::string folder = scratch_folder();
   write(folder + "/a.results", archive_fixture("one_copy.results"));
   write(folder + "/forged.results", kernel_forgery(plot_fixture("machine.results")));
-  ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);  // no writer: never waited on
+  ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);           // no writer: never waited on
+  ASSERT_TRUE(ArchiveServer(folder + "/runs.sqlite").listening());  // serve makes the archive
   const RunOutcome imported =
       archive_run(folder, {"import", "--db", "runs.sqlite", "a.results", "forged.results",
                            "a.results", "missing.results", "pipe"});
@@ -47,6 +49,23 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   EXPECT_EQ(again.console, "a.results: run 1, stored before\n");
   const RunOutcome refused = archive_run(folder, {"backup", "--db", "runs.sqlite", "copy.sqlite"});
   EXPECT_EQ(refused.exit_status, 1);  // never over an existing file
+}
+
+// A mistyped database is refused, never made empty and copied or filled.
+TEST(ArchiveCli, RefusesADatabaseThatDoesNotExist) {
+  const std::string folder = scratch_folder();
+  write(folder + "/a.results", archive_fixture("one_copy.results"));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"backup", "--db", "typo.sqlite", "copy.sqlite"},
+        std::vector<std::string>{"import", "--db", "typo.sqlite", "a.results"}}) {
+    const RunOutcome refused = archive_run(folder, arguments);
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.errors,
+              "vant-archive: no database at typo.sqlite (a new archive is made by serve)\n");
+    EXPECT_EQ(refused.console, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/typo.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/copy.sqlite"));
 }
 
 TEST(ArchiveCli, RefusesBadUsageInOneLine) {

@@ -140,6 +140,16 @@ void make_postgres_durable() {
   cluster_state().durable = true;
 }
 
+void restart_postgres() {
+  Cluster& c = cluster();
+  if (run_command(c.as_owner({std::string(VANT_POSTGRES_BIN) + "/pg_ctl", "-D", c.folder + "/data",
+                              "-l", c.folder + "/log", "-w", "-s", "-m", "fast", "restart"})) !=
+      0) {
+    std::fprintf(stderr, "cannot restart PostgreSQL in %s\n", c.folder.c_str());
+    std::abort();
+  }
+}
+
 bool run_sql(const std::string& target, const std::string& sql, std::string* error) {
   if (target.rfind("postgresql://", 0) != 0) {
     sqlite3* db = nullptr;

@@ -36,6 +36,9 @@ std::string fresh_database(Backend backend);
 */
 void make_postgres_durable();
 
+// Stops the PostgreSQL cluster, cutting every connection, and starts it again.
+void restart_postgres();
+
 // Runs one SQL statement on target (a database of fresh_database) outside the archive's code;
 // returns false with the message in error.
 bool run_sql(const std::string& target, const std::string& sql, std::string* error);

@@ -3,6 +3,7 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,38 @@
 namespace {
 constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // of a refused request, so the 503 is seen
 constexpr int RETRY_AFTER_S = 1;
+
+// Whether the connection this thread serves ends after the answer under way.
+thread_local bool ending_connection = false;
+
+/*
+** Whether req's body has one clear length: no Content-Length given twice, and a
+** Transfer-Encoding only alone and only "chunked". A request that both declares a length and
+** is chunked, or is encoded in a way the library would not unwrap, could be read one way here
+** and another by a proxy in front, and the rest taken for a request of its own.
+*/
+bool framed_clearly(const httplib::Request& req) {
+  const size_t encodings = req.get_header_value_count("Transfer-Encoding");
+  const size_t lengths = req.get_header_value_count("Content-Length");
+  if (encodings == 0) return lengths <= 1;
+  return encodings == 1 && lengths == 0 &&
+         strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
+}
+
+/*
+** Ends a connection after its answer: the sending side closed first, then what the client has
+** sent meanwhile (up to MOST_DRAINED_BYTES) read and dropped without waiting, as unread bytes
+** at close would reset the connection and lose the answer with them. Closing is the caller's.
+*/
+void finish_connection(int socket) {
+  shutdown(socket, SHUT_WR);
+  char block[4096];
+  for (size_t drained = 0; drained < MOST_DRAINED_BYTES;) {
+    const ssize_t got = recv(socket, block, sizeof block, MSG_DONTWAIT);
+    if (got <= 0) break;
+    drained += static_cast<size_t>(got);
+  }
+}
 
 /*
 ** The library's queue of accepted connections, run on its accepting thread: each task is done
@@ -58,6 +91,15 @@ GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
     start_threads();
     return new AdmittingQueue([this] { stop_threads(); });
   };
+  // The library hands it the request it is about to read the body of; no const object is
+  // written to, the request being the library's own local.
+  set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (framed_clearly(req)) return HandlerResponse::Unhandled;
+    res.status = 400;  // its body, the error handler's
+    const_cast<httplib::Request&>(req).set_header("Connection", "close");
+    ending_connection = true;
+    return HandlerResponse::Handled;
+  });
 }
 
 GuardedServer::~GuardedServer() {
@@ -125,14 +167,7 @@ void GuardedServer::refuse(int socket, const std::string& address, const char* r
       "\r\nConnection: close\r\n\r\n" + body;
   // Never waits: a fresh socket's send buffer takes the answer whole, or the client is gone.
   send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  shutdown(socket, SHUT_WR);
-  // Unread request bytes at close would reset the connection, the answer lost with them.
-  char block[4096];
-  for (size_t drained = 0; drained < MOST_DRAINED_BYTES;) {
-    const ssize_t got = recv(socket, block, sizeof block, MSG_DONTWAIT);
-    if (got <= 0) break;
-    drained += static_cast<size_t>(got);
-  }
+  finish_connection(socket);
   close(socket);
   std::fprintf(log_, "%s refused: %s\n", address.c_str(), reason);
   std::fflush(log_);
@@ -168,8 +203,11 @@ void GuardedServer::serve(int socket) {
   for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
     if (!stream.wait_for_request(seconds(keep_alive_timeout_sec_))) break;
     stream.begin_request();
+    ending_connection = false;
     bool closed = false;
-    if (!process_request(stream, left == 1, closed, nullptr) || closed) break;
+    if (!process_request(stream, left == 1, closed, nullptr) || closed || ending_connection) {
+      break;
+    }
   }
-  shutdown(socket, SHUT_RDWR);
+  finish_connection(socket);
 }

@@ -29,7 +29,10 @@ struct ConnectionLimits {
 ** connection as it is accepted: one beyond the waiting queue, or beyond its address's share,
 ** is answered 503 at once (a line on log says why) and closed. Admitted connections are served
 ** by the limits' threads in order of arrival, each request within the limits' seconds; stopping
-** the server ends every wait for a request that has not fully arrived.
+** the server ends every wait for a request that has not fully arrived. A request whose body has
+** no one clear length (Content-Length with Transfer-Encoding, either given twice, an encoding
+** other than chunked) is answered 400 and its connection closed. The pre-routing handler is the
+** server's own: set no other.
 */
 class GuardedServer : public httplib::Server {
  public:

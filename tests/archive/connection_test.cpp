@@ -40,9 +40,13 @@ int connect_from(const char* source, int port) {
   return fd;
 }
 
-// What the server sent on fd within wait, up to its close; empty when it sent nothing.
-std::string answer_within(int fd, std::chrono::milliseconds wait) {
+/*
+** What the server sent on fd within wait, up to its close; empty when it sent nothing. closed,
+** when given, tells whether the server closed the connection within wait.
+*/
+std::string answer_within(int fd, std::chrono::milliseconds wait, bool* closed = nullptr) {
   std::string answer;
+  if (closed) *closed = false;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     const auto left =
@@ -51,7 +55,10 @@ std::string answer_within(int fd, std::chrono::milliseconds wait) {
     if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
     char block[4096];
     const ssize_t got = recv(fd, block, sizeof block, 0);
-    if (got <= 0) break;
+    if (got <= 0) {
+      if (closed) *closed = true;
+      break;
+    }
     answer.append(block, static_cast<size_t>(got));
   }
   return answer;
@@ -207,4 +214,35 @@ TEST(ConnectionLimits, AnswerABurstThatArrivedWhileNoneWasAccepted) {
     close(fd);
   }
   EXPECT_EQ(answered, BURST);
+}
+
+// A request whose body has no one clear length, a second request hidden in that body: the first
+// is refused and its connection closed, so the hidden one is never answered.
+TEST(ConnectionLimits, RefuseABodyOfUnclearLength) {
+  const std::string hidden = "GET /api/runs HTTP/1.1\r\nHost: archive\r\n\r\n";
+  const struct {
+    const char* framing;
+    std::string body;
+  } cases[] = {
+      {"Content-Length: 40\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" + hidden},
+      {"Transfer-Encoding: gzip\r\n", hidden},
+      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" + hidden},
+      {"Content-Length: 0\r\nContent-Length: 40\r\n", hidden},
+  };
+  ArchiveServer server(fresh_database(SQLITE));
+  ASSERT_TRUE(server.listening()) << server.log();
+  for (const auto& c : cases) {
+    const int fd = connect_from("127.0.0.1", server.port());
+    ASSERT_GE(fd, 0);
+    const std::string request =
+        std::string("POST /api/runs HTTP/1.1\r\nHost: archive\r\n") + c.framing + "\r\n" + c.body;
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    const std::string answer = answer_within(fd, seconds(10), &closed);
+    close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << c.framing << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.framing << answer;
+    EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << c.framing << answer;
+    EXPECT_TRUE(closed) << c.framing;
+  }
 }

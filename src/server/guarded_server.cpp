@@ -94,9 +94,13 @@ GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
   // The library hands it the request it is about to read the body of; no const object is
   // written to, the request being the library's own local.
   set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    httplib::Request& request = const_cast<httplib::Request&>(req);
+    // Every body is taken as its bytes: the library would parse a form's or a multipart's
+    // itself and refuse a form over 8 KB, though the upload limit is larger.
+    request.headers.erase("Content-Type");
     if (framed_clearly(req)) return HandlerResponse::Unhandled;
     res.status = 400;  // its body, the error handler's
-    const_cast<httplib::Request&>(req).set_header("Connection", "close");
+    request.set_header("Connection", "close");
     ending_connection = true;
     return HandlerResponse::Handled;
   });

@@ -31,7 +31,8 @@ struct ConnectionLimits {
 ** by the limits' threads in order of arrival, each request within the limits' seconds; stopping
 ** the server ends every wait for a request that has not fully arrived. A request whose body has
 ** no one clear length (Content-Length with Transfer-Encoding, either given twice, an encoding
-** other than chunked) is answered 400 and its connection closed. The pre-routing handler is the
+** other than chunked) is answered 400 and its connection closed; any other body is read as its
+** bytes up to the payload limit, whatever type it declares. The pre-routing handler is the
 ** server's own: set no other.
 */
 class GuardedServer : public httplib::Server {

@@ -1,5 +1,6 @@
-// The real server under a flood: slow and idle clients, from addresses of the loopback network
-// of their own, neither starve a normal client nor queue without bound.
+// The real server's connection layer: slow and idle clients, from addresses of the loopback
+// network of their own, neither starve a normal client nor queue without bound; bodies are read
+// by their one clear length, whatever type they declare.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "results_edits.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -64,10 +66,11 @@ std::string answer_within(int fd, std::chrono::milliseconds wait, bool* closed =
   return answer;
 }
 
-int upload_status(const ArchiveServer& server, const std::string& file) {
+int upload_status(const ArchiveServer& server, const std::string& file,
+                  const std::string& type = "text/plain") {
   httplib::Client client("127.0.0.1", server.port());
   client.set_read_timeout(60);
-  const httplib::Result result = client.Post("/api/runs", file, "text/plain");
+  const httplib::Result result = client.Post("/api/runs", file, type);
   return result ? result->status : 0;
 }
 
@@ -244,5 +247,30 @@ TEST(ConnectionLimits, RefuseABodyOfUnclearLength) {
     EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.framing << answer;
     EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << c.framing << answer;
     EXPECT_TRUE(closed) << c.framing;
+  }
+}
+
+// A valid file over 8 KB sent as a form or a multipart body, as a client sends one by default:
+// stored, its declared type never read.
+TEST(ConnectionLimits, TakeABodyWhateverItsType) {
+  constexpr size_t FORM_LIMIT = 8192;  // the most the library takes of a form it parses itself
+  const char* const types[] = {"application/x-www-form-urlencoded",
+                               "multipart/form-data; boundary=x", "text/plain"};
+  ArchiveServer server(fresh_database(SQLITE));
+  ASSERT_TRUE(server.listening()) << server.log();
+  char mark = 'a';
+  for (const char* type : types) {
+    // The file's free answers lengthened, each file its own by its letter.
+    std::vector<std::string> lines = lines_of(archive_fixture("one_copy.results"));
+    for (std::string& line : lines) {
+      for (const char* label :
+           {"#Name:", "#Model name/number:", "#Operating System:", "#Processor:"}) {
+        if (line.rfind(label, 0) == 0) line += " " + std::string(1000, mark);
+      }
+    }
+    const std::string file = file_of(lines);
+    ASSERT_GT(file.size(), FORM_LIMIT);
+    EXPECT_EQ(upload_status(server, file, type), 201) << type;
+    ++mark;
   }
 }

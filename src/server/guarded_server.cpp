@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -14,8 +15,20 @@
 #include "json_text.h"
 
 namespace {
-constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // of a refused request, so the 503 is seen
+constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // unread at a close, so the last answer is seen
 constexpr int RETRY_AFTER_S = 1;
+
+/*
+** One address is served on at most threads / this many of the threads (one at the least); its
+** other connections wait. A connection holds its thread for as long as its request takes to
+** arrive, up to its deadline, so slow requests from this many addresses (from as many as there
+** are threads, below this many threads) hold every thread, and a client from one more address
+** waits until the first of them is cut at its deadline; with the per-address limit alone,
+** threads / per_client addresses (4 of the defaults) did it. No share helps against more
+** addresses while each connection takes a thread: that would need waiting for a request's
+** bytes without one.
+*/
+constexpr int32_t ADDRESSES_TO_FILL_THE_THREADS = 8;
 
 // Whether the connection this thread serves ends after the answer under way.
 thread_local bool ending_connection = false;
@@ -32,6 +45,12 @@ bool framed_clearly(const httplib::Request& req) {
   if (encodings == 0) return lengths <= 1;
   return encodings == 1 && lengths == 0 &&
          strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
+}
+
+// Counts one connection of address less in counts, dropping an address that has none left.
+void release(std::map<std::string, int32_t>* counts, const std::string& address) {
+  auto count = counts->find(address);
+  if (count != counts->end() && --count->second == 0) counts->erase(count);
 }
 
 /*
@@ -86,7 +105,9 @@ std::string client_address(int socket) {
 }  // namespace
 
 GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
-    : limits_(limits), log_(log) {
+    : limits_(limits),
+      share_(std::max(int32_t{1}, limits.threads / ADDRESSES_TO_FILL_THE_THREADS)),
+      log_(log) {
   new_task_queue = [this] {
     start_threads();
     return new AdmittingQueue([this] { stop_threads(); });
@@ -177,23 +198,33 @@ void GuardedServer::refuse(int socket, const std::string& address, const char* r
   std::fflush(log_);
 }
 
+std::deque<GuardedServer::Connection>::iterator GuardedServer::next_connection() {
+  return std::find_if(waiting_.begin(), waiting_.end(), [this](const Connection& connection) {
+    const auto served = served_.find(connection.address);
+    return served == served_.end() || served->second < share_;
+  });
+}
+
 void GuardedServer::serve_connections() {
   for (;;) {
     Connection connection;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      arrived_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (waiting_.empty()) return;  // stopping
-      connection = waiting_.front();
-      waiting_.pop_front();
+      auto next = waiting_.end();
+      arrived_.wait(lock,
+                    [&] { return stopping_ || (next = next_connection()) != waiting_.end(); });
+      if (stopping_) return;
+      connection = *next;
+      waiting_.erase(next);
       serving_.insert(connection.socket);
+      ++served_[connection.address];
     }
     serve(connection.socket);
     std::lock_guard<std::mutex> lock(mutex_);
     serving_.erase(connection.socket);
     close(connection.socket);  // under the lock: stopping never shuts a number given anew
-    auto held = held_.find(connection.address);
-    if (held != held_.end() && --held->second == 0) held_.erase(held);
+    release(&served_, connection.address);
+    release(&held_, connection.address);  // what waited on its share, this thread takes next
   }
 }
 
@@ -209,8 +240,9 @@ void GuardedServer::serve(int socket) {
     stream.begin_request();
     ending_connection = false;
     bool closed = false;
-    if (!process_request(stream, left == 1, closed, nullptr) || closed || ending_connection) {
-      break;
+    if (!process_request(stream, left == 1, closed, nullptr) || closed || ending_connection ||
+        stream.ran_out()) {
+      break;  // a request cut at its deadline ends its connection with its answer
     }
   }
   finish_connection(socket);

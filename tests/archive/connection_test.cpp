@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -104,6 +105,7 @@ class Dribblers {
     for (int fd : fds_) close(fd);
   }
   bool dribbling() const { return dribbling_; }
+  const std::vector<int>& fds() const { return fds_; }
   // The connections the server has answered or closed by now.
   int closed() const {
     int count = 0;
@@ -141,11 +143,45 @@ TEST(ConnectionLimits, CutARequestAtItsDeadline) {
   ArchiveServer server(fresh_database(SQLITE),
                        {"--threads", "2", "--per-client", "64", "--request-seconds", "1"});
   ASSERT_TRUE(server.listening()) << server.log();
-  Dribblers slow("127.0.0.2", server.port(), 4);
+  std::vector<std::unique_ptr<Dribblers>> slow;  // an address each, as one is served on one thread
+  for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    slow.push_back(std::make_unique<Dribblers>(source, server.port(), 1));
+  }
   std::this_thread::sleep_for(milliseconds(200));  // they came first
   EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  for (const auto& dribblers : slow) {
+    EXPECT_TRUE(dribblers->dribbling());
+    EXPECT_EQ(dribblers->closed(), 1);
+  }
+}
+
+// A slow upload is answered 400 at its request's deadline and closed then, not held open for
+// a request its next bytes would begin.
+TEST(ConnectionLimits, CloseASlowRequestAtItsDeadline) {
+  constexpr int DEADLINE_S = 3;
+  ArchiveServer server(fresh_database(SQLITE), {"--request-seconds", std::to_string(DEADLINE_S)});
+  ASSERT_TRUE(server.listening()) << server.log();
+  Dribblers slow("127.0.0.2", server.port(), 1);
+  bool closed = false;
+  // Closed before a second deadline could run out, with a second to spare.
+  const std::string answer = answer_within(slow.fds()[0], seconds(2 * DEADLINE_S - 1), &closed);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
+  EXPECT_TRUE(closed);
   EXPECT_TRUE(slow.dribbling());
-  EXPECT_EQ(slow.closed(), 4);
+}
+
+// Slow uploads from a few addresses, as many as the threads: a client from another address is
+// served while they dribble, each address served on no more than its share of the threads.
+TEST(ConnectionLimits, ServeANormalClientWhileAFewAddressesDribble) {
+  ArchiveServer server(fresh_database(SQLITE), {"--threads", "32", "--per-client", "8"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  std::vector<std::unique_ptr<Dribblers>> slow;
+  for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    slow.push_back(std::make_unique<Dribblers>(source, server.port(), 8));
+  }
+  std::this_thread::sleep_for(milliseconds(200));  // they came first
+  EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  for (const auto& dribblers : slow) EXPECT_TRUE(dribblers->dribbling());
 }
 
 // Idle connections from one address beyond its share are answered 503 at once, and a normal

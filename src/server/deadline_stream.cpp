@@ -40,14 +40,17 @@ bool DeadlineStream::ready(short events, Clock::duration timeout,
   for (;;) {
     const Clock::time_point now = Clock::now();
     const Clock::duration left = std::min(timeout, deadline - now);
-    if (left <= Clock::duration::zero()) return false;
+    if (left <= Clock::duration::zero()) break;
     pollfd entry{socket_, events, 0};
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     const int polled = poll(&entry, 1, static_cast<int>(std::min<int64_t>(ms, INT32_MAX)));
     if (polled > 0) return true;  // ready, or an error or hang-up the next call reports
-    if (polled == 0 || errno != EINTR) return false;
+    if (polled == 0) break;
+    if (errno != EINTR) return false;
     timeout -= Clock::now() - now;
   }
+  ran_out_ = true;
+  return false;
 }
 
 bool DeadlineStream::wait_for_request(Clock::duration wait) {

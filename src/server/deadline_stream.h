@@ -27,6 +27,9 @@ class DeadlineStream : public httplib::Stream {
   // Whether bytes arrive within wait (or are buffered already); false at the end of the input.
   bool wait_for_request(Clock::duration wait);
 
+  // Whether a wait has run out: the connection is to end, whatever the library makes of it.
+  bool ran_out() const { return ran_out_; }
+
   bool is_readable() const override;
   bool is_writable() const override;
   ssize_t read(char* bytes, size_t size) override;
@@ -38,13 +41,15 @@ class DeadlineStream : public httplib::Stream {
  private:
   static constexpr size_t BUFFER_BYTES = 4096;
 
-  // Whether the socket becomes ready for events within timeout, never past deadline.
+  // Whether the socket becomes ready for events within timeout, never past deadline; a wait
+  // that runs out is remembered (ran_out).
   bool ready(short events, Clock::duration timeout, Clock::time_point deadline) const;
 
   int socket_;
   Clock::duration read_timeout_, write_timeout_, phase_;
   Clock::time_point read_deadline_, write_deadline_;
-  bool answering_ = false;  // the request's answer has begun
+  bool answering_ = false;        // the request's answer has begun
+  mutable bool ran_out_ = false;  // a wait has run out
   char buffer_[BUFFER_BYTES];
   size_t buffered_ = 0, taken_ = 0;  // bytes in the buffer, bytes of them read already
 };

@@ -3,9 +3,11 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -13,8 +15,58 @@
 #include "json_text.h"
 
 namespace {
-constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // of a refused request, so the 503 is seen
+constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // unread at a close, so the last answer is seen
 constexpr int RETRY_AFTER_S = 1;
+
+/*
+** One address is served on at most threads / this many of the threads (one at the least); its
+** other connections wait. A connection holds its thread for as long as its request takes to
+** arrive, up to its deadline, so slow requests from this many addresses (from as many as there
+** are threads, below this many threads) hold every thread, and a client from one more address
+** waits until the first of them is cut at its deadline; with the per-address limit alone,
+** threads / per_client addresses (4 of the defaults) did it. No share helps against more
+** addresses while each connection takes a thread: that would need waiting for a request's
+** bytes without one.
+*/
+constexpr int32_t ADDRESSES_TO_FILL_THE_THREADS = 8;
+
+// Whether the connection this thread serves ends after the answer under way.
+thread_local bool ending_connection = false;
+
+/*
+** Whether req's body has one clear length: no Content-Length given twice, and a
+** Transfer-Encoding only alone and only "chunked". A request that both declares a length and
+** is chunked, or is encoded in a way the library would not unwrap, could be read one way here
+** and another by a proxy in front, and the rest taken for a request of its own.
+*/
+bool framed_clearly(const httplib::Request& req) {
+  const size_t encodings = req.get_header_value_count("Transfer-Encoding");
+  const size_t lengths = req.get_header_value_count("Content-Length");
+  if (encodings == 0) return lengths <= 1;
+  return encodings == 1 && lengths == 0 &&
+         strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0;
+}
+
+// Counts one connection of address less in counts, dropping an address that has none left.
+void release(std::map<std::string, int32_t>* counts, const std::string& address) {
+  auto count = counts->find(address);
+  if (count != counts->end() && --count->second == 0) counts->erase(count);
+}
+
+/*
+** Ends a connection after its answer: the sending side closed first, then what the client has
+** sent meanwhile (up to MOST_DRAINED_BYTES) read and dropped without waiting, as unread bytes
+** at close would reset the connection and lose the answer with them. Closing is the caller's.
+*/
+void finish_connection(int socket) {
+  shutdown(socket, SHUT_WR);
+  char block[4096];
+  for (size_t drained = 0; drained < MOST_DRAINED_BYTES;) {
+    const ssize_t got = recv(socket, block, sizeof block, MSG_DONTWAIT);
+    if (got <= 0) break;
+    drained += static_cast<size_t>(got);
+  }
+}
 
 /*
 ** The library's queue of accepted connections, run on its accepting thread: each task is done
@@ -53,11 +105,26 @@ std::string client_address(int socket) {
 }  // namespace
 
 GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
-    : limits_(limits), log_(log) {
+    : limits_(limits),
+      share_(std::max(int32_t{1}, limits.threads / ADDRESSES_TO_FILL_THE_THREADS)),
+      log_(log) {
   new_task_queue = [this] {
     start_threads();
     return new AdmittingQueue([this] { stop_threads(); });
   };
+  // The library hands it the request it is about to read the body of; no const object is
+  // written to, the request being the library's own local.
+  set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    httplib::Request& request = const_cast<httplib::Request&>(req);
+    // Every body is taken as its bytes: the library would parse a form's or a multipart's
+    // itself and refuse a form over 8 KB, though the upload limit is larger.
+    request.headers.erase("Content-Type");
+    if (framed_clearly(req)) return HandlerResponse::Unhandled;
+    res.status = 400;  // its body, the error handler's
+    request.set_header("Connection", "close");
+    ending_connection = true;
+    return HandlerResponse::Handled;
+  });
 }
 
 GuardedServer::~GuardedServer() {
@@ -125,17 +192,17 @@ void GuardedServer::refuse(int socket, const std::string& address, const char* r
       "\r\nConnection: close\r\n\r\n" + body;
   // Never waits: a fresh socket's send buffer takes the answer whole, or the client is gone.
   send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  shutdown(socket, SHUT_WR);
-  // Unread request bytes at close would reset the connection, the answer lost with them.
-  char block[4096];
-  for (size_t drained = 0; drained < MOST_DRAINED_BYTES;) {
-    const ssize_t got = recv(socket, block, sizeof block, MSG_DONTWAIT);
-    if (got <= 0) break;
-    drained += static_cast<size_t>(got);
-  }
+  finish_connection(socket);
   close(socket);
   std::fprintf(log_, "%s refused: %s\n", address.c_str(), reason);
   std::fflush(log_);
+}
+
+std::deque<GuardedServer::Connection>::iterator GuardedServer::next_connection() {
+  return std::find_if(waiting_.begin(), waiting_.end(), [this](const Connection& connection) {
+    const auto served = served_.find(connection.address);
+    return served == served_.end() || served->second < share_;
+  });
 }
 
 void GuardedServer::serve_connections() {
@@ -143,18 +210,21 @@ void GuardedServer::serve_connections() {
     Connection connection;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      arrived_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (waiting_.empty()) return;  // stopping
-      connection = waiting_.front();
-      waiting_.pop_front();
+      auto next = waiting_.end();
+      arrived_.wait(lock,
+                    [&] { return stopping_ || (next = next_connection()) != waiting_.end(); });
+      if (stopping_) return;
+      connection = *next;
+      waiting_.erase(next);
       serving_.insert(connection.socket);
+      ++served_[connection.address];
     }
     serve(connection.socket);
     std::lock_guard<std::mutex> lock(mutex_);
     serving_.erase(connection.socket);
     close(connection.socket);  // under the lock: stopping never shuts a number given anew
-    auto held = held_.find(connection.address);
-    if (held != held_.end() && --held->second == 0) held_.erase(held);
+    release(&served_, connection.address);
+    release(&held_, connection.address);  // what waited on its share, this thread takes next
   }
 }
 
@@ -168,8 +238,12 @@ void GuardedServer::serve(int socket) {
   for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
     if (!stream.wait_for_request(seconds(keep_alive_timeout_sec_))) break;
     stream.begin_request();
+    ending_connection = false;
     bool closed = false;
-    if (!process_request(stream, left == 1, closed, nullptr) || closed) break;
+    if (!process_request(stream, left == 1, closed, nullptr) || closed || ending_connection ||
+        stream.ran_out()) {
+      break;  // a request cut at its deadline ends its connection with its answer
+    }
   }
-  shutdown(socket, SHUT_RDWR);
+  finish_connection(socket);
 }

@@ -28,8 +28,14 @@ struct ConnectionLimits {
 ** A cpp-httplib server (routes, limits and logger set on it as on any) that admits each
 ** connection as it is accepted: one beyond the waiting queue, or beyond its address's share,
 ** is answered 503 at once (a line on log says why) and closed. Admitted connections are served
-** by the limits' threads in order of arrival, each request within the limits' seconds; stopping
-** the server ends every wait for a request that has not fully arrived.
+** by the limits' threads in order of arrival, an address on no more than its share of them
+** (an eighth, see the .cpp), each request within the limits' seconds and its connection closed
+** when they run out; stopping
+** the server ends every wait for a request that has not fully arrived. A request whose body has
+** no one clear length (Content-Length with Transfer-Encoding, either given twice, an encoding
+** other than chunked) is answered 400 and its connection closed; any other body is read as its
+** bytes up to the payload limit, whatever type it declares. The pre-routing handler is the
+** server's own: set no other.
 */
 class GuardedServer : public httplib::Server {
  public:
@@ -57,16 +63,20 @@ class GuardedServer : public httplib::Server {
 
   void start_threads();
   void stop_threads();
+  // The first waiting connection whose address is served on fewer threads than its share.
+  std::deque<Connection>::iterator next_connection();
   void serve_connections();
   void serve(int socket);
   void refuse(int socket, const std::string& address, const char* reason);
 
   ConnectionLimits limits_;
+  int32_t share_;  // the threads one address is served on at most
   FILE* log_;
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<Connection> waiting_;
-  std::map<std::string, int32_t> held_;  // connections of each address, served or waiting
+  std::map<std::string, int32_t> held_;    // connections of each address, served or waiting
+  std::map<std::string, int32_t> served_;  // connections of each address being served
   std::set<int> serving_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;

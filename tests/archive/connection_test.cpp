@@ -1,5 +1,6 @@
-// The real server under a flood: slow and idle clients, from addresses of the loopback network
-// of their own, neither starve a normal client nor queue without bound.
+// The real server's connection layer: slow and idle clients, from addresses of the loopback
+// network of their own, neither starve a normal client nor queue without bound; bodies are read
+// by their one clear length, whatever type they declare.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "archive_test_support.h"
+#include "results_edits.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -40,9 +43,13 @@ int connect_from(const char* source, int port) {
   return fd;
 }
 
-// What the server sent on fd within wait, up to its close; empty when it sent nothing.
-std::string answer_within(int fd, std::chrono::milliseconds wait) {
+/*
+** What the server sent on fd within wait, up to its close; empty when it sent nothing. closed,
+** when given, tells whether the server closed the connection within wait.
+*/
+std::string answer_within(int fd, std::chrono::milliseconds wait, bool* closed = nullptr) {
   std::string answer;
+  if (closed) *closed = false;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     const auto left =
@@ -51,16 +58,20 @@ std::string answer_within(int fd, std::chrono::milliseconds wait) {
     if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
     char block[4096];
     const ssize_t got = recv(fd, block, sizeof block, 0);
-    if (got <= 0) break;
+    if (got <= 0) {
+      if (closed) *closed = true;
+      break;
+    }
     answer.append(block, static_cast<size_t>(got));
   }
   return answer;
 }
 
-int upload_status(const ArchiveServer& server, const std::string& file) {
+int upload_status(const ArchiveServer& server, const std::string& file,
+                  const std::string& type = "text/plain") {
   httplib::Client client("127.0.0.1", server.port());
   client.set_read_timeout(60);
-  const httplib::Result result = client.Post("/api/runs", file, "text/plain");
+  const httplib::Result result = client.Post("/api/runs", file, type);
   return result ? result->status : 0;
 }
 
@@ -94,6 +105,7 @@ class Dribblers {
     for (int fd : fds_) close(fd);
   }
   bool dribbling() const { return dribbling_; }
+  const std::vector<int>& fds() const { return fds_; }
   // The connections the server has answered or closed by now.
   int closed() const {
     int count = 0;
@@ -131,11 +143,45 @@ TEST(ConnectionLimits, CutARequestAtItsDeadline) {
   ArchiveServer server(fresh_database(SQLITE),
                        {"--threads", "2", "--per-client", "64", "--request-seconds", "1"});
   ASSERT_TRUE(server.listening()) << server.log();
-  Dribblers slow("127.0.0.2", server.port(), 4);
+  std::vector<std::unique_ptr<Dribblers>> slow;  // an address each, as one is served on one thread
+  for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    slow.push_back(std::make_unique<Dribblers>(source, server.port(), 1));
+  }
   std::this_thread::sleep_for(milliseconds(200));  // they came first
   EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  for (const auto& dribblers : slow) {
+    EXPECT_TRUE(dribblers->dribbling());
+    EXPECT_EQ(dribblers->closed(), 1);
+  }
+}
+
+// A slow upload is answered 400 at its request's deadline and closed then, not held open for
+// a request its next bytes would begin.
+TEST(ConnectionLimits, CloseASlowRequestAtItsDeadline) {
+  constexpr int DEADLINE_S = 3;
+  ArchiveServer server(fresh_database(SQLITE), {"--request-seconds", std::to_string(DEADLINE_S)});
+  ASSERT_TRUE(server.listening()) << server.log();
+  Dribblers slow("127.0.0.2", server.port(), 1);
+  bool closed = false;
+  // Closed before a second deadline could run out, with a second to spare.
+  const std::string answer = answer_within(slow.fds()[0], seconds(2 * DEADLINE_S - 1), &closed);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
+  EXPECT_TRUE(closed);
   EXPECT_TRUE(slow.dribbling());
-  EXPECT_EQ(slow.closed(), 4);
+}
+
+// Slow uploads from a few addresses, as many as the threads: a client from another address is
+// served while they dribble, each address served on no more than its share of the threads.
+TEST(ConnectionLimits, ServeANormalClientWhileAFewAddressesDribble) {
+  ArchiveServer server(fresh_database(SQLITE), {"--threads", "32", "--per-client", "8"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  std::vector<std::unique_ptr<Dribblers>> slow;
+  for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    slow.push_back(std::make_unique<Dribblers>(source, server.port(), 8));
+  }
+  std::this_thread::sleep_for(milliseconds(200));  // they came first
+  EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  for (const auto& dribblers : slow) EXPECT_TRUE(dribblers->dribbling());
 }
 
 // Idle connections from one address beyond its share are answered 503 at once, and a normal
@@ -207,4 +253,60 @@ TEST(ConnectionLimits, AnswerABurstThatArrivedWhileNoneWasAccepted) {
     close(fd);
   }
   EXPECT_EQ(answered, BURST);
+}
+
+// A request whose body has no one clear length, a second request hidden in that body: the first
+// is refused and its connection closed, so the hidden one is never answered.
+TEST(ConnectionLimits, RefuseABodyOfUnclearLength) {
+  const std::string hidden = "GET /api/runs HTTP/1.1\r\nHost: archive\r\n\r\n";
+  const struct {
+    const char* framing;
+    std::string body;
+  } cases[] = {
+      {"Content-Length: 40\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" + hidden},
+      {"Transfer-Encoding: gzip\r\n", hidden},
+      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" + hidden},
+      {"Content-Length: 0\r\nContent-Length: 40\r\n", hidden},
+  };
+  ArchiveServer server(fresh_database(SQLITE));
+  ASSERT_TRUE(server.listening()) << server.log();
+  for (const auto& c : cases) {
+    const int fd = connect_from("127.0.0.1", server.port());
+    ASSERT_GE(fd, 0);
+    const std::string request =
+        std::string("POST /api/runs HTTP/1.1\r\nHost: archive\r\n") + c.framing + "\r\n" + c.body;
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    const std::string answer = answer_within(fd, seconds(10), &closed);
+    close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << c.framing << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.framing << answer;
+    EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << c.framing << answer;
+    EXPECT_TRUE(closed) << c.framing;
+  }
+}
+
+// A valid file over 8 KB sent as a form or a multipart body, as a client sends one by default:
+// stored, its declared type never read.
+TEST(ConnectionLimits, TakeABodyWhateverItsType) {
+  constexpr size_t FORM_LIMIT = 8192;  // the most the library takes of a form it parses itself
+  const char* const types[] = {"application/x-www-form-urlencoded",
+                               "multipart/form-data; boundary=x", "text/plain"};
+  ArchiveServer server(fresh_database(SQLITE));
+  ASSERT_TRUE(server.listening()) << server.log();
+  char mark = 'a';
+  for (const char* type : types) {
+    // The file's free answers lengthened, each file its own by its letter.
+    std::vector<std::string> lines = lines_of(archive_fixture("one_copy.results"));
+    for (std::string& line : lines) {
+      for (const char* label :
+           {"#Name:", "#Model name/number:", "#Operating System:", "#Processor:"}) {
+        if (line.rfind(label, 0) == 0) line += " " + std::string(1000, mark);
+      }
+    }
+    const std::string file = file_of(lines);
+    ASSERT_GT(file.size(), FORM_LIMIT);
+    EXPECT_EQ(upload_status(server, file, type), 201) << type;
+    ++mark;
+  }
 }

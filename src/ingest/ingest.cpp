@@ -94,7 +94,8 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   if (!verify_structure(bytes.data(), bytes.size(), &data, &report, &reason)) {
     return refusal(422, reason);
   }
-  const std::string hash = sha256_hex(bytes);
+  // A run is known by what anyone may download, so no guess of the answers can be confirmed.
+  const std::string hash = sha256_hex(public_file(bytes, &data));
   int64_t id = 0;
   std::string error;
   const StoreStatus known = store_find_hash(archive->store, hash, &id, &error);

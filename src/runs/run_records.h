@@ -7,7 +7,7 @@
 
 // A run as the upload path hands it over, everything already verified and derived.
 struct NewRun {
-  std::string content_hash;   // of the file as sent (hex SHA-256): the same file is one run
+  std::string content_hash;   // of public_file (hex SHA-256): the same public file is one run
   int64_t received;           // seconds since 1970, UTC
   std::string withdraw_hash;  // hex SHA-256 of the sender's withdraw token, never the token
   std::string file;           // as sent, private answers included

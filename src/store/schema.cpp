@@ -2,8 +2,11 @@
 // statements and the code a step runs beside them.
 #include "schema.h"
 
+#include <set>
+
 #include "columns.h"
 #include "db.h"
+#include "secrets.h"
 #include "store.h"
 
 namespace {
@@ -121,6 +124,15 @@ const char* const VERSION_5[] = {"DROP INDEX IF EXISTS runs_by_net",
 const char* const MOVE_FILES[] = {CREATE_RUN_FILES, FILL_RUN_FILES,    DROP_FILE,
                                   DROP_PUBLIC_FILE, DROP_VERIFICATION, nullptr};
 
+/*
+** A run is known by the hash of its public file, no longer of the file as sent, whose private
+** answers a stranger could otherwise confirm by guessing. Every hash is first set aside under a
+** prefix no hex digest has; the step's code then gives each public file's hash to the lowest run
+** that has that file. Another run with the same public file keeps its old hash under the prefix:
+** unique as it was, and never equal to the hash of an upload.
+*/
+const char* const VERSION_6[] = {"UPDATE runs SET content_hash = 'sent ' || content_hash", nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -191,17 +203,47 @@ bool move_files_left_in_runs(const DbSession& session, std::string* error) {
          (!left || run_statements(MOVE_FILES, session, error));
 }
 
+// A stored run's public file, whose hash version 6 makes its identity.
+struct PublicFile {
+  int64_t id;
+  std::string public_file;
+};
+const Column<PublicFile> PUBLIC_FILE_COLUMNS[] = {{"run_id", &PublicFile::id},
+                                                  {"public_file", &PublicFile::public_file}};
+
+// Version 6's own code: each distinct public file's hash given to the lowest run that has it.
+bool hash_public_files(const DbSession& session, std::string* error) {
+  DbRows rows;
+  if (db_run(session,
+             "SELECT " + column_names(PUBLIC_FILE_COLUMNS) + " FROM run_files ORDER BY run_id", {},
+             &rows, error) != DB_OK) {
+    return false;
+  }
+  std::set<std::string> given;
+  for (std::vector<std::string>& row : rows) {
+    PublicFile run;
+    RowCursor cursor{&row};
+    read_columns(PUBLIC_FILE_COLUMNS, &cursor, &run);
+    const std::string hash = sha256_hex(run.public_file);
+    if (!given.insert(hash).second) continue;
+    if (db_run(session, "UPDATE runs SET content_hash = $2 WHERE id = $1",
+               {int_param(run.id), text_param(hash)}, nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // One step: its statements, null-ended, then its own code (null: none).
 struct SchemaStep {
   const char* const* statements;
   bool (*code)(const DbSession& session, std::string* error);
 };
 
-const SchemaStep STEPS[SCHEMA_VERSION] = {{VERSION_1, nullptr},
-                                          {VERSION_2, fill_search_keys},
-                                          {VERSION_3, nullptr},
-                                          {VERSION_4, nullptr},
-                                          {VERSION_5, move_files_left_in_runs}};
+const SchemaStep STEPS[SCHEMA_VERSION] = {
+    {VERSION_1, nullptr}, {VERSION_2, fill_search_keys},        {VERSION_3, nullptr},
+    {VERSION_4, nullptr}, {VERSION_5, move_files_left_in_runs}, {VERSION_6, hash_public_files},
+};
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's
 // release): the pages' indexes are its fourth.

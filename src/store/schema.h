@@ -13,8 +13,9 @@
 ** leaderboard's order by peak figure and of one machine's runs. Version 4: the distinct search
 ** keys in a table of their own (search_keys), each run referring to its two. Version 5: every
 ** database a release left brought to one shape (files out of runs, indexes as they are now).
+** Version 6: each run known by the hash of its public file, recomputed by the step's own code.
 */
-constexpr int32_t SCHEMA_VERSION = 5;
+constexpr int32_t SCHEMA_VERSION = 6;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

@@ -226,6 +226,45 @@ TEST_P(ServerTest, TakesTheSameFileOnce) {
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 2);
 }
 
+// A stranger who downloads a run's public file and puts guessed answers back into it learns
+// nothing: the right guess, a wrong one and the public file itself are all the run stored, whether
+// it is shown or hidden, and none becomes a run of its own.
+TEST_P(ServerTest, ConfirmsNoGuessOfThePersonsAnswers) {
+  const std::string admin_file = scratch_folder() + "/admin-token";
+  { std::ofstream(admin_file) << ADMIN_TOKEN << "\n"; }
+  ArchiveServer server(target_, {"--admin-token-file", admin_file});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string country = "United Kingdom";
+  const std::string sent =
+      with_answers(archive_fixture("one_copy.results"), "Ada Lovelace",
+                   "12 Engine Row, London, Middlesex, " + country, "ada@example.org");
+  ASSERT_EQ(upload(server, sent).status, 201);
+  const std::string shown = request(server, "GET", "/api/runs/1/file").body;
+  ASSERT_NE(shown, sent);
+  const std::string guesses[] = {
+      with_answers(shown, "Ada Lovelace", "12 Engine Row, London, Middlesex, " + country,
+                   "ada@example.org"),
+      with_answers(shown, "Charles Babbage", "1 Dorset Street, London, Middlesex, " + country,
+                   "charles@example.org"),
+      shown, sent};
+  for (const std::string& guess : guesses) {
+    const Reply reply = upload(server, guess);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, "{\"id\":1,\"url\":\"" + server.url() + "/runs/1\",\"duplicate\":true}");
+  }
+
+  ASSERT_EQ(request(server, "POST", "/api/admin/runs/1/hide", "", ADMIN_TOKEN).status, 200);
+  const Reply hidden = upload(server, guesses[0]);
+  EXPECT_NE(hidden.status, 201);
+  for (const std::string& guess : guesses) {
+    const Reply reply = upload(server, guess);
+    EXPECT_EQ(reply.status, hidden.status);
+    EXPECT_EQ(reply.body, hidden.body);
+  }
+  const Reply personal = request(server, "GET", "/api/admin/personal", "", ADMIN_TOKEN);
+  EXPECT_EQ(json::parse(personal.body)["runs"].size(), 1u);  // hidden runs included
+}
+
 // The person's answers reach no public answer; the administrator exports them; the sender's
 // token withdraws the run; the administrator hides one.
 TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {

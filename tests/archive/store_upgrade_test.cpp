@@ -9,6 +9,7 @@
 #include "archive_test_support.h"
 #include "db.h"
 #include "schema.h"
+#include "secrets.h"
 #include "store.h"
 
 namespace {
@@ -92,6 +93,7 @@ const Released RELEASED[] = {
     {"the first release's version 2 upgraded to 4 without its files moved",
      {&FIRST_VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES},
      4},
+    {"version 5", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES}, 5},
 };
 
 // text with the backend's types in place of the tokens.
@@ -167,13 +169,12 @@ Statements first_schema(int32_t version, int last, int hidden, std::string (*fil
 }
 
 // Builds the released database at target: its schema's steps with the runs stored between the
-// first and the rest, as a database in use would have them.
-bool build(const Released& released, const std::string& target, Backend backend,
-           std::string* error) {
-  if (!run_all(
-          target, backend,
-          first_schema(released.version, RUNS, HIDDEN_RUN, original_file, public_file, backend),
-          error)) {
+// first and the rest, as a database in use would have them, their public files made by public_of.
+bool build(const Released& released, const std::string& target, Backend backend, std::string* error,
+           std::string (*public_of)(int) = public_file) {
+  if (!run_all(target, backend,
+               first_schema(released.version, RUNS, HIDDEN_RUN, original_file, public_of, backend),
+               error)) {
     return false;
   }
   for (const Statements* step : released.steps) {
@@ -249,7 +250,8 @@ class StoreUpgradeTest : public testing::TestWithParam<Backend> {};
 }  // namespace
 
 // Whatever release made the database, every run's summary, files and report read back after the
-// upgrade, its search keys find it, a new run goes in beside them and nothing is left to upgrade.
+// upgrade, its search keys find it, the hash of its public file names it, a new run goes in beside
+// them and nothing is left to upgrade.
 TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun) {
   const std::string new_target = fresh_database(GetParam());
   std::string new_error;
@@ -277,6 +279,10 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
       EXPECT_EQ(verification, "{\"run\":" + std::to_string(n) + "}");
       ASSERT_EQ(store_get_original(store, n, &original, &error), STORE_OK) << error;
       EXPECT_EQ(original, original_file(n));
+      int64_t found = 0;
+      EXPECT_EQ(store_find_hash(store, sha256_hex(public_file(n)), &found, &error), STORE_OK);
+      EXPECT_EQ(found, n);
+      EXPECT_EQ(store_find_hash(store, "h" + std::to_string(n), &found, &error), STORE_NOT_FOUND);
     }
     const NewRun later = later_run(RUNS + 1);
     int64_t id = 0;
@@ -325,6 +331,38 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
                      &error);  // opened again: nothing left to upgrade
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), SCHEMA_VERSION);
+  store_close(store);
+}
+
+// Runs stored apart because their files as sent differed, though their public files are one: the
+// answers guessed wrong, and the public file sent back as it is, whose old hash is the public
+// one. The lowest run takes the public file's hash; the others stay, and an upload of that file
+// is the lowest's.
+TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
+  const auto shared = [](int) { return std::string("public file"); };
+  const std::string target = fresh_database(GetParam());
+  std::string error;
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 1];
+  ASSERT_EQ(version_5.version, 5);
+  ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
+  const std::string public_hash = sha256_hex(shared(0));
+  ASSERT_TRUE(
+      run_sql(target, "UPDATE runs SET content_hash = '" + public_hash + "' WHERE id = 3", &error))
+      << error;
+
+  Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  int64_t found = 0;
+  EXPECT_EQ(store_find_hash(store, public_hash, &found, &error), STORE_OK) << error;
+  EXPECT_EQ(found, 1);
+  for (int n = 1; n <= RUNS; ++n) {
+    std::string original;
+    EXPECT_EQ(store_get_original(store, n, &original, &error), STORE_OK) << n << ": " << error;
+  }
+  NewRun again = later_run(RUNS + 1);
+  again.content_hash = public_hash;
+  EXPECT_EQ(store_add_run(store, &again, &found, &error), STORE_DUPLICATE) << error;
+  EXPECT_EQ(found, 1);
   store_close(store);
 }
 

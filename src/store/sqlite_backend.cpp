@@ -1,4 +1,5 @@
 // The SQLite backend: one database file in WAL mode (the store makes a new one).
+#include <errno.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -124,17 +125,23 @@ DbStatus sqlite_run(DbConnection* connection, const std::string& sql, const Para
   }
   if (rows) rows->clear();
   int step;
+  errno = 0;  // what is left here after the steps is theirs
   while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
     if (!rows) continue;
     const int columns = sqlite3_column_count(statement);
     std::vector<std::string>& row = rows->emplace_back();
     for (int c = 0; c < columns; ++c) row.push_back(cell_of(statement, c));
   }
+  // The call that failed a write left its reason here; SQLite's "disk I/O error" leaves out
+  // the one an administrator must know of, a file system made read-only under the server (as
+  // the system does on a disk error).
+  const bool read_only_system = errno == EROFS;
   const int extended = sqlite3_extended_errcode(connection->db);
   const DbStatus status = step == SQLITE_DONE                    ? DB_OK
                           : extended == SQLITE_CONSTRAINT_UNIQUE ? DB_CONFLICT
                                                                  : DB_ERROR;
   if (status != DB_OK) *error = message_of(connection->db, "step");
+  if (status != DB_OK && read_only_system) *error += " (its file system is read-only)";
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   return status;

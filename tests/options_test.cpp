@@ -123,8 +123,10 @@ TEST(Interrupt, WhatEachPhaseDoes) {
   const Case cases[] = {
       {PHASE_BEFORE_RESULTS, false, INTERRUPT_EXIT},  // an earlier results file is kept
       {PHASE_RESULTS_OPEN, false, INTERRUPT_EXIT_REMOVING_RESULTS},
-      {PHASE_SWEEP, false, INTERRUPT_STOP_SWEEP},
+      {PHASE_SWEEP, false, INTERRUPT_STOP_PASS},
       {PHASE_SWEEP, true, INTERRUPT_EXIT_REMOVING_RESULTS},
+      {PHASE_SECOND_PASS, false, INTERRUPT_STOP_PASS},  // the measured points stay
+      {PHASE_SECOND_PASS, true, INTERRUPT_EXIT_REMOVING_RESULTS},
       {PHASE_RESULTS_CLOSED, false, INTERRUPT_EXIT},  // a finished file is never removed
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "budget.h"
+#include "stop_request.h"
 #include "support.h"
 
 namespace {
@@ -351,6 +352,38 @@ TEST(SecondPass, ARefusedRetimingForcesTheSampleAtOnce) {
   EXPECT_EQ(r.console.substr(0, 36), "# Forcing a time for 8 subintervals\n");
   EXPECT_EQ(table.samples[0].time, 1.0);
   EXPECT_EQ(table.samples[0].rate, 6.0);  // its own quality, 3 * 2, over the new time
+}
+
+TEST(SecondPass, AStopEndsAllRetimingAndKeepsTheTimesFromDecreasing) {
+  SampleTable table;
+  // Count 4 is re-timed once whole (1.5 s), then the user stops its second re-timing, whose
+  // run may not be whole. Counts 3 and 2 are not timed again: 3 is slower than 4 and forced,
+  // 2 is faster and keeps its time.
+  const SecondPassResult r = second_pass_of(
+      {{0.5, 2, 2}, {3.0, 1, 3}, {2.0, 3, 4}, {1.0, 1, 5}},
+      [](int32_t, int32_t call) {
+        if (call == 0) return ScriptedRun{1.5, 0.5, STATUS_OK};
+        request_stop();
+        return ScriptedRun{0.5, 0.25, STATUS_OK};
+      },
+      &table);
+  clear_stop_request();
+  EXPECT_EQ(script.counts, (std::vector<int32_t>{4, 4}));
+  EXPECT_EQ(r.console.substr(0, r.console.find("\nFinished")),
+            "## Re-timing stopped by the user at 4 subintervals\n"
+            " Forcing a time for 4 subintervals\n"
+            " Forcing a time for 3 subintervals\n");
+  const double r4 = gap_quality(1.0, 0.5) / 1.0;  // the whole re-timing's quality
+  EXPECT_EQ(table.samples[2].rate, r4);
+  EXPECT_EQ(table.samples[1].rate, 3.0);  // its own quality, 3 * 1, over the forced time
+  std::vector<std::string> times;         // of each data line, from the largest count down
+  for (size_t line = 0; line < r.file.size(); line = r.file.find('\n', line) + 1)
+    times.push_back(r.file.substr(line, 12));
+  EXPECT_EQ(times, (std::vector<std::string>{"1.0000000000", "1.0000000000", "1.0000000000",
+                                             "0.5000000000"}));
+  // The net figure folds the lines as written.
+  EXPECT_EQ(r.net_zelts,
+            (2 - (2 / 1.0) * 0.5) + ((3 - (3 / 1.0) * 1.0) + ((r4 - (r4 / 1.0) * 1.0) + 1)));
 }
 
 namespace {

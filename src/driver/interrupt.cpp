@@ -16,7 +16,7 @@ const char* results_to_remove = nullptr;
 
 extern "C" void on_interrupt(int) {
   switch (interrupt_action(static_cast<RunPhase>(run_phase), stop_requested())) {
-    case INTERRUPT_STOP_SWEEP:
+    case INTERRUPT_STOP_PASS:
       request_stop();
       return;
     case INTERRUPT_EXIT_REMOVING_RESULTS:
@@ -59,7 +59,8 @@ void install_termination_handler() {
 InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested) {
   switch (phase) {
     case PHASE_SWEEP:
-      return stop_already_requested ? INTERRUPT_EXIT_REMOVING_RESULTS : INTERRUPT_STOP_SWEEP;
+    case PHASE_SECOND_PASS:
+      return stop_already_requested ? INTERRUPT_EXIT_REMOVING_RESULTS : INTERRUPT_STOP_PASS;
     case PHASE_RESULTS_OPEN:
       return INTERRUPT_EXIT_REMOVING_RESULTS;
     case PHASE_BEFORE_RESULTS:
@@ -70,8 +71,9 @@ InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested) {
 }
 
 void enter_run_phase(RunPhase phase) {
+  const bool changed = phase != run_phase;
   run_phase = phase;
-  if (phase != PHASE_SWEEP) clear_stop_request();
+  if (changed) clear_stop_request();
 }
 
 RunPhase current_run_phase() {

@@ -8,11 +8,12 @@ enum RunPhase : int {
   PHASE_BEFORE_RESULTS,  // the results file is not open yet: an earlier one must stay
   PHASE_RESULTS_OPEN,    // the results file is open and not yet complete
   PHASE_SWEEP,           // the first pass: the first interrupt only stops the sweep
+  PHASE_SECOND_PASS,     // the re-timing: the first interrupt only ends the re-timing
   PHASE_RESULTS_CLOSED,  // the results file is complete and closed
 };
 
 enum InterruptAction {
-  INTERRUPT_STOP_SWEEP,             // request a stop and carry on
+  INTERRUPT_STOP_PASS,              // request a stop and carry on
   INTERRUPT_EXIT,                   // end at once with status 130
   INTERRUPT_EXIT_REMOVING_RESULTS,  // remove the incomplete results file, then end with 130
 };
@@ -24,9 +25,10 @@ constexpr int EXIT_INTERRUPTED = 130;  // 128 + SIGINT
 InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested);
 
 /*
-** Records the phase the run has reached, for the handler. Leaving the sweep withdraws any stop
-** request, after the phase has changed, so the later timed runs are whole and a late interrupt
-** ends the run instead of being lost.
+** Records the phase the run has reached, for the handler. Changing the phase withdraws any stop
+** request, after the change, so a stop ends one pass only: the later timed runs are whole and a
+** late interrupt acts as the new phase says instead of being lost. Entering the phase the run is
+** in already keeps the request.
 */
 void enter_run_phase(RunPhase phase);
 

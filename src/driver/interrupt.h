@@ -21,8 +21,11 @@ enum InterruptAction {
 constexpr int EXIT_SIGNAL_BASE = 128;  // ended by signal s: status 128 + s, as shells report it
 constexpr int EXIT_INTERRUPTED = 130;  // 128 + SIGINT
 
-// What an interrupt in phase does, given whether a stop was already requested.
-InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested);
+/*
+** What an interrupt in phase does, given whether an interrupt came before it (one that stopped a
+** pass, or a stop requested by another rank of a cluster): only a first one stops a pass gently.
+*/
+InterruptAction interrupt_action(RunPhase phase, bool interrupted_before);
 
 /*
 ** Records the phase the run has reached, for the handler. Changing the phase withdraws any stop

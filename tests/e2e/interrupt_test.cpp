@@ -36,6 +36,29 @@ constexpr char TWENTY_DOTS[] = "....................";
   return ::testing::AssertionSuccess();
 }
 
+/*
+** Types Ctrl-C, declines the submission and reads the console of the run to its end (into
+** report): it must end with status 0, the submission prompt and the closing line.
+*/
+::testing::AssertionResult interrupted_and_declined(TerminalRun* terminal, SweepReport* report) {
+  terminal->type_interrupt();
+  std::string screen;
+  if (!terminal->wait_until_shown(SUBMIT_PROMPT, &screen)) {
+    return ::testing::AssertionFailure() << "no submission prompt:\n" << screen;
+  }
+  terminal->type_line("n");
+  std::string after_net;
+  if (::testing::AssertionResult read =
+          ran_to_net_figure(terminal->finish(), 0, report, &after_net);
+      !read) {
+    return read;
+  }
+  if (after_net != std::string(SUBMIT_PROMPT) + CLOSING_LINE) {
+    return ::testing::AssertionFailure() << "after the net figure:\n" << after_net;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Checks that run ended at once with status and took its results file in folder with it.
 void expect_ended_without_results(const RunOutcome& run, int status, const std::string& folder) {
   EXPECT_TRUE(run.finished);
@@ -49,17 +72,9 @@ TEST(Interrupted, OnceWhileSweepingKeepsTheCountsMeasuredAndCompletesTheFile) {
   const std::string folder = fresh_folder();
   TerminalRun terminal(folder);
   ASSERT_TRUE(sweeping(&terminal));
-  terminal.type_interrupt();
-  std::string screen;
-  ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
-  terminal.type_line("n");
-  const RunOutcome run = terminal.finish();
-
   SweepReport report;
-  std::string after_net;
-  ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
+  ASSERT_TRUE(interrupted_and_declined(&terminal, &report));
   EXPECT_TRUE(report.stopped);
-  EXPECT_EQ(after_net, std::string(SUBMIT_PROMPT) + CLOSING_LINE);
   // The data lines are the counts before the stopped one, each once.
   ResultsContent results;
   ASSERT_TRUE(results_of_cut_sweep(file_contents(folder + "/VANT.results"), report, &results));
@@ -103,18 +118,11 @@ TEST(Interrupted, OnceWhileRetimingKeepsEveryCountMeasuredAndCompletesTheFile) {
   ASSERT_TRUE(terminal.wait_until_seen(TWENTY_DOTS, &screen)) << screen;
   set_clock(clock, offset + " x1000");
   ASSERT_TRUE(terminal.wait_until_seen("Now computing net ZELTS\n#", &screen)) << screen;
-  terminal.type_interrupt();
-  ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
-  terminal.type_line("n");
-  const RunOutcome run = terminal.finish();
-
   SweepReport report;
-  std::string after_net;
-  ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
+  ASSERT_TRUE(interrupted_and_declined(&terminal, &report));
   EXPECT_FALSE(report.stopped);
   EXPECT_TRUE(report.retiming_stopped);
   EXPECT_LT(report.retimings, 999);
-  EXPECT_EQ(after_net, std::string(SUBMIT_PROMPT) + CLOSING_LINE);
   // Every count of the sweep has its line, times never decrease, and the net figure is theirs.
   ResultsContent results;
   ASSERT_TRUE(read_results(file_contents(folder + "/VANT.results"), &results));

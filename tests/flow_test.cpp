@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expected_text.h"
+#include "interrupt.h"
 #include "passes.h"
 #include "settings.h"
 #include "stop_request.h"
@@ -90,7 +91,7 @@ TEST(Flow, AWholeRunDeclined) {
     std::string header = "";
   };
   const char* const memory_limited =
-      "\nThis run was memory limited at 4 subintervals -> 252 bytes\n";
+      "\nThis run was memory limited at 4 subintervals -> 336 bytes\n";
   const Case cases[] = {
       {two_counts, memory_limited, scripted_plan()},
       {two_counts, memory_limited, &three,
@@ -127,6 +128,36 @@ TEST(Flow, AWholeRunDeclined) {
   // withdrawn: it was whole.
   EXPECT_EQ(stop_seen, (std::vector<bool>{false, false, false, false, false, false}));
   EXPECT_FALSE(stop_requested());
+}
+
+TEST(Flow, AStopInTheSecondPassEndsTheRetimingAndKeepsTheRun) {
+  // Count 2 took 2 s in the sweep, beside 1 s at count 3: its re-timing is stopped by the user,
+  // so it is forced to count 3's time with the quality it had.
+  std::vector<RunPhase> phases;  // at each timed run
+  const FlowRun run = run_with("\nn\n", [&phases](int32_t n, int32_t call) {
+    phases.push_back(current_run_phase());
+    if (call == 5) request_stop();  // the second pass's first re-timing
+    return two_counts(n, call);
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(phases, (std::vector<RunPhase>{PHASE_RESULTS_OPEN, PHASE_RESULTS_OPEN, PHASE_SWEEP,
+                                           PHASE_SWEEP, PHASE_SWEEP, PHASE_SECOND_PASS}));
+  const size_t done = run.console.find("\nDone with first pass");
+  ASSERT_NE(done, std::string::npos);
+  const double r3 = gap_quality(MAX_WHOLE, 5e5) / 1.0;
+  EXPECT_EQ(run.console.substr(done),
+            "\nDone with first pass. Now computing net ZELTS\n"
+            "# Re-timing stopped by the user at 2 subintervals\n"
+            " Forcing a time for 2 subintervals\n" +
+                formatted("\nFinished with %lf net ZELTs\n", r3) + SUBMIT_PROMPT + CLOSING_LINE);
+  const double r2 = gap_quality(MAX_WHOLE, 1e6) / 2.0 * 2.0 / 1.0;  // its sweep quality, over 1 s
+  char lines[200];
+  std::snprintf(lines, sizeof lines,
+                "1.0000000000 %10.0lf %12.0lf            3        252\r\n"
+                "1.0000000000 %10.0lf %12.0lf            2        168\r\n",
+                r3, r3, r2, r2);
+  EXPECT_EQ(run.file, lines);
+  EXPECT_FALSE(stop_requested());  // withdrawn before the questions, whose Ctrl-C ends the run
 }
 
 TEST(Flow, AWholeRunSubmitted) {
@@ -177,7 +208,7 @@ TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
   });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.console.substr(run.console.find("\nThis run")),
-            "\nThis run was memory limited at 2 subintervals -> 0 bytes\n"
+            "\nThis run was memory limited at 2 subintervals -> 168 bytes\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
                 std::string(CLOSING_LINE));

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "interrupt.h"
+#include "stop_request.h"
 #include "support.h"
 
 namespace {
@@ -117,18 +122,41 @@ TEST(Options, ABadCopiesValueIsNamedOnOneLine) {
 TEST(Interrupt, WhatEachPhaseDoes) {
   struct Case {
     RunPhase phase;
-    bool stop_already_requested;
+    bool interrupted_before;
     InterruptAction action;
   };
   const Case cases[] = {
       {PHASE_BEFORE_RESULTS, false, INTERRUPT_EXIT},  // an earlier results file is kept
       {PHASE_RESULTS_OPEN, false, INTERRUPT_EXIT_REMOVING_RESULTS},
-      {PHASE_SWEEP, false, INTERRUPT_STOP_SWEEP},
+      {PHASE_SWEEP, false, INTERRUPT_STOP_PASS},
       {PHASE_SWEEP, true, INTERRUPT_EXIT_REMOVING_RESULTS},
+      {PHASE_SECOND_PASS, false, INTERRUPT_STOP_PASS},  // the measured points stay
+      {PHASE_SECOND_PASS, true, INTERRUPT_EXIT_REMOVING_RESULTS},
       {PHASE_RESULTS_CLOSED, false, INTERRUPT_EXIT},  // a finished file is never removed
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(interrupt_action(c.phase, c.stop_already_requested), c.action)
-        << "phase " << c.phase << ", stop requested " << c.stop_already_requested;
+    EXPECT_EQ(interrupt_action(c.phase, c.interrupted_before), c.action)
+        << "phase " << c.phase << ", interrupted before " << c.interrupted_before;
   }
+}
+
+TEST(Interrupt, OnlyTheFirstOfARunStopsAPass) {
+  // After a stopped sweep the stop is withdrawn for the second pass, yet another interrupt there
+  // is the user's second: it ends the run and removes the unfinished file. Run in a child, as
+  // the handler ends the process.
+  static const std::string path = fresh_folder() + "/VANT.results";
+  std::ofstream(path) << "unfinished\r\n";
+  EXPECT_EXIT(
+      {
+        install_interrupt_handler(path.c_str());
+        enter_run_phase(PHASE_SWEEP);
+        std::raise(SIGINT);
+        if (!stop_requested()) std::_Exit(3);
+        enter_run_phase(PHASE_SECOND_PASS);
+        if (stop_requested()) std::_Exit(4);
+        std::raise(SIGINT);
+        std::_Exit(5);
+      },
+      ::testing::ExitedWithCode(EXIT_INTERRUPTED), "");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }

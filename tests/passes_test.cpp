@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "budget.h"
+#include "stop_request.h"
 #include "support.h"
 
 namespace {
@@ -153,8 +154,8 @@ TEST(FirstPass, TheMemoryLimitedLineCountsBytesBeyond32Bits) {
     const char* message;
   };
   const Case cases[] = {
-      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
-      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
+      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 2237295312 bytes\n"},
+      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2572889592 bytes\n"},
   };
   const BudgetGuard budget(NO_MEMORY_LIMIT);
   for (const Case& c : cases) {
@@ -199,11 +200,11 @@ TEST(FirstPass, ARefusedRunEndsTheSweepWithTheMemoryLine) {
   ASSERT_GE(table.count, 1);
   EXPECT_EQ(table.samples[table.count - 1].subintervals, 991);
   EXPECT_EQ(out, std::string(table.count + 1, '.') +
-                     "\nThis run was memory limited at 1139 subintervals -> 83244 bytes\n" + DONE);
+                     "\nThis run was memory limited at 1139 subintervals -> 95676 bytes\n" + DONE);
   EXPECT_EQ(
       first_pass_output([](int32_t n, int32_t) { return n < 4 ? ok(0.001) : REFUSED; }, &table),
       "..."
-      "\nThis run was memory limited at 4 subintervals -> 252 bytes\n" +
+      "\nThis run was memory limited at 4 subintervals -> 336 bytes\n" +
           DONE);
   EXPECT_EQ(table.count, 2);
 }
@@ -211,7 +212,7 @@ TEST(FirstPass, ARefusedRunEndsTheSweepWithTheMemoryLine) {
 TEST(FirstPass, ARefusedFirstRunStoresNothing) {
   SampleTable table{};
   EXPECT_EQ(first_pass_output([](int32_t, int32_t) { return REFUSED; }, &table),
-            ".\nThis run was memory limited at 2 subintervals -> 0 bytes\n" + DONE);
+            ".\nThis run was memory limited at 2 subintervals -> 168 bytes\n" + DONE);
   EXPECT_EQ(table.count, 0);
 }
 
@@ -221,7 +222,9 @@ TEST(FirstPass, BytesOfLargeCountsAreShownInFull) {
       first_pass_output([](int32_t n, int32_t) { return n < 60000000 ? ok(0.001) : REFUSED; },
                         &table, {1099511627776.0, 134217728, 1.0});
   EXPECT_EQ(table.samples[table.count - 1].subintervals, 53571426);
-  EXPECT_NE(out.find(" subintervals -> 4499999784 bytes\n"), std::string::npos);  // past 2^32
+  EXPECT_NE(
+      out.find("\nThis run was memory limited at 61607139 subintervals -> 5174999676 bytes\n"),
+      std::string::npos);  // past 2^32
 }
 
 namespace {
@@ -349,6 +352,38 @@ TEST(SecondPass, ARefusedRetimingForcesTheSampleAtOnce) {
   EXPECT_EQ(r.console.substr(0, 36), "# Forcing a time for 8 subintervals\n");
   EXPECT_EQ(table.samples[0].time, 1.0);
   EXPECT_EQ(table.samples[0].rate, 6.0);  // its own quality, 3 * 2, over the new time
+}
+
+TEST(SecondPass, AStopEndsAllRetimingAndKeepsTheTimesFromDecreasing) {
+  SampleTable table;
+  // Count 4 is re-timed once whole (1.5 s), then the user stops its second re-timing, whose
+  // run may not be whole. Counts 3 and 2 are not timed again: 3 is slower than 4 and forced,
+  // 2 is faster and keeps its time.
+  const SecondPassResult r = second_pass_of(
+      {{0.5, 2, 2}, {3.0, 1, 3}, {2.0, 3, 4}, {1.0, 1, 5}},
+      [](int32_t, int32_t call) {
+        if (call == 0) return ScriptedRun{1.5, 0.5, STATUS_OK};
+        request_stop();
+        return ScriptedRun{0.5, 0.25, STATUS_OK};
+      },
+      &table);
+  clear_stop_request();
+  EXPECT_EQ(script.counts, (std::vector<int32_t>{4, 4}));
+  EXPECT_EQ(r.console.substr(0, r.console.find("\nFinished")),
+            "## Re-timing stopped by the user at 4 subintervals\n"
+            " Forcing a time for 4 subintervals\n"
+            " Forcing a time for 3 subintervals\n");
+  const double r4 = gap_quality(1.0, 0.5) / 1.0;  // the whole re-timing's quality
+  EXPECT_EQ(table.samples[2].rate, r4);
+  EXPECT_EQ(table.samples[1].rate, 3.0);  // its own quality, 3 * 1, over the forced time
+  std::vector<std::string> times;         // of each data line, from the largest count down
+  for (size_t line = 0; line < r.file.size(); line = r.file.find('\n', line) + 1)
+    times.push_back(r.file.substr(line, 12));
+  EXPECT_EQ(times, (std::vector<std::string>{"1.0000000000", "1.0000000000", "1.0000000000",
+                                             "0.5000000000"}));
+  // The net figure folds the lines as written.
+  EXPECT_EQ(r.net_zelts,
+            (2 - (2 / 1.0) * 0.5) + ((3 - (3 / 1.0) * 1.0) + ((r4 - (r4 / 1.0) * 1.0) + 1)));
 }
 
 namespace {

@@ -90,6 +90,10 @@ TEST(Program, HelpAndVersionAnswerWithoutStartingARun) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.results")) << c.arguments;
   }
   EXPECT_NE(usage.find("VANT.results"), std::string::npos);
+  EXPECT_NE(usage.find("\nNext, see the run with vant-plot and send it to an archive with "
+                       "vant-submit:\n  vant-plot VANT.results -o run.svg\n"
+                       "  vant-submit --to URL VANT.results\n\n"),
+            std::string::npos);
   EXPECT_NE(usage.find("P is 1 to 4096,"), std::string::npos);
 }
 

@@ -52,13 +52,15 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   SampleTable table{};
   enter_run_phase(PHASE_SWEEP);
   first_pass(&harness, &calibration, clock_tick, &table, out);
-  enter_run_phase(PHASE_RESULTS_OPEN);  // the second pass's runs are whole again
+  enter_run_phase(PHASE_RESULTS_OPEN);  // a stop ends the sweep alone
 
   int status = 0;
   if (table.count > 0) {
     if (plan->copies_header != nullptr) write_copies_header(&results, *plan->copies_header);
     if (plan->cluster_header != nullptr) write_cluster_header(&results, *plan->cluster_header);
+    enter_run_phase(PHASE_SECOND_PASS);
     const double net_zelts = second_pass(&harness, &calibration, clock_tick, &table, &results, out);
+    enter_run_phase(PHASE_RESULTS_OPEN);  // the answers complete the file: an interrupt ends it
     run_questionnaire(in, out, answer_buffer, &results, net_zelts);
   } else {
     std::fputs("\nNo subinterval count could be measured: there is no net ZELTs figure\n", out);

@@ -13,10 +13,15 @@
 namespace {
 volatile std::sig_atomic_t run_phase = PHASE_BEFORE_RESULTS;
 const char* results_to_remove = nullptr;
+// Whether this process has already stopped a pass for the user: a stop is withdrawn when the
+// pass ends, yet an interrupt after it, even in the next pass, is the user's second.
+volatile std::sig_atomic_t stopped_a_pass = 0;
 
 extern "C" void on_interrupt(int) {
-  switch (interrupt_action(static_cast<RunPhase>(run_phase), stop_requested())) {
-    case INTERRUPT_STOP_SWEEP:
+  const bool earlier = stopped_a_pass != 0 || stop_requested();
+  switch (interrupt_action(static_cast<RunPhase>(run_phase), earlier)) {
+    case INTERRUPT_STOP_PASS:
+      stopped_a_pass = 1;
       request_stop();
       return;
     case INTERRUPT_EXIT_REMOVING_RESULTS:
@@ -56,10 +61,11 @@ void install_termination_handler() {
     install_unless_ignored(signal, on_termination, 0);
 }
 
-InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested) {
+InterruptAction interrupt_action(RunPhase phase, bool interrupted_before) {
   switch (phase) {
     case PHASE_SWEEP:
-      return stop_already_requested ? INTERRUPT_EXIT_REMOVING_RESULTS : INTERRUPT_STOP_SWEEP;
+    case PHASE_SECOND_PASS:
+      return interrupted_before ? INTERRUPT_EXIT_REMOVING_RESULTS : INTERRUPT_STOP_PASS;
     case PHASE_RESULTS_OPEN:
       return INTERRUPT_EXIT_REMOVING_RESULTS;
     case PHASE_BEFORE_RESULTS:
@@ -70,8 +76,9 @@ InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested) {
 }
 
 void enter_run_phase(RunPhase phase) {
+  const bool changed = phase != run_phase;
   run_phase = phase;
-  if (phase != PHASE_SWEEP) clear_stop_request();
+  if (changed) clear_stop_request();
 }
 
 RunPhase current_run_phase() {

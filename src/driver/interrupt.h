@@ -8,11 +8,12 @@ enum RunPhase : int {
   PHASE_BEFORE_RESULTS,  // the results file is not open yet: an earlier one must stay
   PHASE_RESULTS_OPEN,    // the results file is open and not yet complete
   PHASE_SWEEP,           // the first pass: the first interrupt only stops the sweep
+  PHASE_SECOND_PASS,     // the re-timing: the first interrupt only ends the re-timing
   PHASE_RESULTS_CLOSED,  // the results file is complete and closed
 };
 
 enum InterruptAction {
-  INTERRUPT_STOP_SWEEP,             // request a stop and carry on
+  INTERRUPT_STOP_PASS,              // request a stop and carry on
   INTERRUPT_EXIT,                   // end at once with status 130
   INTERRUPT_EXIT_REMOVING_RESULTS,  // remove the incomplete results file, then end with 130
 };
@@ -20,13 +21,17 @@ enum InterruptAction {
 constexpr int EXIT_SIGNAL_BASE = 128;  // ended by signal s: status 128 + s, as shells report it
 constexpr int EXIT_INTERRUPTED = 130;  // 128 + SIGINT
 
-// What an interrupt in phase does, given whether a stop was already requested.
-InterruptAction interrupt_action(RunPhase phase, bool stop_already_requested);
+/*
+** What an interrupt in phase does, given whether an interrupt came before it (one that stopped a
+** pass, or a stop requested by another rank of a cluster): only a first one stops a pass gently.
+*/
+InterruptAction interrupt_action(RunPhase phase, bool interrupted_before);
 
 /*
-** Records the phase the run has reached, for the handler. Leaving the sweep withdraws any stop
-** request, after the phase has changed, so the later timed runs are whole and a late interrupt
-** ends the run instead of being lost.
+** Records the phase the run has reached, for the handler. Changing the phase withdraws any stop
+** request, after the change, so a stop ends one pass only: the later timed runs are whole and a
+** late interrupt acts as the new phase says instead of being lost. Entering the phase the run is
+** in already keeps the request.
 */
 void enter_run_phase(RunPhase phase);
 

@@ -62,7 +62,7 @@ void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* g
     RunCommand command{};
     broadcast(job, &command);
     if (command.kind != COMMAND_RUN) return;
-    enter_run_phase(static_cast<RunPhase>(command.phase));  // withdraws a stop after the sweep
+    enter_run_phase(static_cast<RunPhase>(command.phase));  // withdraws a stop after a pass
     memory_limit = command.memory_limit;
     double gap = 0;
     RunStatus status = STATUS_OK;

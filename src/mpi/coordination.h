@@ -20,7 +20,7 @@ struct RunCommand {
   int32_t kind;
   int32_t n;
   int32_t reps;
-  int32_t phase;          // rank 0's RunPhase: in its sweep, an interrupt stops the run gently
+  int32_t phase;          // rank 0's RunPhase: in a pass, an interrupt ends the pass gently
   uint64_t memory_limit;  // each rank's budget, as rank 0's user set it
 };
 
@@ -56,7 +56,7 @@ double coordinated_timed_run(void* context, const int32_t* reps, double* gap,
 /*
 ** Every other rank: runs each timed run rank 0 commands, with the grid given, until it sends
 ** the end, entering rank 0's run phase before each (enter_run_phase), so that an interrupt
-** handler installed here acts as on rank 0: in the sweep the first one stops the sweep of every
+** handler installed here acts as on rank 0: in a pass the first one ends the pass of every
 ** rank, elsewhere it ends this rank. Returns when rank 0 has sent the end.
 */
 void serve_timed_runs(ClusterJob* job, const double* grid_width, const double* grid_height,

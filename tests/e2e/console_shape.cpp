@@ -97,6 +97,13 @@ class Cursor {
   }
   for (;;) {
     report->retimings += at.take_run('#');
+    if (!report->retiming_stopped && at.take(" Re-timing stopped by the user at ")) {
+      report->retiming_stopped = true;
+      report->forced_before_stop = report->forced.size();
+      if (!at.take_number(&report->retiming_stopped_count) || !at.take(" subintervals\n")) {
+        return departs(at, "the rest of the stopped re-timing line");
+      }
+    }
     if (!at.take(" Forcing a time for ")) break;
     long count = 0;
     if (!at.take_number(&count) || !at.take(" subintervals\n")) {
@@ -104,11 +111,12 @@ class Cursor {
     }
     report->forced.push_back(count);
   }
+  if (!report->retiming_stopped) report->forced_before_stop = report->forced.size();
   if (!at.take("\nFinished with ") || !at.take_fixed6(&report->net_zelts) ||
       !at.take(" net ZELTs\n")) {
     return departs(at, "the net figure line");
   }
-  if (static_cast<size_t>(report->retimings) < 999 * report->forced.size()) {
+  if (static_cast<size_t>(report->retimings) < 999 * report->forced_before_stop) {
     return ::testing::AssertionFailure() << "a count was forced after fewer than 999 re-timings";
   }
   *after_net = std::string(at.rest());
@@ -125,17 +133,16 @@ class Cursor {
   }
   const auto stored = static_cast<long>(data.size());
   const long next_count = sweep_counts(data.size() + 1).back();
-  const long last_count = static_cast<long>(data.front().subintervals);
   if (report.stopped) {
     if (report.stopped_count != next_count) {
       return ::testing::AssertionFailure() << "expected the stopped line for count " << next_count
                                            << "; it names " << report.stopped_count;
     }
   } else if (!report.memory_limited || report.limited_count != next_count ||
-             report.limited_bytes != 84 * last_count) {
+             report.limited_bytes != 84 * next_count) {
     return ::testing::AssertionFailure()
            << "expected the memory-limited line for count " << next_count << " and "
-           << 84 * last_count << " bytes; memory limited: " << report.memory_limited << " at "
+           << 84 * next_count << " bytes; memory limited: " << report.memory_limited << " at "
            << report.limited_count << " -> " << report.limited_bytes;
   }
   if (report.dots != stored + 1) {

@@ -1,8 +1,9 @@
-// Ctrl-C at a terminal: once while the program sweeps, twice, and outside the sweep, also under
-// make run; and the signals that end a run from outside: kill, a closed terminal, a reader that
-// went away.
+// Ctrl-C at a terminal: once while the program sweeps or re-times, twice, and at the prompts,
+// also under make run; and the signals that end a run from outside: kill, a closed terminal, a
+// reader that went away.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,29 @@ constexpr char TWENTY_DOTS[] = "....................";
   return ::testing::AssertionSuccess();
 }
 
+/*
+** Types Ctrl-C, declines the submission and reads the console of the run to its end (into
+** report): it must end with status 0, the submission prompt and the closing line.
+*/
+::testing::AssertionResult interrupted_and_declined(TerminalRun* terminal, SweepReport* report) {
+  terminal->type_interrupt();
+  std::string screen;
+  if (!terminal->wait_until_shown(SUBMIT_PROMPT, &screen)) {
+    return ::testing::AssertionFailure() << "no submission prompt:\n" << screen;
+  }
+  terminal->type_line("n");
+  std::string after_net;
+  if (::testing::AssertionResult read =
+          ran_to_net_figure(terminal->finish(), 0, report, &after_net);
+      !read) {
+    return read;
+  }
+  if (after_net != std::string(SUBMIT_PROMPT) + CLOSING_LINE) {
+    return ::testing::AssertionFailure() << "after the net figure:\n" << after_net;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Checks that run ended at once with status and took its results file in folder with it.
 void expect_ended_without_results(const RunOutcome& run, int status, const std::string& folder) {
   EXPECT_TRUE(run.finished);
@@ -48,21 +72,63 @@ TEST(Interrupted, OnceWhileSweepingKeepsTheCountsMeasuredAndCompletesTheFile) {
   const std::string folder = fresh_folder();
   TerminalRun terminal(folder);
   ASSERT_TRUE(sweeping(&terminal));
-  terminal.type_interrupt();
-  std::string screen;
-  ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
-  terminal.type_line("n");
-  const RunOutcome run = terminal.finish();
-
   SweepReport report;
-  std::string after_net;
-  ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));
+  ASSERT_TRUE(interrupted_and_declined(&terminal, &report));
   EXPECT_TRUE(report.stopped);
-  EXPECT_EQ(after_net, std::string(SUBMIT_PROMPT) + CLOSING_LINE);
   // The data lines are the counts before the stopped one, each once.
   ResultsContent results;
   ASSERT_TRUE(results_of_cut_sweep(file_contents(folder + "/VANT.results"), report, &results));
   EXPECT_GE(results.data.size(), 19u);
+  EXPECT_EQ(results.trailer, "");
+}
+
+namespace {
+// Sets the sped-up clock that a run reads from file, replacing the file whole so that the run
+// never reads half of it.
+void set_clock(const std::string& file, const std::string& setting) {
+  std::ofstream(file + ".new") << setting << "\n";
+  std::filesystem::rename(file + ".new", file);
+}
+
+// Seconds since start, rounded up.
+long seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+TEST(Interrupted, OnceWhileRetimingKeepsEveryCountMeasuredAndCompletesTheFile) {
+  // The clock runs 100 times slower for some counts in the middle of the sweep, which ends when
+  // it is fast again and the rate falls below a tenth. The count before the slow ones then stays
+  // slower than the next however often it is timed again: the second pass re-times it for long.
+  const std::string folder = fresh_folder();
+  const std::string clock = folder + "/clock";
+  set_clock(clock, "+0 x1000");
+  const auto start = std::chrono::steady_clock::now();  // before the run's clock starts
+  RunSetup setup;
+  setup.clock_file = clock;
+  TerminalRun terminal(folder, setup);
+  std::string screen;
+  ASSERT_TRUE(terminal.wait_until_shown(MEMORY_PROMPT, &screen)) << screen;
+  terminal.type_line("");  // no limit: the sweep goes on until the clock is fast again
+  ASSERT_TRUE(terminal.wait_until_seen(TWENTY_DOTS, &screen)) << screen;
+  // Slowing down makes the clock jump forward, by at least a second: it may lengthen one
+  // trial, whose time is not the fastest, but never go back.
+  const std::string offset = "+" + std::to_string((seconds_since(start) + 2) * 990);
+  set_clock(clock, offset + " x10");
+  ASSERT_TRUE(terminal.wait_until_seen(TWENTY_DOTS, &screen)) << screen;
+  set_clock(clock, offset + " x1000");
+  ASSERT_TRUE(terminal.wait_until_seen("Now computing net ZELTS\n#", &screen)) << screen;
+  SweepReport report;
+  ASSERT_TRUE(interrupted_and_declined(&terminal, &report));
+  EXPECT_FALSE(report.stopped);
+  EXPECT_TRUE(report.retiming_stopped);
+  EXPECT_LT(report.retimings, 999);
+  // Every count of the sweep has its line, times never decrease, and the net figure is theirs.
+  ResultsContent results;
+  ASSERT_TRUE(read_results(file_contents(folder + "/VANT.results"), &results));
+  EXPECT_EQ(results.data.size(), static_cast<size_t>(report.dots));
+  EXPECT_TRUE(data_lines_consistent(results.data));
+  EXPECT_TRUE(net_agrees(results.data, std::stod(report.net_zelts)));
   EXPECT_EQ(results.trailer, "");
 }
 

@@ -63,7 +63,13 @@ void add_sanitizer_option(const char* variable, const char* option) {
   }
   if (!setup.real_clock) {
     setenv("LD_PRELOAD", VANT_FAKETIME_LIBRARY, 1);
-    setenv("FAKETIME", FAST_CLOCK, 1);
+    if (setup.clock_file.empty()) {
+      setenv("FAKETIME", FAST_CLOCK, 1);
+    } else {  // the variable would take precedence over the file
+      unsetenv("FAKETIME");
+      setenv("FAKETIME_TIMESTAMP_FILE", setup.clock_file.c_str(), 1);
+      setenv("FAKETIME_NO_CACHE", "1", 1);
+    }
     // vant's clock alone: what starts it (make, cmake) keeps the real one, as the dates of the
     // files it reads and writes do.
     setenv("FAKETIME_ONLY_CMDS", "vant", 1);

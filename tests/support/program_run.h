@@ -18,6 +18,8 @@ struct RunSetup {
   std::string program = {};                 // the path of another built program; empty: vant
   bool real_clock = false;                  // the clock at its own speed: a millisecond's tick
                                             // then outlasts the kernel's smallest runs
+  std::string clock_file = {};  // when set, the sped-up clock's setting is read from this file
+                                // at every reading, so a test can change it during the run
   std::vector<std::pair<std::string, std::string>> environment = {};  // set for the program
   size_t output_limit = 0;       // standard output's reader goes away after this many bytes, as
                                  // head does; 0: it reads to the end

@@ -91,7 +91,7 @@ TEST(Flow, AWholeRunDeclined) {
     std::string header = "";
   };
   const char* const memory_limited =
-      "\nThis run was memory limited at 4 subintervals -> 336 bytes\n";
+      "\nThis run was memory limited at 4 subintervals -> 252 bytes\n";
   const Case cases[] = {
       {two_counts, memory_limited, scripted_plan()},
       {two_counts, memory_limited, &three,
@@ -208,7 +208,7 @@ TEST(Flow, AnEmptySweepEndsWithoutANetFigure) {
   });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.console.substr(run.console.find("\nThis run")),
-            "\nThis run was memory limited at 2 subintervals -> 168 bytes\n"
+            "\nThis run was memory limited at 2 subintervals -> 0 bytes\n"
             "\nDone with first pass. Now computing net ZELTS\n"
             "\nNo subinterval count could be measured: there is no net ZELTs figure\n" +
                 std::string(CLOSING_LINE));

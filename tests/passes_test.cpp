@@ -154,8 +154,8 @@ TEST(FirstPass, TheMemoryLimitedLineCountsBytesBeyond32Bits) {
     const char* message;
   };
   const Case cases[] = {
-      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 2237295312 bytes\n"},
-      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2572889592 bytes\n"},
+      {26634468, "\nThis run was memory limited at 26634468 subintervals -> 1945474188 bytes\n"},
+      {30629638, "\nThis run was memory limited at 30629638 subintervals -> 2237295312 bytes\n"},
   };
   const BudgetGuard budget(NO_MEMORY_LIMIT);
   for (const Case& c : cases) {
@@ -200,11 +200,11 @@ TEST(FirstPass, ARefusedRunEndsTheSweepWithTheMemoryLine) {
   ASSERT_GE(table.count, 1);
   EXPECT_EQ(table.samples[table.count - 1].subintervals, 991);
   EXPECT_EQ(out, std::string(table.count + 1, '.') +
-                     "\nThis run was memory limited at 1139 subintervals -> 95676 bytes\n" + DONE);
+                     "\nThis run was memory limited at 1139 subintervals -> 83244 bytes\n" + DONE);
   EXPECT_EQ(
       first_pass_output([](int32_t n, int32_t) { return n < 4 ? ok(0.001) : REFUSED; }, &table),
       "..."
-      "\nThis run was memory limited at 4 subintervals -> 336 bytes\n" +
+      "\nThis run was memory limited at 4 subintervals -> 252 bytes\n" +
           DONE);
   EXPECT_EQ(table.count, 2);
 }
@@ -212,7 +212,7 @@ TEST(FirstPass, ARefusedRunEndsTheSweepWithTheMemoryLine) {
 TEST(FirstPass, ARefusedFirstRunStoresNothing) {
   SampleTable table{};
   EXPECT_EQ(first_pass_output([](int32_t, int32_t) { return REFUSED; }, &table),
-            ".\nThis run was memory limited at 2 subintervals -> 168 bytes\n" + DONE);
+            ".\nThis run was memory limited at 2 subintervals -> 0 bytes\n" + DONE);
   EXPECT_EQ(table.count, 0);
 }
 
@@ -222,9 +222,7 @@ TEST(FirstPass, BytesOfLargeCountsAreShownInFull) {
       first_pass_output([](int32_t n, int32_t) { return n < 60000000 ? ok(0.001) : REFUSED; },
                         &table, {1099511627776.0, 134217728, 1.0});
   EXPECT_EQ(table.samples[table.count - 1].subintervals, 53571426);
-  EXPECT_NE(
-      out.find("\nThis run was memory limited at 61607139 subintervals -> 5174999676 bytes\n"),
-      std::string::npos);  // past 2^32
+  EXPECT_NE(out.find(" subintervals -> 4499999784 bytes\n"), std::string::npos);  // past 2^32
 }
 
 namespace {

@@ -42,9 +42,9 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
   if (stopped) {
     std::fprintf(out, "\nThis run was stopped by the user at %d subintervals\n", n);
   } else if (rate_ratio > SWEEP_RATE_FLOOR && status == STATUS_MEMORY) {
-    // The refused count and its own memory figure, as a data line would give it.
+    const int64_t last_count = table->count > 0 ? table->samples[table->count - 1].subintervals : 0;
     std::fprintf(out, "\nThis run was memory limited at %d subintervals -> %" PRId64 " bytes\n", n,
-                 REPORTED_BYTES_PER_SUBINTERVAL * n);
+                 REPORTED_BYTES_PER_SUBINTERVAL * last_count);
   }
   std::fputs("\nDone with first pass. Now computing net ZELTS\n", out);
 }

@@ -133,16 +133,17 @@ class Cursor {
   }
   const auto stored = static_cast<long>(data.size());
   const long next_count = sweep_counts(data.size() + 1).back();
+  const long last_count = static_cast<long>(data.front().subintervals);
   if (report.stopped) {
     if (report.stopped_count != next_count) {
       return ::testing::AssertionFailure() << "expected the stopped line for count " << next_count
                                            << "; it names " << report.stopped_count;
     }
   } else if (!report.memory_limited || report.limited_count != next_count ||
-             report.limited_bytes != 84 * next_count) {
+             report.limited_bytes != 84 * last_count) {
     return ::testing::AssertionFailure()
            << "expected the memory-limited line for count " << next_count << " and "
-           << 84 * next_count << " bytes; memory limited: " << report.memory_limited << " at "
+           << 84 * last_count << " bytes; memory limited: " << report.memory_limited << " at "
            << report.limited_count << " -> " << report.limited_bytes;
   }
   if (report.dots != stored + 1) {

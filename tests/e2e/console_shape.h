@@ -43,7 +43,7 @@ struct SweepReport {
 ** Reads the results file's bytes (read_results), checks its data lines (data_lines_consistent)
 ** and checks them against a sweep that ended on a refused run or on the user's stop: one dot
 ** per stored count and one for the count that ended it, which is the next count of the sweep;
-** for a refused run, the bytes are 84 times that count; every forced count carries
+** for a refused run, the bytes are 84 times the last stored count; every forced count carries
 ** its successor's time.
 */
 ::testing::AssertionResult results_of_cut_sweep(const std::string& bytes, const SweepReport& report,

@@ -23,6 +23,20 @@ IngestOutcome storage_failed(const std::string& error) {
   return refusal(500, "storage failed: " + error);
 }
 
+/*
+** The answer to a file already stored as run id: 200 with the run, or 409 without it when the
+** administrator hid the run, whose id and address would tell a stranger that it exists.
+*/
+IngestOutcome already_stored(Archive* archive, int64_t id) {
+  std::string error;
+  const StoreStatus shown = find_public_run(archive, id, &error);
+  if (shown == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
+  if (shown == STORE_NOT_FOUND) {
+    return refusal(409, "this file is in the archive already, but its run is not shown");
+  }
+  return storage_failed(error);
+}
+
 // The run as the store keeps it.
 NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data,
                const VerifyReport& report, const std::string& hash, const std::string& token) {
@@ -78,10 +92,6 @@ IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyRepo
 }
 }  // namespace
 
-std::string run_url(const Archive* archive, int64_t id) {
-  return archive->public_url + "/runs/" + std::to_string(id);
-}
-
 IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   if (bytes.size() > archive->max_upload) {
     return refusal(413, "the file is " + std::to_string(bytes.size()) +
@@ -98,7 +108,7 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   int64_t id = 0;
   std::string error;
   const StoreStatus known = store_find_hash(archive->store, hash, &id, &error);
-  if (known == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
+  if (known == STORE_OK) return already_stored(archive, id);
   if (known == STORE_ERROR) return storage_failed(error);
 
   IngestOutcome kernel = check_kernel(archive, data, &report);
@@ -109,7 +119,7 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   if (token.empty()) return refusal(500, "no random token could be made");
   const NewRun run = new_run(archive, bytes, data, report, hash, token);
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
-  if (stored == STORE_DUPLICATE) return IngestOutcome{200, id, {}, {}, 0};
+  if (stored == STORE_DUPLICATE) return already_stored(archive, id);
   if (stored != STORE_OK) return storage_failed(error);
   return IngestOutcome{201, id, token, {}, 0};
 }

@@ -276,6 +276,58 @@ TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs", "", ADMIN_TOKEN).body)["total"], 0);
 }
 
+// To anyone but the administrator a hidden run is no run: every answer about it is the one the
+// same run gets once deleted. Its sender, sending the file again, learns that it is kept but not
+// where.
+TEST_P(ServerTest, AnswersAboutAHiddenRunAsAboutNoRun) {
+  ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string file = plot_fixture("machine.results");
+  ASSERT_EQ(upload(server, file).status, 201);                                 // run 1
+  ASSERT_EQ(upload(server, archive_fixture("one_copy.results")).status, 201);  // run 2, public
+  const struct {
+    const char* method;
+    const char* path;
+    const char* token;
+  } asks[] = {
+      {"GET", "/api/runs/1", ""},
+      {"GET", "/api/runs/1/file", ""},
+      {"GET", "/api/runs/1/points.csv", ""},
+      {"GET", "/api/runs", ""},
+      {"GET", "/api/runs?processor=epyc", ""},
+      {"GET", "/runs/1", ""},
+      {"GET", "/", ""},
+      {"GET", "/compare?run=2&run=1", ""},
+      {"GET", "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC", ""},
+      {"DELETE", "/api/runs/1", ""},
+      {"DELETE", "/api/runs/1", "not-the-token"},
+      {"POST", "/api/admin/runs/1/show", ""},
+      {"POST", "/api/admin/runs/1/show", "not-the-token"},
+      {"GET", "/api/admin/runs/1/file", "not-the-token"},
+  };
+  const auto answers = [&] {
+    std::vector<Reply> replies;
+    for (const auto& ask : asks)
+      replies.push_back(request(server, ask.method, ask.path, "", ask.token));
+    return replies;
+  };
+  ASSERT_EQ(request(server, "POST", "/api/admin/runs/1/hide", "", ADMIN_TOKEN).status, 200);
+  const std::vector<Reply> hidden = answers();
+  const Reply again = upload(server, file);
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.body,
+            "{\"error\":\"this file is in the archive already, but its run is not shown\"}");
+
+  ASSERT_EQ(request(server, "DELETE", "/api/runs/1", "", ADMIN_TOKEN).status, 200);
+  const std::vector<Reply> absent = answers();
+  for (size_t i = 0; i < std::size(asks); ++i) {
+    SCOPED_TRACE(std::string(asks[i].method) + " " + asks[i].path + " " + asks[i].token);
+    EXPECT_EQ(hidden[i].status, absent[i].status);
+    EXPECT_EQ(hidden[i].body, absent[i].body);
+  }
+  EXPECT_EQ(upload(server, file).status, 201);  // sent again once gone: a new run
+}
+
 // SIGKILL in the middle of a burst of uploads: every acknowledged run is served after a
 // restart, whole, and no run is served half.
 TEST_P(ServerTest, LosesNoAcknowledgedRunWhenKilled) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "file_lines.h"
 #include "grid.h"
 #include "kernel_sweep.h"
 #include "verify.h"
@@ -96,9 +97,8 @@ KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::st
     if (!(deviation <= allowed)) {
       char text[240];
       std::snprintf(text, sizeof text,
-                    "count %d: quality (column 3) is %.0f, but the kernel gives %.1f "
-                    "(%.0f kernels at gap %.17g)",
-                    counts[i], point.quality, expected, kernels, gaps[i]);
+                    "line %d: quality %.0f at count %d is not what the benchmark's kernel computes",
+                    data_line_number(data, total - 1 - i), point.quality, counts[i]);
       *reason = text;
       return KERNEL_DIFFERS;
     }

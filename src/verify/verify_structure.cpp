@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "file_lines.h"
 #include "grid.h"
 #include "header_rules.h"
 #include "net_bounds.h"
@@ -19,12 +20,6 @@ bool refuse(std::string* reason, const char* format, Args... args) {
   return false;
 }
 
-// The number of the file's first data line: after the copies or cluster header.
-int32_t first_data_line(const ResultsData* data) {
-  if (data->cluster.present) return 3 + 2 * static_cast<int32_t>(data->cluster.hosts.size()) + 1;
-  return data->header.present ? HEADER_LINE_COUNT + 1 : 1;
-}
-
 // The grid the trailer's number types fix; a file without a trailer was made with the only
 // types the benchmark has.
 bool grid_of(const ResultsData* data, GridFigures* grid, std::string* reason) {
@@ -40,7 +35,7 @@ bool grid_of(const ResultsData* data, GridFigures* grid, std::string* reason) {
 // The counts, from the last data line up, must be the sweep's from FIRST_SWEEP_COUNT, below the
 // grid's width; the times must never fall as the count grows.
 bool check_counts_and_times(const ResultsData* data, const GridFigures* grid, std::string* reason) {
-  const int32_t first = first_data_line(data);
+  const int32_t first = data_line_number(data, 0);
   const auto last = static_cast<int32_t>(data->points.size()) - 1;
   const DataPoint& smallest = data->points[last];
   if (smallest.subintervals != FIRST_SWEEP_COUNT) {
@@ -56,8 +51,10 @@ bool check_counts_and_times(const ResultsData* data, const GridFigures* grid, st
                     first + i, point.subintervals, grid->width);
     }
     if (point.subintervals != expected) {
-      return refuse(reason, "line %d: count %.0f does not follow %.0f in the sweep (expected %d)",
-                    first + i, point.subintervals, below.subintervals, expected);
+      return refuse(reason,
+                    "line %d: count %.0f does not follow %.0f by the sweep's rule (the count "
+                    "before x %.2f, truncated, or one more)",
+                    first + i, point.subintervals, below.subintervals, SWEEP_GROWTH);
     }
     if (point.time < below.time) {
       return refuse(reason,

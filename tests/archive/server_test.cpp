@@ -147,8 +147,8 @@ TEST_P(ServerTest, WritesThePointsAsCsv) {
   const std::string forged =
       file_of({"0.0000000200  100000000            2            2        168"});
   EXPECT_EQ(upload(server, forged).body,
-            "{\"error\":\"count 2: quality (column 3) is 2, but the kernel gives 1.0 (1 kernels at "
-            "gap 4503599660924928)\"}");
+            "{\"error\":\"line 1: quality 2 at count 2 is not what the benchmark's kernel "
+            "computes\"}");
   const std::string real =
       file_of({"0.0000000200   50000007            1            2        168"});
   const Reply posted = upload(server, real);
@@ -178,11 +178,12 @@ TEST_P(ServerTest, RefusesWithOneReasonEach) {
       {"tampered column 3", with_field(machine, 10, 3, "173688"), "upload-secret", 422,
        "line 10: field 3 (quality) is not field 1 x field 2"},
       {"column 3 and the rate tampered to match", kernel_forgery(machine), "upload-secret", 422,
-       "count 173913: quality (column 3) is 173688, but the kernel gives 173686.9"},
+       "line 10: quality 173688 at count 173913 is not what the benchmark's kernel computes"},
       {"a modified kernel", from_a_kernel_short_of_one_split(machine), "upload-secret", 422,
-       "count 2: quality (column 3) is 0, but the kernel gives"},
+       "line 91: quality 0 at count 2 is not what the benchmark's kernel computes"},
       {"a forged net figure", with_line(machine, 109, "#Net ZELTS:  1419467359.416716"),
-       "upload-secret", 422, "net ZELTS 1419467359.416716 is not what the data lines give"},
+       "upload-secret", 422,
+       "line 109: net ZELTS 1419467359.416716 is not what the data lines give"},
       {"a truncated file", machine.substr(0, 5000), "upload-secret", 422, "line "},
       {"an oversized body", std::string(70000, '1'), "upload-secret", 413,
        "the request body is larger than this archive takes"},
@@ -457,8 +458,8 @@ TEST_P(ServerTest, TakesRunsFromVantSubmit) {
   EXPECT_EQ(again.exit_status, 1);
   EXPECT_EQ(again.console, "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
   EXPECT_EQ(again.errors,
-            "forged.results: refused by the archive (HTTP 422): count 173913: quality (column 3) "
-            "is 173688, but the kernel gives 173686.9 (1 kernels at gap 51858516992)\n");
+            "forged.results: refused by the archive (HTTP 422): line 10: quality 173688 at count "
+            "173913 is not what the benchmark's kernel computes\n");
   const json run = json::parse(request(server, "GET", "/api/runs/1").body);
   EXPECT_EQ(run["copies"], 2);
   EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body,

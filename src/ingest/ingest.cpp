@@ -114,7 +114,6 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   IngestOutcome kernel = check_kernel(archive, data, &report);
   if (kernel.status != 0) return kernel;
   report.passed = true;  // as stored: every check agreed, at every data line
-  report.counts_checked = static_cast<int64_t>(data.points.size());
   const std::string token = random_token();
   if (token.empty()) return refusal(500, "no random token could be made");
   const NewRun run = new_run(archive, bytes, data, report, hash, token);

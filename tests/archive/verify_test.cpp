@@ -3,7 +3,9 @@
 #include "verify.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <regex>
@@ -12,7 +14,10 @@
 #include <string>
 
 #include "archive_test_support.h"
+#include "grid.h"
 #include "results_edits.h"
+#include "results_format.h"
+#include "sweep_rules.h"
 
 namespace {
 // "" when file passes every check, else the one line that refuses it.
@@ -130,4 +135,30 @@ TEST(Verify, RefusesAForgeryWithNoFigureOfItsOwn) {
       EXPECT_TRUE(fields.count(n->str())) << n->str() << " is not on line " << line;
     }
   }
+}
+
+// A file claiming a sweep to the grid's end (no memory limit: 6 GB of work arrays) but wrong at
+// its smallest count costs that count's work alone: the pass stops where the first quality
+// differs, its arrays barely touched.
+TEST(Verify, StopsAtTheFirstQualityThatDiffers) {
+  std::vector<std::string> lines;
+  for (int32_t n = FIRST_SWEEP_COUNT; n < DOUBLE_INT_GRID.width; n = next_sweep_count(n)) {
+    const double time = 1e-8 * n;
+    const double rate = std::round(5 / time);  // quality 5 at every count: the kernel's is 1 at 2
+    char line[200];
+    std::snprintf(line, sizeof line, "%12.10f %10.0f %12.0f %12d %10lld", time, rate, time * rate,
+                  n, static_cast<long long>(n) * REPORTED_BYTES_PER_SUBINTERVAL);
+    lines.insert(lines.begin(), line);
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  VerifyReport report;
+  EXPECT_EQ(refusal_of(file_of(lines), &report),
+            "line " + std::to_string(lines.size()) +
+                ": quality 5 at count 2 is not what the benchmark's kernel computes");
+  EXPECT_GT(report.largest_count, 60000000);
+  EXPECT_EQ(report.counts_checked, 1);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10);  // kilobytes: no whole pass
 }

@@ -57,7 +57,7 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
             : "the upload token is not the archive's");
     return;
   }
-  const IngestOutcome outcome = ingest_file(archive, req.body);
+  const IngestOutcome outcome = ingest_file(archive, req.body, req.remote_addr);
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);

@@ -69,10 +69,11 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 json_text(report)};
 }
 
-// Runs the kernel check within the gate; status 0 when it agreed.
-IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyReport* report) {
+// Runs the kernel check within the gate, for sender; status 0 when it agreed.
+IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyReport* report,
+                           const std::string& sender) {
   const uint64_t bytes = kernel_check_bytes(&data);
-  const GateEntry entry = gate_enter(archive->gate, bytes);
+  const GateEntry entry = gate_enter(archive->gate, bytes, sender);
   if (entry == GATE_TOO_LARGE) {
     return refusal(503, "verifying counts up to " + std::to_string(report->largest_count) +
                             " needs " + std::to_string(bytes / MIB + 1) +
@@ -83,16 +84,21 @@ IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyRepo
     return refusal(503, "the archive is busy verifying other uploads; try again shortly",
                    BUSY_RETRY_SECONDS);
   }
+  if (entry == GATE_SENDER_BUSY) {
+    return refusal(503,
+                   "the archive is verifying another upload from this address; send one at a time",
+                   BUSY_RETRY_SECONDS);
+  }
   std::string reason;
   const KernelCheck check = verify_kernel(&data, report, &reason);
-  gate_leave(archive->gate, bytes);
+  gate_leave(archive->gate, bytes, sender);
   if (check == KERNEL_DIFFERS) return refusal(422, reason);
   if (check == KERNEL_NO_MEMORY) return refusal(503, reason, BUSY_RETRY_SECONDS);
   return IngestOutcome{0, 0, {}, {}, 0};
 }
 }  // namespace
 
-IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
+IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender) {
   if (bytes.size() > archive->max_upload) {
     return refusal(413, "the file is " + std::to_string(bytes.size()) +
                             " bytes, more than this archive's limit of " +
@@ -111,7 +117,7 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   if (known == STORE_OK) return already_stored(archive, id);
   if (known == STORE_ERROR) return storage_failed(error);
 
-  IngestOutcome kernel = check_kernel(archive, data, &report);
+  IngestOutcome kernel = check_kernel(archive, data, &report, sender);
   if (kernel.status != 0) return kernel;
   report.passed = true;  // as stored: every check agreed, at every data line
   const std::string token = random_token();

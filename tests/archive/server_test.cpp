@@ -29,9 +29,12 @@ struct Reply {
   std::string retry_after;
 };
 
+// An answer to a request sent from the local address source (empty: the system's choice).
 Reply request(const ArchiveServer& server, const std::string& method, const std::string& path,
-              const std::string& body = "", const std::string& token = "") {
+              const std::string& body = "", const std::string& token = "",
+              const std::string& source = "") {
   httplib::Client client("127.0.0.1", server.port());
+  if (!source.empty()) client.set_interface(source);
   client.set_read_timeout(60);
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
@@ -43,8 +46,9 @@ Reply request(const ArchiveServer& server, const std::string& method, const std:
           result->get_header_value("Retry-After")};
 }
 
-Reply upload(const ArchiveServer& server, const std::string& file, const std::string& token = "") {
-  return request(server, "POST", "/api/runs", file, token);
+Reply upload(const ArchiveServer& server, const std::string& file, const std::string& token = "",
+             const std::string& source = "") {
+  return request(server, "POST", "/api/runs", file, token, source);
 }
 
 // A copy of the machine's real file told apart by its date answer.
@@ -341,10 +345,11 @@ TEST_P(ServerTest, LosesNoAcknowledgedRunWhenKilled) {
     ASSERT_TRUE(server.listening()) << server.log();
     std::atomic<int> next{0};
     std::vector<std::thread> clients;
-    for (int c = 0; c < 6; ++c) {
-      clients.emplace_back([&] {
+    for (int c = 0; c < 6; ++c) {  // each from an address of its own, as clients are
+      clients.emplace_back([&, c] {
+        const std::string source = "127.0.0." + std::to_string(c + 2);
         for (int n = next++; n < static_cast<int>(files.size()); n = next++) {
-          const Reply reply = upload(server, files[n]);
+          const Reply reply = upload(server, files[n], "", source);
           if (reply.status == 0) return;  // the server is gone
           if (reply.status == 201) {
             std::lock_guard<std::mutex> lock(mutex);

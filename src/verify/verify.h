@@ -14,8 +14,9 @@
 /*
 ** The checks that need no kernel: bytes parses with the results reader (its limits and every
 ** malformed case), the counts are the sweep's from 2 up in the file's falling order, the times
-** never fall as the count grows, the copies or cluster header is consistent, the data types
-** are known, and a trailer's net figure lies within what the data lines allow. Fills data and
+** never fall as the count grows, the copies or cluster header is consistent, a trailer's fixed
+** lines (vendor, version, language, compiler, number types) are the texts the benchmark writes,
+** and its net figure lies within what the data lines allow. Fills data and
 ** the report's fields but the kernel's; false with one line in reason at the first fault.
 */
 bool verify_structure(const char* bytes, size_t size, ResultsData* data, VerifyReport* report,

@@ -1,5 +1,6 @@
 // The checks of an uploaded file that need no kernel: counts, times, headers, types, net figure.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "file_lines.h"
@@ -7,7 +8,6 @@
 #include "header_rules.h"
 #include "net_bounds.h"
 #include "sweep_rules.h"
-#include "trailer_value.h"
 #include "verify.h"
 
 namespace {
@@ -20,16 +20,18 @@ bool refuse(std::string* reason, const char* format, Args... args) {
   return false;
 }
 
-// The grid the trailer's number types fix; a file without a trailer was made with the only
-// types the benchmark has.
-bool grid_of(const ResultsData* data, GridFigures* grid, std::string* reason) {
-  *grid = DOUBLE_INT_GRID;
+// A trailer's fixed lines hold the texts the benchmark writes there, the number types among them
+// (so the grid is theirs); a file without a trailer was made with the only types there are.
+bool check_fixed_lines(const ResultsData* data, std::string* reason) {
   if (!data->trailer.present) return true;
-  const std::string& computation = trailer_value(&data->trailer, "computation_type");
-  const std::string& indexing = trailer_value(&data->trailer, "index_type");
-  if (computation == computation_type_name && indexing == index_type_name) return true;
-  return refuse(reason, "unknown number types \"%.40s\" and \"%.40s\": no known grid to check",
-                computation.c_str(), indexing.c_str());
+  for (int32_t i = 0; i < TRAILER_LINE_COUNT; ++i) {
+    const TrailerLine& line = TRAILER_LINES[i];
+    if (line.value != VALUE_FIXED || data->trailer.values[i] == line.fixed) continue;
+    const int label = static_cast<int>(std::strchr(line.label, ':') - line.label) + 1;
+    return refuse(reason, "line %d: the trailer's \"%.*s\" line is not the benchmark's \"%s\"",
+                  trailer_line_number(data, i), label, line.label, line.fixed);
+  }
+  return true;
 }
 
 // The counts, from the last data line up, must be the sweep's from FIRST_SWEEP_COUNT, below the
@@ -76,7 +78,8 @@ bool verify_structure(const char* bytes, size_t size, ResultsData* data, VerifyR
   *report = VerifyReport{};
   report->kernels = kernel_count(data);
   report->largest_count = static_cast<int32_t>(data->points.front().subintervals);
-  if (!grid_of(data, &report->grid, reason)) return false;
+  report->grid = DOUBLE_INT_GRID;
+  if (!check_fixed_lines(data, reason)) return false;
   if (!check_counts_and_times(data, &report->grid, reason)) return false;
   if (!check_headers(data, reason)) return false;
   return check_net_figure(data, report, reason);

@@ -91,7 +91,15 @@ TEST(Verify, RefusesEachForgeryWithItsReason) {
        "line 5: time 0.0050000000 is below the next smaller count's 0.0060569948; the benchmark's "
        "times never fall as the count grows"},
       {"other number types", with_line(machine, 107, "#Vant Data Type for Computation: float"),
-       "unknown number types \"float\" and \"int\""},
+       "line 107: the trailer's \"#Vant Data Type for Computation:\" line is not the "
+       "benchmark's \"double\""},
+      {"another vendor", with_line(machine, 96, "#Vendor: Acme"),
+       "line 96: the trailer's \"#Vendor:\" line is not the benchmark's \"Apple\""},
+      {"another compiler", with_line(machine, 106, "#Compiler:        gcc 12"),
+       "line 106: the trailer's \"#Compiler:\" line is not the benchmark's \"Metrowerks Code "
+       "Warrior 9.0\""},
+      {"another version", with_line(machine, 104, "#Vant version:\t9.9"),
+       "line 104: the trailer's \"#Vant version:\" line is not the benchmark's \"1.0\""},
       {"a copies header for one copy", with_line(copies, 1, "#Copies: 1"),
        "copies header for one copy"},
       {"more copies than threads placed",

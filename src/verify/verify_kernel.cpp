@@ -106,7 +106,7 @@ KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::st
     *reason = "no memory to recompute the kernel to count " + std::to_string(counts.back());
     return KERNEL_NO_MEMORY;
   }
-  CountCheck check{data, report, 0, static_cast<double>(report->kernels)};
+  CountCheck check{data, report, false, static_cast<double>(report->kernels)};
   report->largest_deviation = 0;
   const GridFigures& grid = report->grid;
   report->counts_checked =

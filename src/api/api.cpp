@@ -57,7 +57,7 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
             : "the upload token is not the archive's");
     return;
   }
-  const IngestOutcome outcome = ingest_file(archive, req.body);
+  const IngestOutcome outcome = ingest_file(archive, req.body, req.remote_addr);
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);
@@ -122,6 +122,9 @@ void delete_run(Archive* archive, const httplib::Request& req, httplib::Response
       id == 0 ? STORE_NOT_FOUND : store_withdraw_hash(archive->store, id, &hash, &error);
   if (found != STORE_OK) return send_api_store_failure(res, found);
   if (!carries(req, hash) && !carries(req, archive->admin_token_hash)) {
+    // A hidden run is no run to whoever holds neither token.
+    const StoreStatus shown = find_public_run(archive, id, &error);
+    if (shown != STORE_OK) return send_api_store_failure(res, shown);
     return send_api_error(res, 403,
                           "the token is neither this run's withdraw token nor the administrator's");
   }

@@ -157,7 +157,7 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
       status = 1;
       continue;
     }
-    const IngestOutcome outcome = ingest_file(&archive, bytes);
+    const IngestOutcome outcome = ingest_file(&archive, bytes, "");
     if (outcome.status == 201) {
       std::fprintf(out, "%s: run %lld, withdraw token %s\n", path.c_str(),
                    static_cast<long long>(outcome.id), outcome.withdraw_token.c_str());

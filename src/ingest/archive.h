@@ -25,4 +25,10 @@ struct Archive {
 // The address of run id's page.
 std::string run_url(const Archive* archive, int64_t id);
 
+/*
+** STORE_OK when run id is shown to the public; STORE_NOT_FOUND when there is no such run or
+** the administrator hid it (to anyone else the two are one); STORE_ERROR with error.
+*/
+StoreStatus find_public_run(Archive* archive, int64_t id, std::string* error);
+
 #endif

@@ -23,6 +23,20 @@ IngestOutcome storage_failed(const std::string& error) {
   return refusal(500, "storage failed: " + error);
 }
 
+/*
+** The answer to a file already stored as run id: 200 with the run, or 409 without it when the
+** administrator hid the run, whose id and address would tell a stranger that it exists.
+*/
+IngestOutcome already_stored(Archive* archive, int64_t id) {
+  std::string error;
+  const StoreStatus shown = find_public_run(archive, id, &error);
+  if (shown == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
+  if (shown == STORE_NOT_FOUND) {
+    return refusal(409, "this file is in the archive already, but its run is not shown");
+  }
+  return storage_failed(error);
+}
+
 // The run as the store keeps it.
 NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data,
                const VerifyReport& report, const std::string& hash, const std::string& token) {
@@ -55,10 +69,11 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 json_text(report)};
 }
 
-// Runs the kernel check within the gate; status 0 when it agreed.
-IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyReport* report) {
+// Runs the kernel check within the gate, for sender; status 0 when it agreed.
+IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyReport* report,
+                           const std::string& sender) {
   const uint64_t bytes = kernel_check_bytes(&data);
-  const GateEntry entry = gate_enter(archive->gate, bytes);
+  const GateEntry entry = gate_enter(archive->gate, bytes, sender);
   if (entry == GATE_TOO_LARGE) {
     return refusal(503, "verifying counts up to " + std::to_string(report->largest_count) +
                             " needs " + std::to_string(bytes / MIB + 1) +
@@ -69,20 +84,21 @@ IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyRepo
     return refusal(503, "the archive is busy verifying other uploads; try again shortly",
                    BUSY_RETRY_SECONDS);
   }
+  if (entry == GATE_SENDER_BUSY) {
+    return refusal(503,
+                   "the archive is verifying another upload from this address; send one at a time",
+                   BUSY_RETRY_SECONDS);
+  }
   std::string reason;
   const KernelCheck check = verify_kernel(&data, report, &reason);
-  gate_leave(archive->gate, bytes);
+  gate_leave(archive->gate, bytes, sender);
   if (check == KERNEL_DIFFERS) return refusal(422, reason);
   if (check == KERNEL_NO_MEMORY) return refusal(503, reason, BUSY_RETRY_SECONDS);
   return IngestOutcome{0, 0, {}, {}, 0};
 }
 }  // namespace
 
-std::string run_url(const Archive* archive, int64_t id) {
-  return archive->public_url + "/runs/" + std::to_string(id);
-}
-
-IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
+IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender) {
   if (bytes.size() > archive->max_upload) {
     return refusal(413, "the file is " + std::to_string(bytes.size()) +
                             " bytes, more than this archive's limit of " +
@@ -99,18 +115,17 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes) {
   int64_t id = 0;
   std::string error;
   const StoreStatus known = store_find_hash(archive->store, hash, &id, &error);
-  if (known == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
+  if (known == STORE_OK) return already_stored(archive, id);
   if (known == STORE_ERROR) return storage_failed(error);
 
-  IngestOutcome kernel = check_kernel(archive, data, &report);
+  IngestOutcome kernel = check_kernel(archive, data, &report, sender);
   if (kernel.status != 0) return kernel;
   report.passed = true;  // as stored: every check agreed, at every data line
-  report.counts_checked = static_cast<int64_t>(data.points.size());
   const std::string token = random_token();
   if (token.empty()) return refusal(500, "no random token could be made");
   const NewRun run = new_run(archive, bytes, data, report, hash, token);
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
-  if (stored == STORE_DUPLICATE) return IngestOutcome{200, id, {}, {}, 0};
+  if (stored == STORE_DUPLICATE) return already_stored(archive, id);
   if (stored != STORE_OK) return storage_failed(error);
   return IngestOutcome{201, id, token, {}, 0};
 }

@@ -10,18 +10,19 @@
 
 // How an upload ended, as HTTP says it.
 struct IngestOutcome {
-  int status;                  // 201 new, 200 already stored, 413, 422, 500 or 503
-  int64_t id;                  // of 201 and 200
+  int status;                  // 201 new, 200 stored before (409: hidden), 413, 422, 500 or 503
+  int64_t id;                  // of 201 and 200 only
   std::string withdraw_token;  // of 201: the sender's, stored only as its hash
   std::string error;           // one line, for any other status
   int retry_after;             // seconds, for a 503 that a later try may pass; else 0
 };
 
 /*
-** Verifies bytes (verify_structure, then the kernel within archive's gate) and stores them as
-** one run received at archive->now(). A file already stored is answered with its run at once,
-** without verifying it again (it passed when it was stored).
+** Verifies bytes sent from sender (the client's address, empty for a local import) with
+** verify_structure, then the kernel within archive's gate, and stores them as one run
+** received at archive->now(). A file already stored is answered with its run at once,
+** without verifying it again (it passed when it was stored); a hidden run is not named.
 */
-IngestOutcome ingest_file(Archive* archive, std::string_view bytes);
+IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender);
 
 #endif

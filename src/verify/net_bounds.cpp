@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "file_lines.h"
+
 namespace {
 constexpr double TIME_DIGITS = 0.5e-10;  // half the last printed digit of "%12.10lf"
 constexpr double RATE_DIGITS = 0.5;      // half a whole number, "%10.0lf"
@@ -52,8 +54,8 @@ bool check_net_figure(const ResultsData* data, VerifyReport* report, std::string
   if (stated >= report->net_low && stated <= report->net_high) return true;
   char text[200];
   std::snprintf(text, sizeof text,
-                "net ZELTS %f is not what the data lines give: %f, at most %f to %f as printed",
-                stated, net, report->net_low, report->net_high);
+                "line %d: net ZELTS %f is not what the data lines give, as they are printed",
+                trailer_line_number(data, TRAILER_LINE_COUNT - 1), stated);
   *reason = text;
   return false;
 }

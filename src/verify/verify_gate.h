@@ -1,5 +1,5 @@
 // The bound on what verification may cost at once: a few kernels running, a byte budget for their
-// work arrays, and a short queue of uploads waiting for them.
+// work arrays, a short queue of uploads waiting for them, and one of them per sender.
 #ifndef VANT_VERIFY_GATE_H
 #define VANT_VERIFY_GATE_H
 
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <set>
+#include <string>
 
 // The gate's limits.
 struct GateLimits {
@@ -27,12 +29,14 @@ struct VerifyGate {
   uint64_t bytes_in_use = 0;
   std::deque<uint64_t> queue;  // the tickets waiting, in order of arrival
   uint64_t next_ticket = 0;
+  std::set<std::string> senders;  // those with a verification running or waiting
 };
 
 enum GateEntry : int32_t {
-  GATE_ENTERED = 0,    // go ahead; call gate_leave with the same bytes afterwards
-  GATE_BUSY = 1,       // the queue is full or the wait ran out: try again later
-  GATE_TOO_LARGE = 2,  // bytes exceed the whole budget: no wait would help
+  GATE_ENTERED = 0,      // go ahead; call gate_leave with the same bytes afterwards
+  GATE_BUSY = 1,         // the queue is full or the wait ran out: try again later
+  GATE_TOO_LARGE = 2,    // bytes exceed the whole budget: no wait would help
+  GATE_SENDER_BUSY = 3,  // the sender's previous verification still runs or waits: try later
 };
 
 // Sets gate's limits; call before any other thread uses it.
@@ -40,12 +44,14 @@ void gate_setup(VerifyGate* gate, GateLimits limits);
 
 /*
 ** Waits, in order of arrival, until a kernel may run and bytes fit in the budget, for at most
-** the limits' wait; an upload that finds the queue full is turned away at once. bytes up to
-** the limits' unqueued_bytes enter at once and count for nothing.
+** the limits' wait; an upload that finds the queue full is turned away at once, and so is one
+** whose sender (its address; empty: a local import, unbounded) has another running or waiting,
+** so that one address holds at most one kernel or place in the queue. bytes up to the limits'
+** unqueued_bytes enter at once and count for nothing.
 */
-GateEntry gate_enter(VerifyGate* gate, uint64_t bytes);
+GateEntry gate_enter(VerifyGate* gate, uint64_t bytes, const std::string& sender);
 
-// Gives back what gate_enter took.
-void gate_leave(VerifyGate* gate, uint64_t bytes);
+// Gives back what gate_enter took for sender.
+void gate_leave(VerifyGate* gate, uint64_t bytes, const std::string& sender);
 
 #endif

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "file_lines.h"
 #include "grid.h"
 #include "kernel_sweep.h"
 #include "verify.h"
@@ -57,6 +58,34 @@ void release_work(WorkArrays* work) {
   std::free(work->errors);
   std::free(work->indices);
 }
+
+// What the pass compares its gaps with: the file's data lines, the largest count first.
+struct CountCheck {
+  const ResultsData* data;
+  VerifyReport* report;  // its largest_deviation grows as counts agree
+  bool differs;          // the last count reached disagreed
+  double kernels;
+};
+
+/*
+** Compares the data line of rising count index with kernels x the quality of gap, as the pass
+** reaches it: they may differ by the rounding of the printed whole number and a few ulps, no
+** more. False, to stop the pass, at the first that differs more.
+*/
+bool check_count(void* context, int32_t index, double gap) {
+  auto* check = static_cast<CountCheck*>(context);
+  const std::vector<DataPoint>& points = check->data->points;
+  const DataPoint& point = points[points.size() - 1 - index];
+  const double expected = check->kernels * gap_quality(check->report->grid.max_whole, gap);
+  const double deviation = std::fabs(point.quality - expected);
+  const double allowed =
+      PRINTED_WHOLE + ULPS_ALLOWED * std::numeric_limits<double>::epsilon() * std::fabs(expected);
+  check->differs = !(deviation <= allowed);
+  if (!check->differs && deviation > check->report->largest_deviation) {
+    check->report->largest_deviation = deviation;
+  }
+  return !check->differs;
+}
 }  // namespace
 
 uint64_t kernel_check_bytes(const ResultsData* data) {
@@ -71,38 +100,27 @@ KernelCheck verify_kernel(const ResultsData* data, VerifyReport* report, std::st
   for (int32_t i = 0; i < total; ++i) {
     counts[i] = static_cast<int32_t>(points[total - 1 - i].subintervals);  // rising
   }
-  std::vector<double> gaps(total);
   WorkArrays work;
-  const bool taken = take_work(counts.back(), &work);
-  if (taken) {
-    const GridFigures& grid = report->grid;
-    gaps_at_counts(&grid.width, &grid.height, &grid.max_whole, counts.data(), total, work.records,
-                   work.errors, work.indices, gaps.data());
-  }
-  release_work(&work);
-  if (!taken) {
+  if (!take_work(counts.back(), &work)) {
+    release_work(&work);
     *reason = "no memory to recompute the kernel to count " + std::to_string(counts.back());
     return KERNEL_NO_MEMORY;
   }
-
-  const auto kernels = static_cast<double>(report->kernels);
+  CountCheck check{data, report, false, static_cast<double>(report->kernels)};
   report->largest_deviation = 0;
-  for (int32_t i = 0; i < total; ++i) {
-    const DataPoint& point = points[total - 1 - i];
-    const double expected = kernels * gap_quality(report->grid.max_whole, gaps[i]);
-    const double deviation = std::fabs(point.quality - expected);
-    const double allowed =
-        PRINTED_WHOLE + ULPS_ALLOWED * std::numeric_limits<double>::epsilon() * std::fabs(expected);
-    if (!(deviation <= allowed)) {
-      char text[240];
-      std::snprintf(text, sizeof text,
-                    "count %d: quality (column 3) is %.0f, but the kernel gives %.1f "
-                    "(%.0f kernels at gap %.17g)",
-                    counts[i], point.quality, expected, kernels, gaps[i]);
-      *reason = text;
-      return KERNEL_DIFFERS;
-    }
-    if (deviation > report->largest_deviation) report->largest_deviation = deviation;
+  const GridFigures& grid = report->grid;
+  report->counts_checked =
+      sweep_gaps(&grid.width, &grid.height, &grid.max_whole, counts.data(), total, work.records,
+                 work.errors, work.indices, check_count, &check);
+  release_work(&work);
+  if (check.differs) {
+    const auto i = static_cast<int32_t>(report->counts_checked) - 1;
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "line %d: quality %.0f at count %d is not what the benchmark's kernel computes",
+                  data_line_number(data, total - 1 - i), points[total - 1 - i].quality, counts[i]);
+    *reason = text;
+    return KERNEL_DIFFERS;
   }
   report->kernel_checked = true;
   return KERNEL_AGREES;

@@ -1,12 +1,13 @@
 // The checks of an uploaded file that need no kernel: counts, times, headers, types, net figure.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "file_lines.h"
 #include "grid.h"
 #include "header_rules.h"
 #include "net_bounds.h"
 #include "sweep_rules.h"
-#include "trailer_value.h"
 #include "verify.h"
 
 namespace {
@@ -19,28 +20,24 @@ bool refuse(std::string* reason, const char* format, Args... args) {
   return false;
 }
 
-// The number of the file's first data line: after the copies or cluster header.
-int32_t first_data_line(const ResultsData* data) {
-  if (data->cluster.present) return 3 + 2 * static_cast<int32_t>(data->cluster.hosts.size()) + 1;
-  return data->header.present ? HEADER_LINE_COUNT + 1 : 1;
-}
-
-// The grid the trailer's number types fix; a file without a trailer was made with the only
-// types the benchmark has.
-bool grid_of(const ResultsData* data, GridFigures* grid, std::string* reason) {
-  *grid = DOUBLE_INT_GRID;
+// A trailer's fixed lines hold the texts the benchmark writes there, the number types among them
+// (so the grid is theirs); a file without a trailer was made with the only types there are.
+bool check_fixed_lines(const ResultsData* data, std::string* reason) {
   if (!data->trailer.present) return true;
-  const std::string& computation = trailer_value(&data->trailer, "computation_type");
-  const std::string& indexing = trailer_value(&data->trailer, "index_type");
-  if (computation == computation_type_name && indexing == index_type_name) return true;
-  return refuse(reason, "unknown number types \"%.40s\" and \"%.40s\": no known grid to check",
-                computation.c_str(), indexing.c_str());
+  for (int32_t i = 0; i < TRAILER_LINE_COUNT; ++i) {
+    const TrailerLine& line = TRAILER_LINES[i];
+    if (line.value != VALUE_FIXED || data->trailer.values[i] == line.fixed) continue;
+    const int label = static_cast<int>(std::strchr(line.label, ':') - line.label) + 1;
+    return refuse(reason, "line %d: the trailer's \"%.*s\" line is not the benchmark's \"%s\"",
+                  trailer_line_number(data, i), label, line.label, line.fixed);
+  }
+  return true;
 }
 
 // The counts, from the last data line up, must be the sweep's from FIRST_SWEEP_COUNT, below the
 // grid's width; the times must never fall as the count grows.
 bool check_counts_and_times(const ResultsData* data, const GridFigures* grid, std::string* reason) {
-  const int32_t first = first_data_line(data);
+  const int32_t first = data_line_number(data, 0);
   const auto last = static_cast<int32_t>(data->points.size()) - 1;
   const DataPoint& smallest = data->points[last];
   if (smallest.subintervals != FIRST_SWEEP_COUNT) {
@@ -56,8 +53,10 @@ bool check_counts_and_times(const ResultsData* data, const GridFigures* grid, st
                     first + i, point.subintervals, grid->width);
     }
     if (point.subintervals != expected) {
-      return refuse(reason, "line %d: count %.0f does not follow %.0f in the sweep (expected %d)",
-                    first + i, point.subintervals, below.subintervals, expected);
+      return refuse(reason,
+                    "line %d: count %.0f does not follow %.0f by the sweep's rule (the count "
+                    "before x %.2f, truncated, or one more)",
+                    first + i, point.subintervals, below.subintervals, SWEEP_GROWTH);
     }
     if (point.time < below.time) {
       return refuse(reason,
@@ -79,7 +78,8 @@ bool verify_structure(const char* bytes, size_t size, ResultsData* data, VerifyR
   *report = VerifyReport{};
   report->kernels = kernel_count(data);
   report->largest_count = static_cast<int32_t>(data->points.front().subintervals);
-  if (!grid_of(data, &report->grid, reason)) return false;
+  report->grid = DOUBLE_INT_GRID;
+  if (!check_fixed_lines(data, reason)) return false;
   if (!check_counts_and_times(data, &report->grid, reason)) return false;
   if (!check_headers(data, reason)) return false;
   return check_net_figure(data, report, reason);

@@ -37,8 +37,8 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   EXPECT_EQ(imported.console,
             "a.results: run 1, withdraw token " + token + "\na.results: run 1, stored before\n");
   EXPECT_EQ(imported.errors,
-            "forged.results: count 173913: quality (column 3) is 173688, but the kernel gives "
-            "173686.9 (1 kernels at gap 51858516992)\n"
+            "forged.results: line 10: quality 173688 at count 173913 is not what the benchmark's "
+            "kernel computes\n"
             "missing.results: cannot read: No such file or directory\n"
             "pipe: cannot read: not a regular file\n");
 

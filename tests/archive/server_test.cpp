@@ -29,9 +29,12 @@ struct Reply {
   std::string retry_after;
 };
 
+// An answer to a request sent from the local address source (empty: the system's choice).
 Reply request(const ArchiveServer& server, const std::string& method, const std::string& path,
-              const std::string& body = "", const std::string& token = "") {
+              const std::string& body = "", const std::string& token = "",
+              const std::string& source = "") {
   httplib::Client client("127.0.0.1", server.port());
+  if (!source.empty()) client.set_interface(source);
   client.set_read_timeout(60);
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
@@ -43,8 +46,9 @@ Reply request(const ArchiveServer& server, const std::string& method, const std:
           result->get_header_value("Retry-After")};
 }
 
-Reply upload(const ArchiveServer& server, const std::string& file, const std::string& token = "") {
-  return request(server, "POST", "/api/runs", file, token);
+Reply upload(const ArchiveServer& server, const std::string& file, const std::string& token = "",
+             const std::string& source = "") {
+  return request(server, "POST", "/api/runs", file, token, source);
 }
 
 // A copy of the machine's real file told apart by its date answer.
@@ -147,8 +151,8 @@ TEST_P(ServerTest, WritesThePointsAsCsv) {
   const std::string forged =
       file_of({"0.0000000200  100000000            2            2        168"});
   EXPECT_EQ(upload(server, forged).body,
-            "{\"error\":\"count 2: quality (column 3) is 2, but the kernel gives 1.0 (1 kernels at "
-            "gap 4503599660924928)\"}");
+            "{\"error\":\"line 1: quality 2 at count 2 is not what the benchmark's kernel "
+            "computes\"}");
   const std::string real =
       file_of({"0.0000000200   50000007            1            2        168"});
   const Reply posted = upload(server, real);
@@ -178,11 +182,12 @@ TEST_P(ServerTest, RefusesWithOneReasonEach) {
       {"tampered column 3", with_field(machine, 10, 3, "173688"), "upload-secret", 422,
        "line 10: field 3 (quality) is not field 1 x field 2"},
       {"column 3 and the rate tampered to match", kernel_forgery(machine), "upload-secret", 422,
-       "count 173913: quality (column 3) is 173688, but the kernel gives 173686.9"},
+       "line 10: quality 173688 at count 173913 is not what the benchmark's kernel computes"},
       {"a modified kernel", from_a_kernel_short_of_one_split(machine), "upload-secret", 422,
-       "count 2: quality (column 3) is 0, but the kernel gives"},
+       "line 91: quality 0 at count 2 is not what the benchmark's kernel computes"},
       {"a forged net figure", with_line(machine, 109, "#Net ZELTS:  1419467359.416716"),
-       "upload-secret", 422, "net ZELTS 1419467359.416716 is not what the data lines give"},
+       "upload-secret", 422,
+       "line 109: net ZELTS 1419467359.416716 is not what the data lines give"},
       {"a truncated file", machine.substr(0, 5000), "upload-secret", 422, "line "},
       {"an oversized body", std::string(70000, '1'), "upload-secret", 413,
        "the request body is larger than this archive takes"},
@@ -315,6 +320,58 @@ TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs", "", ADMIN_TOKEN).body)["total"], 0);
 }
 
+// To anyone but the administrator a hidden run is no run: every answer about it is the one the
+// same run gets once deleted. Its sender, sending the file again, learns that it is kept but not
+// where.
+TEST_P(ServerTest, AnswersAboutAHiddenRunAsAboutNoRun) {
+  ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string file = plot_fixture("machine.results");
+  ASSERT_EQ(upload(server, file).status, 201);                                 // run 1
+  ASSERT_EQ(upload(server, archive_fixture("one_copy.results")).status, 201);  // run 2, public
+  const struct {
+    const char* method;
+    const char* path;
+    const char* token;
+  } asks[] = {
+      {"GET", "/api/runs/1", ""},
+      {"GET", "/api/runs/1/file", ""},
+      {"GET", "/api/runs/1/points.csv", ""},
+      {"GET", "/api/runs", ""},
+      {"GET", "/api/runs?processor=epyc", ""},
+      {"GET", "/runs/1", ""},
+      {"GET", "/", ""},
+      {"GET", "/compare?run=2&run=1", ""},
+      {"GET", "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC", ""},
+      {"DELETE", "/api/runs/1", ""},
+      {"DELETE", "/api/runs/1", "not-the-token"},
+      {"POST", "/api/admin/runs/1/show", ""},
+      {"POST", "/api/admin/runs/1/show", "not-the-token"},
+      {"GET", "/api/admin/runs/1/file", "not-the-token"},
+  };
+  const auto answers = [&] {
+    std::vector<Reply> replies;
+    for (const auto& ask : asks)
+      replies.push_back(request(server, ask.method, ask.path, "", ask.token));
+    return replies;
+  };
+  ASSERT_EQ(request(server, "POST", "/api/admin/runs/1/hide", "", ADMIN_TOKEN).status, 200);
+  const std::vector<Reply> hidden = answers();
+  const Reply again = upload(server, file);
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.body,
+            "{\"error\":\"this file is in the archive already, but its run is not shown\"}");
+
+  ASSERT_EQ(request(server, "DELETE", "/api/runs/1", "", ADMIN_TOKEN).status, 200);
+  const std::vector<Reply> absent = answers();
+  for (size_t i = 0; i < std::size(asks); ++i) {
+    SCOPED_TRACE(std::string(asks[i].method) + " " + asks[i].path + " " + asks[i].token);
+    EXPECT_EQ(hidden[i].status, absent[i].status);
+    EXPECT_EQ(hidden[i].body, absent[i].body);
+  }
+  EXPECT_EQ(upload(server, file).status, 201);  // sent again once gone: a new run
+}
+
 // SIGKILL in the middle of a burst of uploads: every acknowledged run is served after a
 // restart, whole, and no run is served half.
 TEST_P(ServerTest, LosesNoAcknowledgedRunWhenKilled) {
@@ -327,10 +384,11 @@ TEST_P(ServerTest, LosesNoAcknowledgedRunWhenKilled) {
     ASSERT_TRUE(server.listening()) << server.log();
     std::atomic<int> next{0};
     std::vector<std::thread> clients;
-    for (int c = 0; c < 6; ++c) {
-      clients.emplace_back([&] {
+    for (int c = 0; c < 6; ++c) {  // each from an address of its own, as clients are
+      clients.emplace_back([&, c] {
+        const std::string source = "127.0.0." + std::to_string(c + 2);
         for (int n = next++; n < static_cast<int>(files.size()); n = next++) {
-          const Reply reply = upload(server, files[n]);
+          const Reply reply = upload(server, files[n], "", source);
           if (reply.status == 0) return;  // the server is gone
           if (reply.status == 201) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -444,8 +502,8 @@ TEST_P(ServerTest, TakesRunsFromVantSubmit) {
   EXPECT_EQ(again.exit_status, 1);
   EXPECT_EQ(again.console, "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
   EXPECT_EQ(again.errors,
-            "forged.results: refused by the archive (HTTP 422): count 173913: quality (column 3) "
-            "is 173688, but the kernel gives 173686.9 (1 kernels at gap 51858516992)\n");
+            "forged.results: refused by the archive (HTTP 422): line 10: quality 173688 at count "
+            "173913 is not what the benchmark's kernel computes\n");
   const json run = json::parse(request(server, "GET", "/api/runs/1").body);
   EXPECT_EQ(run["copies"], 2);
   EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body,

@@ -3,11 +3,21 @@
 #include "verify.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "archive_test_support.h"
+#include "grid.h"
 #include "results_edits.h"
+#include "results_format.h"
+#include "sweep_rules.h"
 
 namespace {
 // "" when file passes every check, else the one line that refuses it.
@@ -62,26 +72,34 @@ TEST(Verify, RefusesEachForgeryWithItsReason) {
       {"column 3 one more", with_field(machine, 10, 3, "173688"),
        "line 10: field 3 (quality) is not field 1 x field 2"},
       {"column 3 one more, the rate to match", kernel_forgery(machine),
-       "count 173913: quality (column 3) is 173688, but the kernel gives 173686.9 (1 kernels at "
-       "gap 51858516992)"},
+       "line 10: quality 173688 at count 173913 is not what the benchmark's kernel computes"},
       {"a kernel that skips one split", from_a_kernel_short_of_one_split(machine),
-       "count 2: quality (column 3) is 0, but the kernel gives 1.0"},
+       "line 91: quality 0 at count 2 is not what the benchmark's kernel computes"},
       {"the net figure one percent up", with_line(machine, 109, "#Net ZELTS:  1419467359.416716"),
-       "net ZELTS 1419467359.416716 is not what the data lines give: 1405394208.587339, at most "
-       "1402597422.637090 to 1408186480.274592 as printed"},
+       "line 109: net ZELTS 1419467359.416716 is not what the data lines give, as they are "
+       "printed"},
       {"cut in the trailer", first_lines(machine, 100),
        "line 101: trailer ends after 9 of 18 lines"},
       {"cut in the data lines", first_lines(machine, 50),
        "line 50: the smallest count is 653, but every sweep starts at 2"},
       {"a count not the sweep's",
        with_line(machine, 40, "0.0000200660  131015108     2629     2700     226800"),
-       "line 40: count 2700 does not follow 2287 in the sweep (expected 2630)"},
+       "line 40: count 2700 does not follow 2287 by the sweep's rule (the count before x 1.15, "
+       "truncated, or one more)"},
       {"a time below the next count's",
        with_field(with_field(machine, 5, 1, "0.0050000000"), 5, 2, "69777200"),
        "line 5: time 0.0050000000 is below the next smaller count's 0.0060569948; the benchmark's "
        "times never fall as the count grows"},
       {"other number types", with_line(machine, 107, "#Vant Data Type for Computation: float"),
-       "unknown number types \"float\" and \"int\""},
+       "line 107: the trailer's \"#Vant Data Type for Computation:\" line is not the "
+       "benchmark's \"double\""},
+      {"another vendor", with_line(machine, 96, "#Vendor: Acme"),
+       "line 96: the trailer's \"#Vendor:\" line is not the benchmark's \"Apple\""},
+      {"another compiler", with_line(machine, 106, "#Compiler:        gcc 12"),
+       "line 106: the trailer's \"#Compiler:\" line is not the benchmark's \"Metrowerks Code "
+       "Warrior 9.0\""},
+      {"another version", with_line(machine, 104, "#Vant version:\t9.9"),
+       "line 104: the trailer's \"#Vant version:\" line is not the benchmark's \"1.0\""},
       {"a copies header for one copy", with_line(copies, 1, "#Copies: 1"),
        "copies header for one copy"},
       {"more copies than threads placed",
@@ -96,4 +114,59 @@ TEST(Verify, RefusesEachForgeryWithItsReason) {
     const std::string reason = refusal_of(c.file);
     EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
   }
+}
+
+// A refusal names the line and the rule it broke, never a figure the archive computed (a forger
+// would post until it said the right one): every number after the line's own is a field of that
+// line as the file has it.
+TEST(Verify, RefusesAForgeryWithNoFigureOfItsOwn) {
+  const std::string machine = plot_fixture("machine.results");
+  const std::string forgeries[] = {
+      kernel_forgery(machine),
+      from_a_kernel_short_of_one_split(machine),
+      from_a_kernel_short_of_one_split(archive_fixture("cluster.results")),
+      with_line(machine, 109, "#Net ZELTS:  1419467359.416716"),
+      file_of({"0.0000000200  100000000            2            2        168"}),
+  };
+  const std::regex number("[0-9]+(\\.[0-9]+)?");
+  for (const std::string& file : forgeries) {
+    const std::string reason = refusal_of(file);
+    SCOPED_TRACE(reason);
+    int line = 0;
+    int after = 0;
+    ASSERT_EQ(std::sscanf(reason.c_str(), "line %d: %n", &line, &after), 1);
+    ASSERT_GT(after, 0);
+    std::istringstream words(lines_of(file).at(line - 1));
+    const std::set<std::string> fields{std::istream_iterator<std::string>(words), {}};
+    const std::string rest = reason.substr(after);
+    for (std::sregex_iterator n(rest.begin(), rest.end(), number), end; n != end; ++n) {
+      EXPECT_TRUE(fields.count(n->str())) << n->str() << " is not on line " << line;
+    }
+  }
+}
+
+// A file claiming a sweep to the grid's end (no memory limit: 6 GB of work arrays) but wrong at
+// its smallest count costs that count's work alone: the pass stops where the first quality
+// differs, its arrays barely touched.
+TEST(Verify, StopsAtTheFirstQualityThatDiffers) {
+  std::vector<std::string> lines;
+  for (int32_t n = FIRST_SWEEP_COUNT; n < DOUBLE_INT_GRID.width; n = next_sweep_count(n)) {
+    const double time = 1e-8 * n;
+    const double rate = std::round(5 / time);  // quality 5 at every count: the kernel's is 1 at 2
+    char line[200];
+    std::snprintf(line, sizeof line, "%12.10f %10.0f %12.0f %12d %10lld", time, rate, time * rate,
+                  n, static_cast<long long>(n) * REPORTED_BYTES_PER_SUBINTERVAL);
+    lines.insert(lines.begin(), line);
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  VerifyReport report;
+  EXPECT_EQ(refusal_of(file_of(lines), &report),
+            "line " + std::to_string(lines.size()) +
+                ": quality 5 at count 2 is not what the benchmark's kernel computes");
+  EXPECT_GT(report.largest_count, 60000000);
+  EXPECT_EQ(report.counts_checked, 1);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10);  // kilobytes: no whole pass
 }

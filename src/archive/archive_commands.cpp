@@ -85,9 +85,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
-  Archive archive{nullptr,      &gate, options->public_url,
-                  {},           {},    static_cast<size_t>(options->max_upload),
-                  unix_seconds, err};
+  Archive archive{nullptr,     &gate, options->public_url,
+                  {},          {},    static_cast<size_t>(options->max_upload),
+                  unix_seconds};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
       !secret_hash(options->upload_token_file, "VANT_ARCHIVE_UPLOAD_TOKEN",
@@ -147,7 +147,7 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
   Archive archive{
-      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds, err};
+      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds};
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {
@@ -165,7 +165,10 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
       std::fprintf(out, "%s: run %lld, stored before\n", path.c_str(),
                    static_cast<long long>(outcome.id));
     } else {
-      std::fprintf(err, "%s: %s\n", path.c_str(), outcome.error.c_str());
+      // The operator is the administrator: a store's failure is told with its own reason.
+      const std::string said =
+          outcome.failure.empty() ? outcome.error : outcome.error + ": " + outcome.failure;
+      std::fprintf(err, "%s: %s\n", path.c_str(), said.c_str());
       status = 1;
     }
   }

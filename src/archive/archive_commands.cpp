@@ -9,6 +9,7 @@
 
 #include "guarded_server.h"
 #include "ingest.h"
+#include "log_line.h"
 #include "results_load.h"
 #include "schema.h"
 #include "secret.h"
@@ -133,9 +134,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
     sigwait(&stopping, &signal_number);
     server.stop();
   });
-  std::fprintf(err, "vant-archive: %s database, schema version %d; listening on %s\n",
-               store_backend(archive.store), SCHEMA_VERSION, address.c_str());
-  std::fflush(err);
+  write_log_line(err, std::string("vant-archive: ") + store_backend(archive.store) +
+                          " database, schema version " + std::to_string(SCHEMA_VERSION) +
+                          "; listening on " + address);
   const bool served = server.listen_after_bind();
   if (!served) pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
   stopper.join();

@@ -7,8 +7,8 @@ namespace {
 constexpr size_t MOST_LOGGED_PATH = 200;     // bytes of a path in the log
 constexpr size_t MOST_LOGGED_REASON = 1000;  // bytes of a failure's reason, a file's path in it
 
-// Text as the log shows it: its first most bytes, any control or non-ASCII byte as
-// '?', so that no line is broken or forged by what a request or a database said.
+// Text as the log shows it: its first most bytes, any control or non-ASCII byte as '?', so
+// that no line is broken or forged by what a request or a database said.
 std::string logged_text(const std::string& text, size_t most) {
   std::string shown = text.substr(0, most);
   for (char& c : shown) {

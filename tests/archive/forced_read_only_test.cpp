@@ -78,7 +78,7 @@ TEST_F(ForcedReadOnlyTest, RefusesUploadsSayingWhyAndReadsOn) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 500);
   EXPECT_EQ(refused->body, R"({"error":"storage failed"})");
-  const std::string log = server.log();
+  const std::string log = server.log_with(" POST /api/runs 500 ");
   const size_t line = log.find(" POST /api/runs 500 ");
   ASSERT_NE(line, std::string::npos) << log;
   EXPECT_NE(log.find("step: disk I/O error (its file system is read-only)\n", line),

@@ -228,8 +228,8 @@ TEST_P(PagesServerTest, AnswersAStoredRunThatNoLongerParsesWithAnError) {
     EXPECT_EQ(answer.status, 500) << path;
     EXPECT_EQ(answer.body, "{\"error\":\"the stored run cannot be read\"}") << path;
   }
-  EXPECT_NE(server.log().find("stored run " + id + " does not parse: line 1: "), std::string::npos)
-      << server.log();
+  const std::string failure = "stored run " + id + " does not parse: line 1: ";
+  EXPECT_NE(server.log_with(failure).find(failure), std::string::npos) << server.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),

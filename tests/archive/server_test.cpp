@@ -233,7 +233,7 @@ TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
   }
   const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ )";
   const std::regex refusal(stamp + R"(127\.0\.0\.1 GET /api/runs 400)");
-  std::istringstream lines(server.log());
+  std::istringstream lines(server.log_with(" GET /api/runs 400", 5));
   int refusals = 0;
   for (std::string line; std::getline(lines, line);) {
     EXPECT_TRUE(std::regex_search(line, std::regex("^" + stamp))) << line;

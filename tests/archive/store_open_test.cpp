@@ -221,9 +221,9 @@ TEST(StoreOpenTest, ServerSaysItsFileWasDeleted) {
     EXPECT_EQ(result->body, R"({"error":"storage failed"})");
     EXPECT_EQ(result->reason, "Internal Server Error");
   }
-  const std::string log = server.log();
   const std::string refused =
       " POST /api/runs 500 " + target + " was deleted or replaced after it was opened";
+  const std::string log = server.log_with(refused, 2);
   const size_t first = log.find(refused);
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_NE(log.find(refused, first + 1), std::string::npos) << log;

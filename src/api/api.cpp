@@ -26,8 +26,8 @@ void send_api_error(httplib::Response& res, int status, const std::string& messa
 
 namespace {
 // Answers a store's failure as the API does: 404 "no such run" or 500.
-void send_api_store_failure(httplib::Response& res, StoreStatus status) {
-  send_store_failure(res, status, send_api_error, "no such run");
+void send_api_store_failure(httplib::Response& res, StoreStatus status, const std::string& error) {
+  send_store_failure(res, status, error, send_api_error, "no such run");
 }
 
 // The token of an "Authorization: Bearer TOKEN" header; empty when there is none.
@@ -61,6 +61,7 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);
+    note_failure(res, outcome.failure);
     return;
   }
   nlohmann::ordered_json answer = {{"id", outcome.id}, {"url", run_url(archive, outcome.id)}};
@@ -79,7 +80,7 @@ void get_list(Archive* archive, const httplib::Request& req, httplib::Response& 
   std::vector<RunSummary> runs;
   int64_t total = 0;
   const StoreStatus status = store_list_runs(archive->store, &query, &runs, &total, &reason);
-  if (status != STORE_OK) return send_api_store_failure(res, status);
+  if (status != STORE_OK) return send_api_store_failure(res, status, reason);
   send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));
 }
 
@@ -120,16 +121,16 @@ void delete_run(Archive* archive, const httplib::Request& req, httplib::Response
   std::string hash, error;
   const StoreStatus found =
       id == 0 ? STORE_NOT_FOUND : store_withdraw_hash(archive->store, id, &hash, &error);
-  if (found != STORE_OK) return send_api_store_failure(res, found);
+  if (found != STORE_OK) return send_api_store_failure(res, found, error);
   if (!carries(req, hash) && !carries(req, archive->admin_token_hash)) {
     // A hidden run is no run to whoever holds neither token.
     const StoreStatus shown = find_public_run(archive, id, &error);
-    if (shown != STORE_OK) return send_api_store_failure(res, shown);
+    if (shown != STORE_OK) return send_api_store_failure(res, shown, error);
     return send_api_error(res, 403,
                           "the token is neither this run's withdraw token nor the administrator's");
   }
   const StoreStatus deleted = store_delete_run(archive->store, id, &error);
-  if (deleted != STORE_OK) return send_api_store_failure(res, deleted);
+  if (deleted != STORE_OK) return send_api_store_failure(res, deleted, error);
   send_json(res, 200, json_text({{"id", id}, {"deleted", true}}));
 }
 
@@ -154,7 +155,7 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
   const int64_t id = run_id(req);
   const StoreStatus status =
       id == 0 ? STORE_NOT_FOUND : store_set_hidden(archive->store, id, hidden, &error);
-  if (status != STORE_OK) return send_api_store_failure(res, status);
+  if (status != STORE_OK) return send_api_store_failure(res, status, error);
   send_json(res, 200, json_text({{"id", id}, {"hidden", hidden}}));
 }
 
@@ -163,7 +164,7 @@ void get_personal(Archive* archive, const httplib::Request& req, httplib::Respon
   std::vector<PersonalFields> fields;
   std::string error;
   const StoreStatus status = store_personal_fields(archive->store, &fields, &error);
-  if (status != STORE_OK) return send_api_store_failure(res, status);
+  if (status != STORE_OK) return send_api_store_failure(res, status, error);
   nlohmann::ordered_json runs = nlohmann::ordered_json::array();
   for (const PersonalFields& f : fields) {
     runs.push_back({{"id", f.id}, {"name", f.name}, {"address", f.address}, {"email", f.email}});
@@ -177,7 +178,7 @@ void get_original(Archive* archive, const httplib::Request& req, httplib::Respon
   const int64_t id = run_id(req);
   const StoreStatus status =
       id == 0 ? STORE_NOT_FOUND : store_get_original(archive->store, id, &file, &error);
-  if (status != STORE_OK) return send_api_store_failure(res, status);
+  if (status != STORE_OK) return send_api_store_failure(res, status, error);
   res.set_content(file, "application/octet-stream");
 }
 }  // namespace

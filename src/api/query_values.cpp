@@ -3,10 +3,16 @@
 
 #include <cstdlib>
 
+#include "utf8.h"
+
 namespace {
 constexpr size_t MOST_FILTER_TEXT = 200;  // bytes of a processor or system filter
 constexpr int64_t MOST_FILTER_COUNT = 1 << 30;
 }  // namespace
+
+bool is_filter_text(const std::string& text, size_t most) {
+  return text.size() <= most && text.find('\0') == std::string::npos && valid_utf8(text) == text;
+}
 
 bool read_count(const std::string& text, int64_t low, int64_t high, int64_t* value) {
   if (text.empty() || text.size() > 18) return false;
@@ -42,7 +48,7 @@ bool read_list_query(const std::multimap<std::string, std::string>& params, List
     } else if (name == "ranks") {
       ok = read_count(value, 1, MOST_FILTER_COUNT, &query->ranks);
     } else if (name == "processor" || name == "os") {
-      ok = value.size() <= MOST_FILTER_TEXT;
+      ok = is_filter_text(value, MOST_FILTER_TEXT);
       (name == "os" ? query->system_text : query->processor_text) = value;
     } else {
       *reason = "unknown parameter \"" + name.substr(0, 40) + "\"";

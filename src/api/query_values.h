@@ -14,11 +14,18 @@ constexpr int64_t MOST_LIMIT = 500;
 
 /*
 ** Reads params (order: net, peak or date; direction: desc or asc; offset; limit, 1 to
-** MOST_LIMIT; the filters copies, ranks, processor and os) into query, public runs only.
+** MOST_LIMIT; the filters copies, ranks, processor and os, the last two is_filter_text) into
+** query, public runs only.
 ** False with one line in reason for an unknown parameter or a bad value.
 */
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
                      std::string* reason);
+
+/*
+** Whether text may be looked for in a run's text fields: at most most bytes of valid UTF-8
+** without NUL (what the store keeps is such text, and a database may refuse anything else).
+*/
+bool is_filter_text(const std::string& text, size_t most);
 
 // A whole number from low to high in text; false when it is anything else.
 bool read_count(const std::string& text, int64_t low, int64_t high, int64_t* value);

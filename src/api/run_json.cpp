@@ -3,10 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "data_point_keys.h"
 #include "json_text.h"
+#include "log_line.h"
 #include "private_answers.h"
 
 using nlohmann::ordered_json;
@@ -34,21 +34,11 @@ void to_json(ordered_json& json, const ClusterHeader& cluster) {
 }
 
 namespace {
-// Seconds since 1970 as ISO 8601 in UTC, e.g. 2026-12-14T06:44:10Z.
-std::string iso_time(int64_t seconds) {
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  gmtime_r(&time, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
-
 // The summary's fields, as the list and the run both begin.
 ordered_json summary_json(const Archive* archive, const RunSummary& run) {
   ordered_json json = {{"id", run.id},
                        {"url", run_url(archive, run.id)},
-                       {"received", iso_time(run.received)},
+                       {"received", iso_utc_time(run.received)},
                        {"net_zelts", run.net_zelts},
                        {"net_source", run.net_in_trailer ? "trailer" : "data lines"},
                        {"peak_zelts", run.peak_zelts},

@@ -1,14 +1,13 @@
 // The route adapter, the store's failures answered, and a stored run fetched and parsed.
 #include "stored_run.h"
 
-#include <cstdio>
-
-void send_store_failure(httplib::Response& res, StoreStatus status, RefusalWriter write,
-                        const std::string& not_found) {
+void send_store_failure(httplib::Response& res, StoreStatus status, const std::string& error,
+                        RefusalWriter write, const std::string& not_found) {
   if (status == STORE_NOT_FOUND) {
     write(res, 404, not_found);
   } else {
     write(res, 500, "storage failed");
+    note_failure(res, error);
   }
 }
 
@@ -26,15 +25,14 @@ bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Respo
                                  : store_get_run(archive->store, id, include_hidden, &run->summary,
                                                  &run->public_file, &report, &error);
   if (status != STORE_OK) {
-    send_store_failure(res, status, write, not_found);
+    send_store_failure(res, status, error, write, not_found);
     return false;
   }
   ParseError parse_error;
   if (!parse_results(run->public_file.data(), run->public_file.size(), &run->data, &parse_error)) {
-    std::fprintf(archive->log, "stored run %lld does not parse: line %d: %s\n",
-                 static_cast<long long>(id), parse_error.line, parse_error.message.c_str());
-    std::fflush(archive->log);
     write(res, 500, "the stored run cannot be read");
+    note_failure(res, "stored run " + std::to_string(id) + " does not parse: line " +
+                          std::to_string(parse_error.line) + ": " + parse_error.message);
     return false;
   }
   const nlohmann::json json = nlohmann::json::parse(report, nullptr, false);

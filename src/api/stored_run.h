@@ -23,10 +23,10 @@ httplib::Server::Handler archive_route(Archive* archive, ArchiveHandler handler)
 
 /*
 ** Answers a store's failure with write: STORE_NOT_FOUND as 404 saying not_found, any other
-** status as 500 "storage failed" (the store's own error stays out of the answer).
+** status as 500 "storage failed", the store's own error only on the request's log line.
 */
-void send_store_failure(httplib::Response& res, StoreStatus status, RefusalWriter write,
-                        const std::string& not_found);
+void send_store_failure(httplib::Response& res, StoreStatus status, const std::string& error,
+                        RefusalWriter write, const std::string& not_found);
 
 // A run as the store keeps it, its public file parsed.
 struct StoredRun {
@@ -40,8 +40,8 @@ struct StoredRun {
 /*
 ** Fetches run id (0 for a path that named no run) into run, a hidden run only when
 ** include_hidden. False after answering with write: 404 saying not_found when there is no such
-** run, 500 when the store fails or the stored public file no longer parses (that one also a
-** line on archive->log).
+** run, 500 when the store fails or the stored public file no longer parses (the reason on the
+** request's log line).
 */
 bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Response& res,
                RefusalWriter write, const std::string& not_found, StoredRun* run);

@@ -9,6 +9,7 @@
 
 #include "guarded_server.h"
 #include "ingest.h"
+#include "log_line.h"
 #include "results_load.h"
 #include "schema.h"
 #include "secret.h"
@@ -85,9 +86,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
-  Archive archive{nullptr,      &gate, options->public_url,
-                  {},           {},    static_cast<size_t>(options->max_upload),
-                  unix_seconds, err};
+  Archive archive{nullptr,     &gate, options->public_url,
+                  {},          {},    static_cast<size_t>(options->max_upload),
+                  unix_seconds};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
       !secret_hash(options->upload_token_file, "VANT_ARCHIVE_UPLOAD_TOKEN",
@@ -133,9 +134,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
     sigwait(&stopping, &signal_number);
     server.stop();
   });
-  std::fprintf(err, "vant-archive: %s database, schema version %d; listening on %s\n",
-               store_backend(archive.store), SCHEMA_VERSION, address.c_str());
-  std::fflush(err);
+  write_log_line(err, std::string("vant-archive: ") + store_backend(archive.store) +
+                          " database, schema version " + std::to_string(SCHEMA_VERSION) +
+                          "; listening on " + address);
   const bool served = server.listen_after_bind();
   if (!served) pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
   stopper.join();
@@ -147,7 +148,7 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
   Archive archive{
-      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds, err};
+      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds};
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {
@@ -165,7 +166,10 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
       std::fprintf(out, "%s: run %lld, stored before\n", path.c_str(),
                    static_cast<long long>(outcome.id));
     } else {
-      std::fprintf(err, "%s: %s\n", path.c_str(), outcome.error.c_str());
+      // The operator is the administrator: a store's failure is told with its own reason.
+      const std::string said =
+          outcome.failure.empty() ? outcome.error : outcome.error + ": " + outcome.failure;
+      std::fprintf(err, "%s: %s\n", path.c_str(), said.c_str());
       status = 1;
     }
   }

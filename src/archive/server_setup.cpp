@@ -6,7 +6,6 @@
 
 void setup_server(httplib::Server* server, Archive* archive, const ServerLimits* limits,
                   FILE* log) {
-  archive->log = log;
   setup_server_rules(server, limits, archive->max_upload,
                      RefusalWriters{send_api_error, send_page_error}, log);
   setup_api(server, archive);

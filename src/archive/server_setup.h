@@ -12,7 +12,7 @@
 /*
 ** Sets server's routes, the JSON API (setup_api) and the pages (setup_pages), and its rules
 ** (setup_server_rules): a refusal the library makes is answered as JSON under /api and as a
-** page elsewhere; the log, the server's and archive->log, goes to log.
+** page elsewhere; the server's log goes to log.
 */
 void setup_server(httplib::Server* server, Archive* archive, const ServerLimits* limits, FILE* log);
 

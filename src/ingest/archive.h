@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "store.h"
@@ -19,7 +18,6 @@ struct Archive {
   std::string admin_token_hash;   // SHA-256 of the administrator's token; empty: no administrator
   size_t max_upload;              // bytes of the largest results file taken
   int64_t (*now)();               // seconds since 1970, UTC
-  FILE* log;                      // the server's log (setup_server sets it): faults of stored runs
 };
 
 // The address of run id's page.

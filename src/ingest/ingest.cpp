@@ -15,12 +15,12 @@ constexpr int BUSY_RETRY_SECONDS = 5;
 constexpr uint64_t MIB = 1024 * 1024;
 
 IngestOutcome refusal(int status, std::string error, int retry_after = 0) {
-  return IngestOutcome{status, 0, {}, std::move(error), retry_after};
+  return IngestOutcome{status, 0, {}, std::move(error), retry_after, {}};
 }
 
-// The answer to a store's failure during an upload: 500 with the store's own line.
+// The answer to a store's failure during an upload: 500, the store's own line kept aside.
 IngestOutcome storage_failed(const std::string& error) {
-  return refusal(500, "storage failed: " + error);
+  return IngestOutcome{500, 0, {}, "storage failed", 0, error};
 }
 
 /*
@@ -30,7 +30,7 @@ IngestOutcome storage_failed(const std::string& error) {
 IngestOutcome already_stored(Archive* archive, int64_t id) {
   std::string error;
   const StoreStatus shown = find_public_run(archive, id, &error);
-  if (shown == STORE_OK) return IngestOutcome{200, id, {}, {}, 0};
+  if (shown == STORE_OK) return IngestOutcome{200, id, {}, {}, 0, {}};
   if (shown == STORE_NOT_FOUND) {
     return refusal(409, "this file is in the archive already, but its run is not shown");
   }
@@ -94,7 +94,7 @@ IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyRepo
   gate_leave(archive->gate, bytes, sender);
   if (check == KERNEL_DIFFERS) return refusal(422, reason);
   if (check == KERNEL_NO_MEMORY) return refusal(503, reason, BUSY_RETRY_SECONDS);
-  return IngestOutcome{0, 0, {}, {}, 0};
+  return IngestOutcome{0, 0, {}, {}, 0, {}};
 }
 }  // namespace
 
@@ -127,5 +127,5 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::s
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
   if (stored == STORE_DUPLICATE) return already_stored(archive, id);
   if (stored != STORE_OK) return storage_failed(error);
-  return IngestOutcome{201, id, token, {}, 0};
+  return IngestOutcome{201, id, token, {}, 0, {}};
 }

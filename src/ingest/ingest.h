@@ -15,6 +15,7 @@ struct IngestOutcome {
   std::string withdraw_token;  // of 201: the sender's, stored only as its hash
   std::string error;           // one line, for any other status
   int retry_after;             // seconds, for a 503 that a later try may pass; else 0
+  std::string failure;         // of a 500 "storage failed": the store's own error, never sent
 };
 
 /*

@@ -13,6 +13,7 @@
 
 #include "deadline_stream.h"
 #include "json_text.h"
+#include "log_line.h"
 
 namespace {
 constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // unread at a close, so the last answer is seen
@@ -119,7 +120,14 @@ GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
     // Every body is taken as its bytes: the library would parse a form's or a multipart's
     // itself and refuse a form over 8 KB, though the upload limit is larger.
     request.headers.erase("Content-Type");
-    if (framed_clearly(req)) return HandlerResponse::Unhandled;
+    if (framed_clearly(req)) {
+      // A request with neither length nor encoding has no body (RFC 9112 6.3), though the
+      // library would wait for one until the connection closes; bytes after it are a request.
+      if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+        request.set_header("Content-Length", "0");
+      }
+      return HandlerResponse::Unhandled;
+    }
     res.status = 400;  // its body, the error handler's
     request.set_header("Connection", "close");
     ending_connection = true;
@@ -194,8 +202,7 @@ void GuardedServer::refuse(int socket, const std::string& address, const char* r
   send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   finish_connection(socket);
   close(socket);
-  std::fprintf(log_, "%s refused: %s\n", address.c_str(), reason);
-  std::fflush(log_);
+  write_log_line(log_, address + " refused: " + reason);
 }
 
 std::deque<GuardedServer::Connection>::iterator GuardedServer::next_connection() {

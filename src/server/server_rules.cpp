@@ -1,10 +1,21 @@
 // The server's limits, common headers, refusals and log, set in one place.
 #include "server_rules.h"
 
-#include <mutex>
+#include "log_line.h"
 
 namespace {
-constexpr size_t MOST_LOGGED_PATH = 200;  // bytes of a path in the log, control bytes as '?'
+constexpr size_t MOST_LOGGED_PATH = 200;     // bytes of a path in the log
+constexpr size_t MOST_LOGGED_REASON = 1000;  // bytes of a failure's reason, a file's path in it
+
+// Text as the log shows it: its first most bytes, any control or non-ASCII byte as '?', so
+// that no line is broken or forged by what a request or a database said.
+std::string logged_text(const std::string& text, size_t most) {
+  std::string shown = text.substr(0, most);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  return shown;
+}
 
 bool is_api_path(const std::string& path) {
   return path == "/api" || path.rfind("/api/", 0) == 0;
@@ -19,6 +30,11 @@ const char* refusal_reason(int status) {
                          : "the server failed";
 }
 }  // namespace
+
+void note_failure(httplib::Response& res, const std::string& reason) {
+  // The library of this version never sends a response's reason phrase: the field is ours.
+  res.reason = reason;
+}
 
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
                         RefusalWriters writers, FILE* log) {
@@ -41,14 +57,11 @@ void setup_server_rules(httplib::Server* server, const ServerLimits* limits, siz
   };
   server->set_error_handler(fill_refusal);
   server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
-    static std::mutex log_mutex;
-    std::string path = req.path.substr(0, MOST_LOGGED_PATH);
-    for (char& c : path) {
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    std::string line = req.remote_addr + " " + req.method + " " +
+                       logged_text(req.path, MOST_LOGGED_PATH) + " " + std::to_string(res.status);
+    if (res.status >= 500 && !res.reason.empty()) {
+      line.append(" ").append(logged_text(res.reason, MOST_LOGGED_REASON));
     }
-    std::lock_guard<std::mutex> lock(log_mutex);
-    std::fprintf(log, "%s %s %s %d\n", req.remote_addr.c_str(), req.method.c_str(), path.c_str(),
-                 res.status);
-    std::fflush(log);
+    write_log_line(log, line);
   });
 }

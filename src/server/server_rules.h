@@ -36,10 +36,16 @@ struct RefusalWriters {
 ** Sets server's limits (bodies up to max_upload bytes); on every response the
 ** Content-Security-Policy above, nosniff and a same-origin referrer; a refusal the library makes
 ** itself (a malformed request, a body too large, no such address) answered by writers with its
-** reason; and one log line per request on log (client, method, path, status; never a header or
-** a token).
+** reason; and one log line per request on log (time, client, method, path, status, and for a
+** status of 500 or more the reason note_failure gave; never a header or a token).
 */
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
                         RefusalWriters writers, FILE* log);
+
+/*
+** Keeps reason, the cause of res's failure (a store's own error, never a person's answer or a
+** token), for the request's log line only: the answer never carries it.
+*/
+void note_failure(httplib::Response& res, const std::string& reason);
 
 #endif

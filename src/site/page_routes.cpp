@@ -35,7 +35,8 @@ void leaderboard(Archive* archive, const httplib::Request& req, httplib::Respons
   if (!read_list_query(params, &view.query, &reason)) return send_page_error(res, 400, reason);
   const StoreStatus status =
       store_list_runs(archive->store, &view.query, &view.runs, &view.total, &reason);
-  if (status != STORE_OK) return send_store_failure(res, status, send_page_error, "no such run");
+  if (status != STORE_OK)
+    return send_store_failure(res, status, reason, send_page_error, "no such run");
   view.archive_url = archive->public_url;
   send_page(res, leaderboard_page(view));
 }
@@ -88,7 +89,7 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
     if (!is_model && name != "processor") {
       return send_page_error(res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
     }
-    if ((is_model ? model : processor) || value.size() > MOST_MACHINE_TEXT) {
+    if ((is_model ? model : processor) || !is_filter_text(value, MOST_MACHINE_TEXT)) {
       return send_page_error(res, 400, "bad value for " + name);
     }
     (is_model ? model : processor) = true;
@@ -98,7 +99,8 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
   std::string error;
   const StoreStatus status = store_machine_runs(archive->store, view.model, view.processor,
                                                 MACHINE_RUNS_SHOWN, &view.runs, &view.more, &error);
-  if (status != STORE_OK) return send_store_failure(res, status, send_page_error, "no such run");
+  if (status != STORE_OK)
+    return send_store_failure(res, status, error, send_page_error, "no such run");
   if (view.runs.empty()) return send_page_error(res, 404, "no runs of this machine here");
   std::reverse(view.runs.begin(), view.runs.end());  // oldest first
   send_page(res, machine_page(view));

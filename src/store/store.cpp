@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "log_line.h"
 #include "migrate.h"
 #include "store_handle.h"
 
@@ -40,8 +41,7 @@ void store_close(Store* store) {
 bool store_writable(Store* store, std::string* error) {
   if (database_file_in_place(store->file, error)) return true;
   if (!store->told_displaced.exchange(true)) {
-    std::fprintf(stderr, "vant-archive: %s\n", error->c_str());
-    std::fflush(stderr);
+    write_log_line(stderr, "vant-archive: " + *error);
   }
   return false;
 }

@@ -310,3 +310,40 @@ TEST(ConnectionLimits, TakeABodyWhateverItsType) {
     ++mark;
   }
 }
+
+// A request with neither a length nor an encoding has no body, as a client sends an action with
+// nothing to say: answered at once, and bytes sent after it are read as a request of their own.
+TEST(ConnectionLimits, TakeARequestWithNoLengthAsEmpty) {
+  constexpr const char* ADMIN_TOKEN = "admin-secret-connections";
+  ArchiveServer server(fresh_database(SQLITE), {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string file = archive_fixture("one_copy.results");
+  ASSERT_EQ(upload_status(server, file), 201);
+  const std::string admin = std::string("Authorization: Bearer ") + ADMIN_TOKEN + "\r\n";
+  const struct {
+    std::string request;
+    const char* status;  // of the first answer
+    std::string body;    // what the first answer says
+    bool closed;         // whether the connection is closed after it
+  } cases[] = {
+      {"POST /api/admin/runs/1/hide HTTP/1.1\r\nHost: archive\r\n" + admin + "\r\n", "200",
+       R"({"id":1,"hidden":true})", false},
+      {"POST /api/admin/runs/1/show HTTP/1.1\r\nHost: archive\r\n" + admin + "\r\n", "200",
+       R"({"id":1,"hidden":false})", false},
+      {"POST /api/runs HTTP/1.1\r\nHost: archive\r\n\r\n" + file, "422", R"({"error":"line 1: )",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request.substr(0, 40));
+    const int fd = connect_from("127.0.0.1", server.port());
+    ASSERT_GE(fd, 0);
+    send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    const std::string answer = answer_within(fd, seconds(5), &closed);
+    close(fd);
+    EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status + " ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\r\n\r\n" + c.body), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1 201"), std::string::npos) << answer;
+    EXPECT_EQ(closed, c.closed) << answer;
+  }
+}

@@ -77,9 +77,13 @@ TEST_F(ForcedReadOnlyTest, RefusesUploadsSayingWhyAndReadsOn) {
   const httplib::Result refused = upload("two_copies.results");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 500);
-  EXPECT_NE(refused->body.find("step: disk I/O error (its file system is read-only)"),
+  EXPECT_EQ(refused->body, R"({"error":"storage failed"})");
+  const std::string log = server.log_with(" POST /api/runs 500 ");
+  const size_t line = log.find(" POST /api/runs 500 ");
+  ASSERT_NE(line, std::string::npos) << log;
+  EXPECT_NE(log.find("step: disk I/O error (its file system is read-only)\n", line),
             std::string::npos)
-      << refused->body;
+      << log;
   const httplib::Result listed = client.Get("/api/runs");
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->status, 200);

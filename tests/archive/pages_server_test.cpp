@@ -129,6 +129,8 @@ TEST_P(PagesServerTest, AnswersEveryBadRequestWithItsReason) {
       {"/?colour=%3Cred%3E", 400, "unknown parameter &quot;colour&quot;"},
       {"/?%3Cb%3E=1", 400, "unknown parameter &quot;&lt;b&gt;&quot;"},
       {"/?processor=" + std::string(201, 'x'), 400, "bad value for processor"},
+      {"/?os=%C3", 400, "bad value for os"},
+      {"/?processor=%00", 400, "bad value for processor"},
       {"/compare", 400, "choose two to eight runs to compare (0 chosen)"},
       {"/compare?run=1&run=1", 400, "choose two to eight runs to compare (1 chosen)"},
       {"/compare?run=1&run=2&run=3&run=4&run=5&run=6&run=7&run=8&run=9", 400,
@@ -138,6 +140,8 @@ TEST_P(PagesServerTest, AnswersEveryBadRequestWithItsReason) {
       {"/compare?run=1&run=5", 404, "no run 5 here"},
       {"/machine?model=Cloud%20VM%2C%202%20vCPU", 400, "a machine needs model and processor"},
       {"/machine?model=a&model=b&processor=c", 400, "bad value for model"},
+      {"/machine?model=%FF&processor=c", 400, "bad value for model"},
+      {"/machine?model=a&processor=b%00c", 400, "bad value for processor"},
       {"/machine?model=Other&processor=AMD%20EPYC", 404, "no runs of this machine here"},
       {"/static/other.css", 404, "no such file"},
   };
@@ -224,8 +228,8 @@ TEST_P(PagesServerTest, AnswersAStoredRunThatNoLongerParsesWithAnError) {
     EXPECT_EQ(answer.status, 500) << path;
     EXPECT_EQ(answer.body, "{\"error\":\"the stored run cannot be read\"}") << path;
   }
-  EXPECT_NE(server.log().find("stored run " + id + " does not parse: line 1: "), std::string::npos)
-      << server.log();
+  const std::string failure = "stored run " + id + " does not parse: line 1: ";
+  EXPECT_NE(server.log_with(failure).find(failure), std::string::npos) << server.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),

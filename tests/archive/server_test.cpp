@@ -9,6 +9,8 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 #include "archive_test_support.h"
@@ -203,6 +205,41 @@ TEST_P(ServerTest, RefusesWithOneReasonEach) {
   }
   EXPECT_EQ(upload(server, machine, "upload-secret").status, 201);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 1);
+}
+
+// A text filter that is no UTF-8 text, or holds a NUL, is refused naming it; other text filters
+// match as they are. The log stamps each request's line with the time.
+TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  ASSERT_EQ(upload(server, plot_fixture("machine.results")).status, 201);
+  const struct {
+    const char* query;
+    int status;
+    std::string answer;
+  } cases[] = {
+      {"processor=%FF%FE", 400, R"({"error":"bad value for processor"})"},
+      {"os=%C3", 400, R"({"error":"bad value for os"})"},
+      {"processor=%00", 400, R"({"error":"bad value for processor"})"},
+      {"os=Linux%00", 400, R"({"error":"bad value for os"})"},
+      {"processor=%ED%A0%80", 400, R"({"error":"bad value for processor"})"},  // a surrogate
+      {"processor=%C3%A9%E2%82%AC", 200, R"({"total":0,"offset":0,"limit":50,"runs":[]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const Reply reply = request(server, "GET", std::string("/api/runs?") + c.query);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.body, c.answer);
+  }
+  const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ )";
+  const std::regex refusal(stamp + R"(127\.0\.0\.1 GET /api/runs 400)");
+  std::istringstream lines(server.log_with(" GET /api/runs 400", 5));
+  int refusals = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_search(line, std::regex("^" + stamp))) << line;
+    refusals += std::regex_match(line, refusal);
+  }
+  EXPECT_EQ(refusals, 5) << server.log();
 }
 
 // Twice in a row, and from many clients at once, one file is one run.

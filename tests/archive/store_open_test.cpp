@@ -205,8 +205,8 @@ TEST(StoreOpenTest, RefusesChangesOnceItsFileIsDeletedOrReplaced) {
   }
 }
 
-// The server answers an upload after its file was deleted with 500 and the reason, and its log
-// says it once.
+// The server answers an upload after its file was deleted with 500, the reason only in its log:
+// on the line of each such upload, and once on a line of its own.
 TEST(StoreOpenTest, ServerSaysItsFileWasDeleted) {
   const std::string target = fresh_database(SQLITE);
   ArchiveServer server(target);
@@ -218,10 +218,15 @@ TEST(StoreOpenTest, ServerSaysItsFileWasDeleted) {
         client.Post("/api/runs", archive_fixture("one_copy.results"), "application/octet-stream");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 500);
-    EXPECT_NE(result->body.find("was deleted or replaced after it was opened"), std::string::npos)
-        << result->body;
+    EXPECT_EQ(result->body, R"({"error":"storage failed"})");
+    EXPECT_EQ(result->reason, "Internal Server Error");
   }
-  const std::string log = server.log();
+  const std::string refused =
+      " POST /api/runs 500 " + target + " was deleted or replaced after it was opened";
+  const std::string log = server.log_with(refused, 2);
+  const size_t first = log.find(refused);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find(refused, first + 1), std::string::npos) << log;
   const std::string line = "vant-archive: " + target + " was deleted or replaced";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line)) << log;

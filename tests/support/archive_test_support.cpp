@@ -213,6 +213,20 @@ ArchiveServer::~ArchiveServer() {
   if (child_ > 0) stop(SIGKILL);
 }
 
+std::string ArchiveServer::log_with(const std::string& text, int count) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const std::string text_now = log();
+    int found = 0;
+    for (size_t at = text_now.find(text); at != std::string::npos && found < count;
+         at = text_now.find(text, at + 1)) {
+      ++found;
+    }
+    if (found == count || std::chrono::steady_clock::now() > deadline) return text_now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 int ArchiveServer::stop(int signal) {
   if (child_ <= 0) return -1;
   kill(child_, signal);

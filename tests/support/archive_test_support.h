@@ -62,6 +62,12 @@ class ArchiveServer {
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string log() const { return read_file(log_path_); }  // everything it wrote to stderr
 
+  /*
+  ** The log once text is in it count times, or as it is after 10 s: the server writes a
+  ** request's line just after its answer.
+  */
+  std::string log_with(const std::string& text, int count = 1) const;
+
   // Sends signal and waits for the server to end; returns its exit status (-1 for a signal).
   int stop(int signal);
 

@@ -126,7 +126,8 @@ std::string blob_literal(const std::string& bytes, Backend backend) {
 
 // Stored run n's files and texts, unlike every other run's.
 std::string original_file(int n) {
-  return std::string("file \r\n\0\xFF with answers ", 25) + std::to_string(n);
+  static const char bytes[] = "file \r\n\0\xFF with answers ";  // a NUL and a byte of no text
+  return std::string(bytes, sizeof bytes - 1) + std::to_string(n);
 }
 std::string public_file(int n) {
   return "public file " + std::to_string(n);

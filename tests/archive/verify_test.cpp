@@ -168,5 +168,7 @@ TEST(Verify, StopsAtTheFirstQualityThatDiffers) {
   EXPECT_EQ(report.counts_checked, 1);
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer writes the shadow of every array it hands out
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10);  // kilobytes: no whole pass
+#endif
 }

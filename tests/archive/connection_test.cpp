@@ -339,7 +339,8 @@ TEST(ConnectionLimits, TakeARequestWithNoLengthAsEmpty) {
     ASSERT_GE(fd, 0);
     send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
     bool closed = false;
-    const std::string answer = answer_within(fd, seconds(5), &closed);
+    // Shorter than the server's keep-alive time, after which it closes an idle connection itself.
+    const std::string answer = answer_within(fd, seconds(2), &closed);
     close(fd);
     EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status + " ", 0), 0u) << answer;
     EXPECT_NE(answer.find("\r\n\r\n" + c.body), std::string::npos) << answer;

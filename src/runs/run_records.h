@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "standing.h"
 
 // A run as the upload path hands it over, everything already verified and derived.
 struct NewRun {
@@ -37,6 +40,7 @@ struct RunSummary {
   int64_t copies, ranks, kernels, hosts, point_count, largest_count;
   double peak_zelts;
   std::string date_taken, model, operating_system, processor;
+  std::vector<RunMark> marks;  // the marks it carries, cleared ones included
 };
 
 enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2 };

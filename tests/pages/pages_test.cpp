@@ -18,7 +18,7 @@ namespace {
 // A run as the store lists it, with the texts given.
 RunSummary summary(int64_t id, const std::string& model, const std::string& processor) {
   return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,        1, 0,
-                    91, 611793,     133957044, "2026-12-13",      model, "Linux", processor};
+                    91, 611793,     133957044, "2026-12-13",      model, "Linux", processor, {}};
 }
 
 // The fixture of tests/plot/data as a run's page takes it, its file parsed as it is (the

@@ -216,7 +216,7 @@ std::string run_page(const RunView& run) {
   out += "</p>\n";
   links(&out, run);
   key_figures(&out, run, files[0].summary);
-  chart_figure(&out, files);
+  chart_figure(&out, files, SCALE_LINEAR);
   verification_section(&out, run);
   machine_section(&out, run);
   points_section(&out, run);

@@ -61,7 +61,16 @@ void run(Archive* archive, const httplib::Request& req, httplib::Response& res) 
 
 void compare(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   std::vector<int64_t> ids;
+  ValueScale scale = SCALE_AUTO;
+  bool scale_given = false;
   for (const auto& [name, value] : req.params) {
+    if (name == "scale") {
+      if (scale_given || !read_value_scale(value, &scale)) {
+        return send_page_error(res, 400, "bad value for scale: linear, log, normalised or auto");
+      }
+      scale_given = true;
+      continue;
+    }
     if (name != "run")
       return send_page_error(res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
     const int64_t id = read_run_id(value);
@@ -77,7 +86,7 @@ void compare(Archive* archive, const httplib::Request& req, httplib::Response& r
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!fetch_view(archive, ids[i], res, &views[i])) return;
   }
-  send_page(res, compare_page(views));
+  send_page(res, compare_page(views, scale));
 }
 
 void machine(Archive* archive, const httplib::Request& req, httplib::Response& res) {

@@ -36,7 +36,7 @@ void scale_choice(std::string* out, const std::vector<RunView>& runs, ValueScale
   };
   static constexpr Choice CHOICES[] = {{SCALE_LINEAR, "linear"},
                                        {SCALE_LOG, "logarithmic"},
-                                       {SCALE_NORMALISED, "each run's own peak as 100"}};
+                                       {SCALE_NORMALISED, "normalised to each run's peak"}};
   *out += "<nav class=\"scales\" aria-label=\"Value axis\">Value axis:";
   for (const Choice& choice : CHOICES) {
     *out += " ";

@@ -13,11 +13,12 @@
 #include "run_page.h"
 #include "static_files.h"
 #include "support.h"
+#include "trailer_value.h"
 
 namespace {
 // A run as the store lists it, with the texts given.
 RunSummary summary(int64_t id, const std::string& model, const std::string& processor) {
-  return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,        1, 0,
+  return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,         1, 0,
                     91, 611793,     133957044, "2026-12-13",      model, "Linux", processor, {}};
 }
 
@@ -200,16 +201,70 @@ TEST(ComparePage, OverlaysTheRunsAndScalesTheCopiesAgainstTheOneCopyRun) {
   const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
                                      fixture_view(9, "machine.results"),
                                      fixture_view(2, "bare.results")};
-  const std::string page = compare_page(runs);
+  const std::string page = compare_page(runs, SCALE_AUTO);
   EXPECT_EQ(occurrences(page, "<polyline "), 3);
   EXPECT_NE(page.find(">run 9: Cloud VM, 2 vCPU: net 1.41 billion ZELTS</text>"),
             std::string::npos);
-  EXPECT_NE(page.find("<td class=\"num\">1405413227.144274</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td class=\"num\">130.000000*</td>"), std::string::npos);
-  // copies.results against machine.results, as vant-plot's line would say it.
+  // The net figure as the other figures are written.
+  EXPECT_NE(page.find("<td class=\"num\">133,957,044</td><td class=\"num\">123.5 KiB</td><td "
+                      "class=\"num\">46,735,039</td><td class=\"num\">49.0 MiB</td><td "
+                      "class=\"num\">1,405,413,227</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td class=\"num\">130*</td>"), std::string::npos);
+  // copies.results names no machine: no ratio against another machine's run.
+  EXPECT_NE(page.find("<tr><td><a href=\"/runs/4\">run 4</a></td><td>2 copies</td><td "
+                      "colspan=\"3\" class=\"muted\">no one-copy run of this machine here</td>"
+                      "</tr>"),
+            std::string::npos);
+  EXPECT_EQ(page.find(" \xC3\x97</td>"), std::string::npos);
+}
+
+// Against a one-copy run of the same model and processor, the ratio in three figures however
+// small, never "0.00".
+TEST(ComparePage, SetsCopiesAgainstAOneCopyRunOfTheSameMachineOnly) {
+  std::vector<RunView> runs = {fixture_view(4, "copies.results"),
+                               fixture_view(9, "machine.results")};
+  Trailer& trailer = runs[0].data.trailer;
+  trailer = runs[1].data.trailer;
+  const std::string page = compare_page(runs, SCALE_AUTO);
   EXPECT_NE(page.find("<tr><td><a href=\"/runs/4\">run 4</a></td><td>2 copies</td><td><a "
-                      "href=\"/runs/9\">run 9</a></td><td class=\"num\">0.00 \xC3\x97</td><td "
+                      "href=\"/runs/9\">run 9</a></td><td class=\"num\">0.00191 \xC3\x97</td><td "
                       "class=\"num\">2</td></tr>"),
+            std::string::npos);
+  trailer.values[trailer_index("processor")] = "AMD EPYC 2";
+  EXPECT_NE(compare_page(runs, SCALE_AUTO).find("no one-copy run of this machine here"),
+            std::string::npos);
+}
+
+// Peaks 1,700 times apart: the logarithmic axis by default, and why; links to the others that
+// keep the runs; the scale asked for drawn, unexplained.
+TEST(ComparePage, ChoosesTheValueAxisAndLinksToEachOther) {
+  const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
+                                     fixture_view(9, "machine.results")};
+  const std::string page = compare_page(runs, SCALE_AUTO);
+  EXPECT_NE(page.find("<nav class=\"scales\" aria-label=\"Value axis\">Value axis: <a "
+                      "href=\"/compare?run=4&amp;run=9&amp;scale=linear\">linear</a> <strong "
+                      "aria-current=\"page\">logarithmic</strong> <a "
+                      "href=\"/compare?run=4&amp;run=9&amp;scale=normalised\">normalised to each "
+                      "run's peak</a></nav>\n<p class=\"note\">Logarithmic: the highest peak "
+                      "here is more than ten times the lowest, which would lie flat on zero of a "
+                      "linear axis.</p>\n<figure class=\"chart\">"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find(">ZELTS (logarithmic scale)</text>"), std::string::npos);
+
+  const std::string normalised = compare_page(runs, SCALE_NORMALISED);
+  EXPECT_NE(normalised.find("<a href=\"/compare?run=4&amp;run=9&amp;scale=log\">logarithmic</a> "
+                            "<strong aria-current=\"page\">normalised to each run's "
+                            "peak</strong></nav>\n<figure class=\"chart\">"),
+            std::string::npos)
+      << normalised;
+  EXPECT_NE(normalised.find(", peak 134 million</text>"), std::string::npos);
+
+  const std::vector<RunView> alike = {fixture_view(4, "machine.results"),
+                                      fixture_view(9, "submitted.results")};
+  EXPECT_NE(compare_page(alike, SCALE_AUTO)
+                .find("<p class=\"note\">Linear: the peaks here lie within a factor of ten.</p>"),
             std::string::npos);
 }
 

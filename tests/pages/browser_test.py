@@ -267,6 +267,47 @@ class Pages(unittest.TestCase):
         scaling = DRIVER.find_elements(By.CSS_SELECTOR, "table.scaling tbody tr")
         self.assertEqual(len(scaling), 1)
 
+    def test_compare_puts_far_apart_runs_on_a_logarithmic_axis_and_links_the_others(self):
+        """134 million ZELTS beside 190 thousand: the lower line stands clear of the frame's bottom
+        on the logarithmic axis chosen for it, lies flat there on the linear one a link leads to,
+        and reaches the top beside the other on the normalised one."""
+        runs = (RUNS["machine"], RUNS["two_copies"])
+        self.visit("/compare?run=%d&run=%d" % runs)
+        scales = DRIVER.find_element(By.CSS_SELECTOR, "nav.scales")
+        self.assertEqual(scales.find_element(By.CSS_SELECTOR, "[aria-current=page]").text,
+                         "logarithmic")
+        self.assertIn("more than ten times the lowest",
+                      DRIVER.find_element(By.CSS_SELECTOR, "nav.scales + p.note").text)
+        chart = DRIVER.find_element(By.CSS_SELECTOR, "figure.chart svg")
+        labels = [t.text for t in chart.find_elements(By.CSS_SELECTOR, "text[text-anchor=end]")]
+        self.assertEqual(labels, ["10 thousand", "100 thousand", "1 million", "10 million",
+                                  "100 million", "1 billion"])
+        frame, lower = self.frame_and_line(1)
+        self.assertLess(lower["y"] + lower["height"], frame["y"] + 0.9 * frame["height"])
+        self.assertGreater(lower["height"], 0.05 * frame["height"])  # its shape shows
+        scaling = DRIVER.find_element(By.CSS_SELECTOR, "table.scaling tbody tr").text
+        self.assertIn("no one-copy run of this machine here", scaling)
+        self.assertNotIn("\u00d7", scaling)
+
+        self.submit(scales.find_element(By.LINK_TEXT, "linear"))
+        self.assertNoDialogOrError(DRIVER, "the linear axis")
+        self.assertEqual(DRIVER.current_url,
+                         ARCHIVE.url + "/compare?run=%d&run=%d&scale=linear" % runs)
+        frame, lower = self.frame_and_line(1)
+        self.assertLess(lower["height"], 2)
+        self.assertGreater(lower["y"], frame["y"] + 0.95 * frame["height"])
+
+        self.submit(DRIVER.find_element(By.LINK_TEXT, "normalised to each run's peak"))
+        for line in (0, 1):
+            frame, shown = self.frame_and_line(line)
+            self.assertLess(abs(shown["y"] - frame["y"]), 2, line)
+
+    def frame_and_line(self, index):
+        """The rectangles of the chart's plot area and of its line number index."""
+        chart = DRIVER.find_element(By.CSS_SELECTOR, "figure.chart svg")
+        frame = chart.find_element(By.CSS_SELECTOR, "rect[fill=none]").rect
+        return frame, chart.find_elements(By.TAG_NAME, "polyline")[index].rect
+
     def test_works_without_javascript(self):
         driver = start_browser(os.path.join(FOLDER, "profile-no-script"), javascript=False)
         try:
@@ -334,6 +375,7 @@ class Pages(unittest.TestCase):
 
     def test_every_page_passes_the_html_checker(self):
         paths = ["/", "/?order=peak&processor=epyc", "/runs/%d" % RUNS["machine"],
+                 "/compare?run=%d&run=%d&scale=normalised" % (RUNS["machine"], RUNS["one_copy"]),
                  "/runs/%d" % RUNS["hostile"], "/runs/%d" % RUNS["cluster"],
                  "/runs/%d" % RUNS["two_copies"],
                  "/compare?run=%d&run=%d&run=%d" % (RUNS["machine"], RUNS["two_copies"],
@@ -355,9 +397,9 @@ def save_screenshots(folder):
     os.makedirs(folder, exist_ok=True)
     pages = [("archive-leaderboard.png", "/", 1000),
              ("archive-run.png", "/runs/%d" % RUNS["machine"], 1500),
-             ("archive-compare.png",  # runs of one machine, on one scale
-              "/compare?run=%d&run=%d&run=%d" % (RUNS["one_copy"], RUNS["two_copies"],
-                                                 RUNS["cluster"]), 1420)]
+             ("archive-compare.png",  # peaks far apart, on the logarithmic axis chosen for them
+              "/compare?run=%d&run=%d&run=%d" % (RUNS["machine"], RUNS["two_copies"],
+                                                 RUNS["one_copy"]), 1420)]
     for name, path, height in pages:
         DRIVER.set_window_size(1280, height)
         DRIVER.get(ARCHIVE.url + path)

@@ -10,13 +10,13 @@
 #include "scaling.h"
 
 namespace {
-void run_link(std::string* out, const RunSummary& run) {
+void run_link(std::string* out, const PageFrame& frame, const RunSummary& run) {
   *out += "<a href=\"";
-  run_address(out, run.id);
+  run_address(out, frame, run.id);
   *out += "\">run " + std::to_string(run.id) + "</a>";
 }
 
-void summary_table(std::string* out, const std::vector<RunView>& runs,
+void summary_table(std::string* out, const PageFrame& frame, const std::vector<RunView>& runs,
                    const std::vector<PlotFile>& files) {
   *out +=
       "<section><h2>Summary</h2>\n<div class=\"table-scroll\"><table class=\"summary\">\n"
@@ -29,7 +29,7 @@ void summary_table(std::string* out, const std::vector<RunView>& runs,
   for (size_t i = 0; i < files.size(); ++i) {
     const FileSummary& s = files[i].summary;
     *out += "<tr data-run=\"" + std::to_string(runs[i].summary.id) + "\"><td>";
-    run_link(out, runs[i].summary);
+    run_link(out, frame, runs[i].summary);
     *out += "</td><td>";
     html_text(out, files[i].label);
     *out += "</td><td class=\"num\">" + std::to_string(files[i].data.points.size()) +
@@ -58,7 +58,7 @@ void summary_table(std::string* out, const std::vector<RunView>& runs,
   *out += "</section>\n";
 }
 
-void scaling_table(std::string* out, const std::vector<RunView>& runs,
+void scaling_table(std::string* out, const PageFrame& frame, const std::vector<RunView>& runs,
                    const std::vector<PlotFile>& files) {
   const std::vector<ScalingComparison> lines =
       compare_scaling(files.data(), static_cast<int32_t>(files.size()));
@@ -72,7 +72,7 @@ void scaling_table(std::string* out, const std::vector<RunView>& runs,
       "<th scope=\"col\" class=\"num\">Ideal</th></tr></thead>\n<tbody>\n";
   for (const ScalingComparison& line : lines) {
     *out += "<tr><td>";
-    run_link(out, runs[line.file].summary);
+    run_link(out, frame, runs[line.file].summary);
     *out += "</td><td>";
     html_text(out, line.kernels);
     if (line.baseline < 0) {
@@ -80,7 +80,7 @@ void scaling_table(std::string* out, const std::vector<RunView>& runs,
       continue;
     }
     *out += "</td><td>";
-    run_link(out, runs[line.baseline].summary);
+    run_link(out, frame, runs[line.baseline].summary);
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.2f", line.peak_ratio);
     *out += "</td><td class=\"num\">" + std::string(ratio) + " \xC3\x97</td><td class=\"num\">" +
@@ -94,23 +94,23 @@ void scaling_table(std::string* out, const std::vector<RunView>& runs,
 }
 }  // namespace
 
-std::string compare_page(const std::vector<RunView>& runs) {
+std::string compare_page(const PageFrame& frame, const std::vector<RunView>& runs) {
   std::vector<const RunView*> shown;
   for (const RunView& run : runs) shown.push_back(&run);
   const std::vector<PlotFile> files = plot_files(shown);
   std::string out;
   out.reserve(65536);
-  begin_page(&out, "Compare " + std::to_string(runs.size()) + " runs");
-  out += "<p class=\"crumbs\"><a href=\"/\">Leaderboard</a> \xE2\x80\xBA Compare</p>\n<h1>" +
-         std::to_string(runs.size()) + " runs compared</h1>\n<p class=\"lead\">";
+  begin_page(&out, frame, "Compare " + std::to_string(runs.size()) + " runs");
+  crumbs(&out, frame, "Compare");
+  out += "<h1>" + std::to_string(runs.size()) + " runs compared</h1>\n<p class=\"lead\">";
   for (size_t i = 0; i < runs.size(); ++i) {
     out += i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ";
-    run_link(&out, runs[i].summary);
+    run_link(&out, frame, runs[i].summary);
   }
   out += ", ZELTS against memory.</p>\n";
   chart_figure(&out, files);
-  summary_table(&out, runs, files);
-  scaling_table(&out, runs, files);
+  summary_table(&out, frame, runs, files);
+  scaling_table(&out, frame, runs, files);
   end_page(&out);
   return out;
 }

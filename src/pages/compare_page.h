@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "page_frame.h"
 #include "page_records.h"
 
 /*
@@ -13,6 +14,6 @@
 ** where it occurs, ZELTS at the largest memory, net figure) as a table, and the scaling of each
 ** run of several copies or of a cluster against the first one-copy run, as a table.
 */
-std::string compare_page(const std::vector<RunView>& runs);
+std::string compare_page(const PageFrame& frame, const std::vector<RunView>& runs);
 
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "archive.h"
+#include "server_rules.h"
 
 /*
 ** Sets server's routes of the pages: GET / (the leaderboard; its filters as the API's list
@@ -17,7 +18,11 @@
 */
 void setup_pages(httplib::Server* server, Archive* archive);
 
-// Answers status with a page saying reason.
-void send_page_error(httplib::Response& res, int status, const std::string& reason);
+// Answers status with a page saying reason, its addresses under archive's public address.
+void send_page_error(const Archive* archive, httplib::Response& res, int status,
+                     const std::string& reason);
+
+// The writer of archive's refusals as pages: send_page_error.
+RefusalWriter page_refusal(const Archive* archive);
 
 #endif

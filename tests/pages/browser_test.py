@@ -375,7 +375,7 @@ class Pages(unittest.TestCase):
         paths = ["/", "/?limit=1&offset=1", "/runs/%d" % first, "/runs/%d" % undescribed,
                  "/compare?run=%d&run=%d" % (first, second),
                  "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
-                 "/machine?model=&processor=", "/runs/999"]
+                 "/machine?model=&processor=", "/runs/999", "/no/such/page"]
         try:
             for path in paths:
                 DRIVER.get(base + path)

@@ -321,6 +321,29 @@ TEST(MachinePage, ChartsEachRunsNetFigureByTheTimeItArrived) {
   EXPECT_EQ(y[0], y[2]);
 }
 
+// The time axis steps by minutes, hours, days or whole months as the span of the runs needs,
+// its labels the hour only where the steps are shorter than a day.
+TEST(MachinePage, StepsTheTimeAxisAsTheSpanNeeds) {
+  const struct {
+    int64_t span;  // seconds from the first run to the last
+    const char* label;
+    const char* not_shown;
+  } cases[] = {
+      {0, ">12-14 00:10</text>", ">2026-12-14</text>"},  // a run alone: an hour about it
+      {2 * 86400, ">12-15 12:00</text>", ">2026-12-15</text>"},
+      {20 * 86400, ">2026-12-24</text>", " 00:00</text>"},        // weekly, in step with 1970-01-01
+      {300 * 86400, ">2027-03-01</text>", ">2027-02-01</text>"},  // every second month
+  };
+  for (const auto& c : cases) {
+    std::vector<RunSummary> runs = {summary(1, "Box", "x86"), summary(2, "Box", "x86")};
+    runs[1].received += c.span;
+    std::string chart;
+    history_chart(&chart, PageFrame{}, runs);
+    EXPECT_NE(chart.find(c.label), std::string::npos) << c.span;
+    EXPECT_EQ(chart.find(c.not_shown), std::string::npos) << c.span;
+  }
+}
+
 // Behind a proxy that publishes the archive under a path, every address a page writes carries
 // that path: links, stylesheet, script, icon, forms' actions, the chart's points.
 TEST(PageFrame, PutsEveryAddressOfEveryPageUnderThePublicPath) {

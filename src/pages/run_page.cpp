@@ -234,9 +234,9 @@ std::string run_page(const PageFrame& frame, const RunView& run) {
                                                    : summary.operating_system);
   out += " \xC2\xB7 ";
   kernels_cell(&out, summary);
-  out += " \xC2\xB7 received ";
+  out += " \xC2\xB7 <span class=\"when\">received ";
   utc_time(&out, summary.received);
-  out += " UTC</p>\n";
+  out += " UTC</span></p>\n";
   links(&out, frame, run);
   key_figures(&out, run, files[0].summary);
   chart_figure(&out, files);

@@ -253,7 +253,8 @@ TEST(RunPage, SetsTheFilesFixedLinesApartFromTheMachine) {
                       fixed),
             std::string::npos);
   // The time it arrived, to the minute and said to be UTC.
-  EXPECT_NE(page.find(" \xC2\xB7 received 2026-12-14 00:00 UTC</p>"), std::string::npos);
+  EXPECT_NE(page.find(" \xC2\xB7 <span class=\"when\">received 2026-12-14 00:00 UTC</span></p>"),
+            std::string::npos);
 }
 
 // Runs sent without the answers about their machine are not one machine.

@@ -14,7 +14,8 @@
 ** Sets server's routes of the pages: GET / (the leaderboard; its filters as the API's list
 ** takes them, an empty field meaning any), /runs/ID, /compare?run=ID&run=ID..., /machine?model=
 ** &processor=, and /static/... . Hidden runs are neither listed nor shown; a bad value is a 400
-** page with the reason, an unknown run a 404 page.
+** page with the reason, an unknown run a 404 page. Every page's addresses carry the path of
+** archive's public_url (page_frame): a proxy publishes the archive there and strips it.
 */
 void setup_pages(httplib::Server* server, Archive* archive);
 

@@ -11,25 +11,27 @@
 #include "units.h"
 
 namespace {
-void run_link(std::string* out, const RunSummary& run) {
+void run_link(std::string* out, const PageFrame& frame, const RunSummary& run) {
   *out += "<a href=\"";
-  run_address(out, run.id);
+  run_address(out, frame, run.id);
   *out += "\">run " + std::to_string(run.id) + "</a>";
 }
 
 // Appends the address of the comparison of runs on scale, as an attribute value: every link
 // of this page to itself goes through here.
-void compare_address(std::string* out, const std::vector<RunView>& runs, ValueScale scale) {
-  *out += "/compare?";
-  for (const RunView& run : runs) *out += "run=" + std::to_string(run.summary.id) + "&amp;";
-  *out += "scale=";
-  *out += value_scale_name(scale);
+void compare_address(std::string* out, const PageFrame& frame, const std::vector<RunView>& runs,
+                     ValueScale scale) {
+  std::string path = "/compare?";
+  for (const RunView& run : runs) path += "run=" + std::to_string(run.summary.id) + "&";
+  path += "scale=";
+  path += value_scale_name(scale);
+  site_address(out, frame, path);
 }
 
 // The links to the chart on each scale, the one shown in words, not linked, and why it was
 // chosen when the visitor did not choose it.
-void scale_choice(std::string* out, const std::vector<RunView>& runs, ValueScale asked,
-                  ValueScale shown) {
+void scale_choice(std::string* out, const PageFrame& frame, const std::vector<RunView>& runs,
+                  ValueScale asked, ValueScale shown) {
   struct Choice {
     ValueScale scale;
     const char* words;
@@ -45,7 +47,7 @@ void scale_choice(std::string* out, const std::vector<RunView>& runs, ValueScale
       continue;
     }
     *out += "<a href=\"";
-    compare_address(out, runs, choice.scale);
+    compare_address(out, frame, runs, choice.scale);
     *out += "\">" + std::string(choice.words) + "</a>";
   }
   *out += "</nav>\n";
@@ -56,7 +58,7 @@ void scale_choice(std::string* out, const std::vector<RunView>& runs, ValueScale
               : "<p class=\"note\">Linear: the peaks here lie within a factor of ten.</p>\n";
 }
 
-void summary_table(std::string* out, const std::vector<RunView>& runs,
+void summary_table(std::string* out, const PageFrame& frame, const std::vector<RunView>& runs,
                    const std::vector<PlotFile>& files) {
   *out +=
       "<section><h2>Summary</h2>\n<div class=\"table-scroll\"><table class=\"summary\">\n"
@@ -69,7 +71,7 @@ void summary_table(std::string* out, const std::vector<RunView>& runs,
   for (size_t i = 0; i < files.size(); ++i) {
     const FileSummary& s = files[i].summary;
     *out += "<tr data-run=\"" + std::to_string(runs[i].summary.id) + "\"><td>";
-    run_link(out, runs[i].summary);
+    run_link(out, frame, runs[i].summary);
     *out += "</td><td>";
     html_text(out, files[i].label);
     *out += "</td><td class=\"num\">" + std::to_string(files[i].data.points.size()) +
@@ -96,7 +98,7 @@ void summary_table(std::string* out, const std::vector<RunView>& runs,
   *out += "</section>\n";
 }
 
-void scaling_table(std::string* out, const std::vector<RunView>& runs,
+void scaling_table(std::string* out, const PageFrame& frame, const std::vector<RunView>& runs,
                    const std::vector<PlotFile>& files) {
   const std::vector<ScalingComparison> lines =
       compare_scaling(files.data(), static_cast<int32_t>(files.size()), UNNAMED_APART);
@@ -113,7 +115,7 @@ void scaling_table(std::string* out, const std::vector<RunView>& runs,
       "<th scope=\"col\" class=\"num\">Ideal</th></tr></thead>\n<tbody>\n";
   for (const ScalingComparison& line : lines) {
     *out += "<tr><td>";
-    run_link(out, runs[line.file].summary);
+    run_link(out, frame, runs[line.file].summary);
     *out += "</td><td>";
     html_text(out, line.kernels);
     if (line.baseline < 0) {
@@ -123,7 +125,7 @@ void scaling_table(std::string* out, const std::vector<RunView>& runs,
       continue;
     }
     *out += "</td><td>";
-    run_link(out, runs[line.baseline].summary);
+    run_link(out, frame, runs[line.baseline].summary);
     char ratio[48];
     format_rounded(line.peak_ratio, ratio, sizeof ratio);
     *out += "</td><td class=\"num\">" + std::string(ratio) + " \xC3\x97</td><td class=\"num\">" +
@@ -137,7 +139,8 @@ void scaling_table(std::string* out, const std::vector<RunView>& runs,
 }
 }  // namespace
 
-std::string compare_page(const std::vector<RunView>& runs, ValueScale scale) {
+std::string compare_page(const PageFrame& frame, const std::vector<RunView>& runs,
+                         ValueScale scale) {
   std::vector<const RunView*> shown;
   for (const RunView& run : runs) shown.push_back(&run);
   const std::vector<PlotFile> files = plot_files(shown);
@@ -145,18 +148,18 @@ std::string compare_page(const std::vector<RunView>& runs, ValueScale scale) {
       chosen_value_scale(files.data(), static_cast<int32_t>(files.size()), scale);
   std::string out;
   out.reserve(65536);
-  begin_page(&out, "Compare " + std::to_string(runs.size()) + " runs");
-  out += "<p class=\"crumbs\"><a href=\"/\">Leaderboard</a> \xE2\x80\xBA Compare</p>\n<h1>" +
-         std::to_string(runs.size()) + " runs compared</h1>\n<p class=\"lead\">";
+  begin_page(&out, frame, "Compare " + std::to_string(runs.size()) + " runs");
+  crumbs(&out, frame, "Compare");
+  out += "<h1>" + std::to_string(runs.size()) + " runs compared</h1>\n<p class=\"lead\">";
   for (size_t i = 0; i < runs.size(); ++i) {
     out += i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ";
-    run_link(&out, runs[i].summary);
+    run_link(&out, frame, runs[i].summary);
   }
   out += ", ZELTS against memory.</p>\n";
-  scale_choice(&out, runs, scale, chosen);
+  scale_choice(&out, frame, runs, scale, chosen);
   chart_figure(&out, files, chosen);
-  summary_table(&out, runs, files);
-  scaling_table(&out, runs, files);
+  summary_table(&out, frame, runs, files);
+  scaling_table(&out, frame, runs, files);
   end_page(&out);
   return out;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart_layout.h"
+#include "page_frame.h"
 #include "page_records.h"
 
 /*
@@ -16,6 +17,7 @@
 ** memory, net figure, all as whole numbers) as a table, and the scaling of each run of several
 ** copies or of a cluster against the first one-copy run of its machine, as a table.
 */
-std::string compare_page(const std::vector<RunView>& runs, ValueScale scale);
+std::string compare_page(const PageFrame& frame, const std::vector<RunView>& runs,
+                         ValueScale scale);
 
 #endif

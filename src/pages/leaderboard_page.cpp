@@ -11,10 +11,11 @@ namespace {
 const char* const ORDER_NAMES[] = {"net", "date", "peak"};  // by RunOrder
 
 // Appends the leaderboard's address for query at offset: only what differs from the defaults.
-void leaderboard_address(std::string* out, const ListQuery& query, int64_t offset) {
-  std::string params;
+void leaderboard_address(std::string* out, const PageFrame& frame, const ListQuery& query,
+                         int64_t offset) {
+  std::string params = "/";
   const auto param = [&params](const char* name, std::string_view value) {
-    params += params.empty() ? '?' : '&';
+    params += params.size() == 1 ? '?' : '&';
     params += name;
     params += '=';
     url_component(&params, value);
@@ -27,8 +28,7 @@ void leaderboard_address(std::string* out, const ListQuery& query, int64_t offse
   if (!query.system_text.empty()) param("os", query.system_text);
   if (query.limit != LEADERBOARD_PAGE_RUNS) param("limit", std::to_string(query.limit));
   if (offset > 0) param("offset", std::to_string(offset));
-  *out += '/';
-  html_text(out, params);
+  site_address(out, frame, params);
 }
 
 // A text field of the filter form.
@@ -47,9 +47,11 @@ void text_field(std::string* out, const char* label, const char* name, const cha
   *out += "></label>\n";
 }
 
-void filter_form(std::string* out, const ListQuery& query) {
+void filter_form(std::string* out, const PageFrame& frame, const ListQuery& query) {
   const auto count = [](int64_t value) { return value > 0 ? std::to_string(value) : ""; };
-  *out += "<form class=\"filters\" method=\"get\" action=\"/\">\n";
+  *out += "<form class=\"filters\" method=\"get\" action=\"";
+  site_address(out, frame, "/");
+  *out += "\">\n";
   text_field(out, "Processor", "processor", "search", query.processor_text,
              " maxlength=\"200\" placeholder=\"any\"");
   text_field(out, "Operating system", "os", "search", query.system_text,
@@ -72,11 +74,12 @@ void filter_form(std::string* out, const ListQuery& query) {
     *out +=
         "<input type=\"hidden\" name=\"limit\" value=\"" + std::to_string(query.limit) + "\">\n";
   }
-  *out +=
-      "<button type=\"submit\">Show</button> <a class=\"clear\" href=\"/\">Clear</a>\n</form>\n";
+  *out += "<button type=\"submit\">Show</button> <a class=\"clear\" href=\"";
+  site_address(out, frame, "/");
+  *out += "\">Clear</a>\n</form>\n";
 }
 
-void pager(std::string* out, const LeaderboardView& view) {
+void pager(std::string* out, const PageFrame& frame, const LeaderboardView& view) {
   const ListQuery& query = view.query;
   const int64_t first = query.offset + 1;
   const int64_t last = query.offset + static_cast<int64_t>(view.runs.size());
@@ -94,12 +97,12 @@ void pager(std::string* out, const LeaderboardView& view) {
   *out += "</span>";
   if (query.offset > 0) {
     *out += " <a rel=\"prev\" href=\"";
-    leaderboard_address(out, query, std::max<int64_t>(0, query.offset - query.limit));
+    leaderboard_address(out, frame, query, std::max<int64_t>(0, query.offset - query.limit));
     *out += "\">\xE2\x86\x90 Previous</a>";
   }
   if (last < view.total) {
     *out += " <a rel=\"next\" href=\"";
-    leaderboard_address(out, query, last);
+    leaderboard_address(out, frame, query, last);
     *out += "\">Next \xE2\x86\x92</a>";
   }
   *out += "</nav>\n";
@@ -111,15 +114,15 @@ bool filtered(const ListQuery& query) {
 }
 }  // namespace
 
-std::string leaderboard_page(const LeaderboardView& view) {
+std::string leaderboard_page(const PageFrame& frame, const LeaderboardView& view) {
   std::string out;
   out.reserve(16384 + view.runs.size() * 1024);
-  begin_page(&out, "Leaderboard");
+  begin_page(&out, frame, "Leaderboard");
   out +=
       "<h1>Leaderboard</h1>\n<p class=\"lead\">Every run verified on arrival, ranked by how many "
       "times its kernel narrows the answer per second (ZELTS) as the work grows from cache to "
       "main memory. Check two to eight runs to compare their curves.</p>\n";
-  filter_form(&out, view.query);
+  filter_form(&out, frame, view.query);
   if (view.total == 0) {
     out += "<p class=\"empty\">";
     if (filtered(view.query)) {
@@ -131,8 +134,8 @@ std::string leaderboard_page(const LeaderboardView& view) {
     }
     out += "</p>\n";
   } else {
-    if (!view.runs.empty()) runs_table(&out, view.runs, view.query.offset + 1);
-    pager(&out, view);
+    if (!view.runs.empty()) runs_table(&out, frame, view.runs, view.query.offset + 1);
+    pager(&out, frame, view);
   }
   end_page(&out);
   return out;

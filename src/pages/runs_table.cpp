@@ -3,8 +3,8 @@
 
 #include "html_out.h"
 
-void run_address(std::string* out, int64_t id) {
-  *out += "/runs/" + std::to_string(id);
+void run_address(std::string* out, const PageFrame& frame, int64_t id) {
+  site_address(out, frame, "/runs/" + std::to_string(id));
 }
 
 void kernels_cell(std::string* out, const RunSummary& run) {
@@ -26,9 +26,12 @@ void model_text(std::string* out, const RunSummary& run) {
   }
 }
 
-void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t first_rank) {
+void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
+                int64_t first_rank) {
+  *out += "<form class=\"compare\" action=\"";
+  site_address(out, frame, "/compare");
   *out +=
-      "<form class=\"compare\" action=\"/compare\" method=\"get\">\n"
+      "\" method=\"get\">\n"
       "<div class=\"table-scroll\"><table class=\"runs\">\n<thead><tr>"
       "<th scope=\"col\"><span class=\"sr\">Compare</span></th>"
       "<th scope=\"col\" class=\"num\">#</th>"
@@ -36,7 +39,7 @@ void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t f
       "<th scope=\"col\" class=\"num\">Peak ZELTS</th>"
       "<th scope=\"col\">Model</th><th scope=\"col\">Processor</th>"
       "<th scope=\"col\">Operating system</th><th scope=\"col\">Ran at once</th>"
-      "<th scope=\"col\">Taken</th><th scope=\"col\">Received</th>"
+      "<th scope=\"col\">Taken</th><th scope=\"col\">Received (UTC)</th>"
       "<th scope=\"col\"><span class=\"sr\">Verified</span></th></tr></thead>\n<tbody>\n";
   int64_t rank = first_rank;
   for (const RunSummary& run : runs) {
@@ -49,7 +52,7 @@ void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t f
     *out += "</td><td class=\"num peak\">";
     grouped_number(out, run.peak_zelts);
     *out += "</td><td class=\"model\"><a href=\"";
-    run_address(out, run.id);
+    run_address(out, frame, run.id);
     *out += "\">";
     model_text(out, run);
     *out += "</a></td><td class=\"processor\">";
@@ -61,7 +64,7 @@ void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t f
     *out += "</td><td class=\"taken\">";
     html_text(out, run.date_taken);
     *out += "</td><td class=\"received\">";
-    utc_date(out, run.received);
+    utc_time(out, run.received);
     *out +=
         "</td><td class=\"verified\"><span class=\"badge ok\" title=\"qualities recomputed "
         "with the benchmark's kernel\">\xE2\x9C\x93 verified</span></td></tr>\n";

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "page_frame.h"
 #include "run_records.h"
 
 // The most runs one comparison takes, and the fewest.
 constexpr int32_t COMPARE_MOST = 8;
 constexpr int32_t COMPARE_FEWEST = 2;
 
-// Appends "/runs/ID", the address of a run's page.
-void run_address(std::string* out, int64_t id);
+// Appends the address of run id's page, "/runs/ID" under frame's base.
+void run_address(std::string* out, const PageFrame& frame, int64_t id);
 
 // Appends "1 copy", "4 copies" or "2 ranks × 4 copies": what ran at once.
 void kernels_cell(std::string* out, const RunSummary& run);
@@ -24,9 +25,11 @@ void model_text(std::string* out, const RunSummary& run);
 /*
 ** Appends a form (GET /compare) holding a table of runs: a check box (name "run"), the rank
 ** (first_rank, then one more per row), net and peak ZELTS, the model linked to the run's page,
-** processor, operating system, copies and ranks, the date taken and received, and the
+** processor, operating system, copies and ranks, the date taken and the time received (UTC), and
+*the
 ** verification mark; then the button that compares the runs checked.
 */
-void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t first_rank);
+void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
+                int64_t first_rank);
 
 #endif

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // The server's limits on requests (its connections have their own: guarded_server.h).
@@ -24,7 +25,8 @@ constexpr const char* CONTENT_SECURITY_POLICY =
     "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
 // Answers res with status and a body saying reason, in the manner of one part of the server.
-using RefusalWriter = void (*)(httplib::Response& res, int status, const std::string& reason);
+using RefusalWriter =
+    std::function<void(httplib::Response& res, int status, const std::string& reason)>;
 
 // The writers of refusals: api_refusal under /api, page_refusal elsewhere.
 struct RefusalWriters {

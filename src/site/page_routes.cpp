@@ -32,20 +32,21 @@ void leaderboard(Archive* archive, const httplib::Request& req, httplib::Respons
   }
   LeaderboardView view{};
   std::string reason;
-  if (!read_list_query(params, &view.query, &reason)) return send_page_error(res, 400, reason);
+  if (!read_list_query(params, &view.query, &reason))
+    return send_page_error(archive, res, 400, reason);
   const StoreStatus status =
       store_list_runs(archive->store, &view.query, &view.runs, &view.total, &reason);
   if (status != STORE_OK)
-    return send_store_failure(res, status, reason, send_page_error, "no such run");
+    return send_store_failure(res, status, reason, page_refusal(archive), "no such run");
   view.archive_url = archive->public_url;
-  send_page(res, leaderboard_page(view));
+  send_page(res, leaderboard_page(page_frame(archive->public_url), view));
 }
 
 // The public run id, its view filled; false after answering 404 or 500.
 bool fetch_view(Archive* archive, int64_t id, httplib::Response& res, RunView* view) {
   StoredRun run;
-  if (!fetch_run(archive, id, false, res, send_page_error, "no run " + std::to_string(id) + " here",
-                 &run)) {
+  if (!fetch_run(archive, id, false, res, page_refusal(archive),
+                 "no run " + std::to_string(id) + " here", &run)) {
     return false;
   }
   *view = run_view(run);
@@ -55,8 +56,9 @@ bool fetch_view(Archive* archive, int64_t id, httplib::Response& res, RunView* v
 void run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   RunView view;
   const int64_t id = read_run_id(req.matches[1]);
-  if (id == 0) return send_page_error(res, 404, "no such run");
-  if (fetch_view(archive, id, res, &view)) send_page(res, run_page(view));
+  if (id == 0) return send_page_error(archive, res, 404, "no such run");
+  if (fetch_view(archive, id, res, &view))
+    send_page(res, run_page(page_frame(archive->public_url), view));
 }
 
 void compare(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -66,27 +68,28 @@ void compare(Archive* archive, const httplib::Request& req, httplib::Response& r
   for (const auto& [name, value] : req.params) {
     if (name == "scale") {
       if (scale_given || !read_value_scale(value, &scale)) {
-        return send_page_error(res, 400, "bad value for scale: linear, log, normalised or auto");
+        return send_page_error(archive, res, 400,
+                               "bad value for scale: linear, log, normalised or auto");
       }
       scale_given = true;
       continue;
     }
     if (name != "run")
-      return send_page_error(res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
+      return send_page_error(archive, res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
     const int64_t id = read_run_id(value);
-    if (id == 0) return send_page_error(res, 400, "bad value for run");
+    if (id == 0) return send_page_error(archive, res, 400, "bad value for run");
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
   if (ids.size() < COMPARE_FEWEST || ids.size() > COMPARE_MOST) {
     return send_page_error(
-        res, 400,
+        archive, res, 400,
         "choose two to eight runs to compare (" + std::to_string(ids.size()) + " chosen)");
   }
   std::vector<RunView> views(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!fetch_view(archive, ids[i], res, &views[i])) return;
   }
-  send_page(res, compare_page(views, scale));
+  send_page(res, compare_page(page_frame(archive->public_url), views, scale));
 }
 
 void machine(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -96,28 +99,29 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
   for (const auto& [name, value] : req.params) {
     const bool is_model = name == "model";
     if (!is_model && name != "processor") {
-      return send_page_error(res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
+      return send_page_error(archive, res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
     }
     if ((is_model ? model : processor) || !is_filter_text(value, MOST_MACHINE_TEXT)) {
-      return send_page_error(res, 400, "bad value for " + name);
+      return send_page_error(archive, res, 400, "bad value for " + name);
     }
     (is_model ? model : processor) = true;
     (is_model ? view.model : view.processor) = value;
   }
-  if (!model || !processor) return send_page_error(res, 400, "a machine needs model and processor");
+  if (!model || !processor)
+    return send_page_error(archive, res, 400, "a machine needs model and processor");
   std::string error;
   const StoreStatus status = store_machine_runs(archive->store, view.model, view.processor,
                                                 MACHINE_RUNS_SHOWN, &view.runs, &view.more, &error);
   if (status != STORE_OK)
-    return send_store_failure(res, status, error, send_page_error, "no such run");
-  if (view.runs.empty()) return send_page_error(res, 404, "no runs of this machine here");
+    return send_store_failure(res, status, error, page_refusal(archive), "no such run");
+  if (view.runs.empty()) return send_page_error(archive, res, 404, "no runs of this machine here");
   std::reverse(view.runs.begin(), view.runs.end());  // oldest first
-  send_page(res, machine_page(view));
+  send_page(res, machine_page(page_frame(archive->public_url), view));
 }
 
-void static_route(const httplib::Request& req, httplib::Response& res) {
+void static_route(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   const StaticFile* file = static_file(req.path);
-  if (file == nullptr) return send_page_error(res, 404, "no such file");
+  if (file == nullptr) return send_page_error(archive, res, 404, "no such file");
   res.set_header("Cache-Control", STATIC_CACHE);
   res.set_content(file->body.data(), file->body.size(), file->content_type);
 }
@@ -129,11 +133,18 @@ void setup_pages(httplib::Server* server, Archive* archive) {
   server->Get("/runs/([0-9]+)", route(run));
   server->Get("/compare", route(compare));
   server->Get("/machine", route(machine));
-  server->Get("/static/[a-z.]+", static_route);
-  server->Get("/favicon.ico", static_route);
+  server->Get("/static/[a-z.]+", route(static_route));
+  server->Get("/favicon.ico", route(static_route));
 }
 
-void send_page_error(httplib::Response& res, int status, const std::string& reason) {
+void send_page_error(const Archive* archive, httplib::Response& res, int status,
+                     const std::string& reason) {
   res.status = status;
-  res.set_content(error_page(status, reason), HTML_TYPE);
+  res.set_content(error_page(page_frame(archive->public_url), status, reason), HTML_TYPE);
+}
+
+RefusalWriter page_refusal(const Archive* archive) {
+  return [archive](httplib::Response& res, int status, const std::string& reason) {
+    send_page_error(archive, res, status, reason);
+  };
 }

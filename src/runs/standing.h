@@ -41,4 +41,10 @@ struct RunStanding {
   std::vector<RunMark> marks;
 };
 
+// The kind's name in addresses and JSON: "unusual", "noisy", "too_fast" or "contradicted".
+const char* mark_kind_name(MarkKind kind);
+
+// The kind named name; false for no such kind.
+bool read_mark_kind(const std::string& name, MarkKind* kind);
+
 #endif

@@ -41,11 +41,14 @@ void leaderboard(Archive* archive, const httplib::Request& req, httplib::Respons
   send_page(res, leaderboard_page(view));
 }
 
-// The public run id, its view filled; false after answering 404 or 500.
-bool fetch_view(Archive* archive, int64_t id, httplib::Response& res, RunView* view) {
+// The public run id, its view filled (where it stands too, when with_standing); false after
+// answering 404 or 500.
+bool fetch_view(Archive* archive, int64_t id, bool with_standing, httplib::Response& res,
+                RunView* view) {
   StoredRun run;
-  if (!fetch_run(archive, id, false, res, send_page_error, "no run " + std::to_string(id) + " here",
-                 &run)) {
+  const std::string not_found = "no run " + std::to_string(id) + " here";
+  if (!fetch_run(archive, id, false, res, send_page_error, not_found, &run) ||
+      (with_standing && !fetch_standing(archive, &run, res, send_page_error, not_found))) {
     return false;
   }
   *view = run_view(run);
@@ -56,7 +59,7 @@ void run(Archive* archive, const httplib::Request& req, httplib::Response& res) 
   RunView view;
   const int64_t id = read_run_id(req.matches[1]);
   if (id == 0) return send_page_error(res, 404, "no such run");
-  if (fetch_view(archive, id, res, &view)) send_page(res, run_page(view));
+  if (fetch_view(archive, id, true, res, &view)) send_page(res, run_page(view));
 }
 
 void compare(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -75,7 +78,7 @@ void compare(Archive* archive, const httplib::Request& req, httplib::Response& r
   }
   std::vector<RunView> views(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    if (!fetch_view(archive, ids[i], res, &views[i])) return;
+    if (!fetch_view(archive, ids[i], false, res, &views[i])) return;
   }
   send_page(res, compare_page(views));
 }

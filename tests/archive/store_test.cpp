@@ -36,7 +36,9 @@ NewRun sample_run(int n) {
                 "Name " + tag,
                 "Street " + tag + ", City, ST, Country",
                 "person" + tag + "@example.org",
-                "{\"passed\":true}"};
+                "{\"passed\":true}",
+                {},
+                {}};
 }
 
 // Run 7 with every figure its own and its flag unlike the hidden one, so that a cell read into
@@ -85,7 +87,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
 };
 
 ListQuery all_runs() {
-  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false};
+  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}};
 }
 }  // namespace
 

@@ -217,7 +217,9 @@ NewRun later_run(int n) {
                 "N",
                 "A",
                 "E",
-                "{}"};
+                "{}",
+                {},
+                {}};
 }
 
 // The database's shape, read through the backend: every table's columns in order and every
@@ -288,7 +290,7 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     const NewRun later = later_run(RUNS + 1);
     int64_t id = 0;
     ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
-    const ListQuery query{ORDER_NET, false, 0, 100, 0, 0, "epyc REV", "linux", false};
+    const ListQuery query{ORDER_NET, false, 0, 100, 0, 0, "epyc REV", "linux", false, false, {}};
     EXPECT_EQ(ids_of(store, query), (std::vector<int64_t>{id, 3, 1}));
     store_close(store);
     store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
@@ -311,7 +313,7 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   Store* store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), 1);
-  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false};
+  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}};
   EXPECT_EQ(ids_of(store, q), (std::vector<int64_t>{3, 2, 1}));
   q.processor_text = "epyc rev 2";  // the search keys were filled from the old rows
   EXPECT_EQ(ids_of(store, q), std::vector<int64_t>{2});

@@ -125,7 +125,7 @@ TEST(ErrorPage, SaysWhatWentWrongAsText) {
 TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
   LeaderboardView view{};
   view.total = 120;
-  view.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC & \"Zen\"", "", false};
+  view.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC & \"Zen\"", "", false, false, {}};
   view.runs = {summary(7, "<script>alert(1)</script>", "EPYC"), summary(3, "", "EPYC")};
   const std::string page = leaderboard_page(view);
   EXPECT_NE(page.find("<td class=\"num rank\">51</td>"), std::string::npos);
@@ -151,7 +151,7 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   LeaderboardView view{};
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false};
+  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}};
   view.archive_url = "http://archive.test";
   EXPECT_NE(leaderboard_page(view).find("vant-submit --to http://archive.test VANT.results"),
             std::string::npos);

@@ -24,12 +24,14 @@ constexpr double NOISE_LEAST_COUNT = 16;
 
 /*
 ** The fewest processor cycles per subinterval this kernel takes, measured on this machine (an
-** AMD EPYC at 2.1 GHz): 290 cycles at its fastest count, in the kernel's benchmark and in real
-** runs alike. A run needing fewer than half of that is faster than the kernel can go; the margin
-** of two leaves room for faster processors and compilers than the one measured.
+** AMD EPYC at 2.096 GHz): the kernel's benchmark (bench/, processor time) reads 9.83 ns per
+** subinterval at its fastest count (131072), 20.6 cycles; a real run to 64 MB reads 7.46 ns at
+** its fastest point, 15.6 cycles. The floor is the lower, rounded down. A run needing fewer than
+** a third of it is faster than the kernel can go: the margin of three leaves room for processors
+** that do more per cycle and for compilers that do better than the one measured.
 */
-constexpr double KERNEL_FLOOR_CYCLES = 290;
-constexpr double FLOOR_MARGIN = 2;
+constexpr double KERNEL_FLOOR_CYCLES = 15;
+constexpr double FLOOR_MARGIN = 3;
 
 // A bare clock rate below this is not taken for MHz (no processor runs at 100 MHz or less).
 constexpr double MOST_BARE_GHZ = 100;

@@ -319,7 +319,7 @@ TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
   EXPECT_EQ(store_open(target_, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
-  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 6");
+  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 7");
 }
 
 // A SQLite archive is copied whole while another thread writes to it; PostgreSQL's is pg_dump's.

@@ -9,6 +9,7 @@
 #include "kernel_sweep.h"
 #include "results_format.h"
 #include "results_parse.h"
+#include "trailer_value.h"
 
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> lines;
@@ -115,6 +116,12 @@ std::string with_times_scaled(const std::string& file, double factor) {
   return with_points(
       file, data, [factor](size_t, const DataPoint& point) { return point.time * factor; },
       [](size_t, const DataPoint& point) { return point.quality; });
+}
+
+std::string with_clock_rate(const std::string& file, const std::string& text) {
+  std::vector<std::string> lines = lines_of(file);
+  lines[lines.size() - TRAILER_LINE_COUNT + trailer_index("clock_rate")] = "#Clock Rate: " + text;
+  return file_of(lines);
 }
 
 std::string with_answers(const std::string& file, const std::string& name,

@@ -38,6 +38,9 @@ std::string from_a_kernel_short_of_one_split(const std::string& file);
 */
 std::string with_times_scaled(const std::string& file, double factor);
 
+// file with its trailer's clock rate answer set to text.
+std::string with_clock_rate(const std::string& file, const std::string& text);
+
 // file with its trailer's name, address and e-mail answers set (the other lines as they were).
 std::string with_answers(const std::string& file, const std::string& name,
                          const std::string& address, const std::string& email);

@@ -25,15 +25,7 @@ std::vector<MarkKind> kinds_of(const std::string& file) {
 // machine.results (a real run to 64 MB, its fastest point 7.46 ns per subinterval) with the
 // clock rate answered as text.
 std::string machine_at(const std::string& clock_rate) {
-  const std::string file = plot_fixture("machine.results");
-  const std::vector<std::string> lines = lines_of(file);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].rfind("#Clock Rate:", 0) == 0) {
-      return with_line(file, static_cast<int>(i + 1), "#Clock Rate: " + clock_rate);
-    }
-  }
-  ADD_FAILURE() << "no clock rate line";
-  return file;
+  return with_clock_rate(plot_fixture("machine.results"), clock_rate);
 }
 }  // namespace
 

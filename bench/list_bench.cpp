@@ -31,7 +31,8 @@ constexpr uint32_t SEED = 20261214;
 constexpr int32_t NOISY_EVERY = 20;
 constexpr int32_t TOO_FAST_EVERY = 100;
 
-// The kinds of list timed: the default page, other orders, filters of many and of few runs.
+// The kinds of list timed: the default page, other orders, filters of many and of few runs, a
+// processor group and the implausible runs; then one run's answer, its standing with it.
 const char* const LISTS[] = {
     "/api/runs",
     "/api/runs?order=date",
@@ -45,6 +46,8 @@ const char* const LISTS[] = {
     "/api/runs?processor=sparc",
     "/api/runs?group=amd%20epyc%2017",
     "/api/runs?implausible=1",
+    "/api/runs/777",    // one run with where it stands: its ranks counted from the indexes
+    "/api/runs/54321",
 };
 
 // Run n of the seed: its texts spread over the families, its figures random but repeatable.

@@ -46,7 +46,7 @@ const char* const LISTS[] = {
     "/api/runs?processor=sparc",
     "/api/runs?group=amd%20epyc%2017",
     "/api/runs?implausible=1",
-    "/api/runs/777",    // one run with where it stands: its ranks counted from the indexes
+    "/api/runs/777",  // one run with where it stands: its ranks counted from the indexes
     "/api/runs/54321",
 };
 
@@ -65,7 +65,8 @@ NewRun seeded_run(int32_t n, std::mt19937_64* random) {
   const std::string processor =
       PROCESSOR_FAMILIES[family] + std::string(" ") + std::to_string(pick(MODELS));
   std::vector<RunMark> marks;
-  if (n % NOISY_EVERY == 0) marks.push_back({MARK_NOISY, false, 0.05, 0.035, "noisy", false, {}, 0});
+  if (n % NOISY_EVERY == 0)
+    marks.push_back({MARK_NOISY, false, 0.05, 0.035, "noisy", false, {}, 0});
   if (n % TOO_FAST_EVERY == 0) {
     marks.push_back({MARK_TOO_FAST, true, 10, 145, "too fast", false, {}, 0});
   }

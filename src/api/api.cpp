@@ -179,15 +179,15 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
   bool printable = who.size() <= MOST_ADMIN_NAME;
   for (char c : who) printable = printable && c >= ' ' && c <= '~';
   if (!printable) {
-    return send_api_error(res, 400, "X-Admin-Name is not printable ASCII of at most " +
-                                        std::to_string(MOST_ADMIN_NAME) + " bytes");
+    return send_api_error(res, 400,
+                          "X-Admin-Name is not printable ASCII of at most " +
+                              std::to_string(MOST_ADMIN_NAME) + " bytes");
   }
   if (who.empty()) who = "administrator";
   std::string error;
   const int64_t when = archive->now();
   const StoreStatus status =
-      id == 0 ? STORE_NOT_FOUND
-              : store_clear_mark(archive->store, id, kind, who, when, &error);
+      id == 0 ? STORE_NOT_FOUND : store_clear_mark(archive->store, id, kind, who, when, &error);
   if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such mark on such a run");
   if (status != STORE_OK) return send_api_store_failure(res, status, error);
   note_action(res, std::string(mark_kind_name(kind)) + " mark cleared by " + who);

@@ -28,8 +28,8 @@ struct NewRun {
   std::string date_taken, model, operating_system, processor;
   std::string name, address, email;  // private: never in a public answer
   std::string verification;          // the verification report, a JSON object
-  std::string group_key;              // of its processor group (processor_group_key)
-  std::vector<RunMark> marks;         // the marks its figures raised on arrival
+  std::string group_key;             // of its processor group (processor_group_key)
+  std::vector<RunMark> marks;        // the marks its figures raised on arrival
 };
 
 // One run as the public sees it in a list, and (with the file and report) on its own.

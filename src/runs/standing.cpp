@@ -1,7 +1,6 @@
 // The names of the kinds of mark, as addresses and JSON write them.
 #include "standing.h"
 
-
 namespace {
 const char* const KIND_NAMES[] = {"unusual", "noisy", "too_fast", "contradicted"};
 }  // namespace

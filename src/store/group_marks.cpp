@@ -19,10 +19,10 @@ struct StoredMark {
   int64_t cleared_at;
 };
 const Column<StoredMark> MARK_COLUMNS[] = {
-    {"run_id", &StoredMark::run_id},         {"kind", &StoredMark::kind},
+    {"run_id", &StoredMark::run_id},           {"kind", &StoredMark::kind},
     {"implausible", &StoredMark::implausible}, {"figure", &StoredMark::figure},
-    {"threshold", &StoredMark::threshold},   {"reason", &StoredMark::reason},
-    {"cleared", &StoredMark::cleared},       {"cleared_by", &StoredMark::cleared_by},
+    {"threshold", &StoredMark::threshold},     {"reason", &StoredMark::reason},
+    {"cleared", &StoredMark::cleared},         {"cleared_by", &StoredMark::cleared_by},
     {"cleared_at", &StoredMark::cleared_at}};
 }  // namespace
 

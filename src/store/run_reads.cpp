@@ -93,7 +93,7 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
   }
   runs->clear();
   return append_summaries(lease.session(), &rows, rows.size(), runs, error) ? STORE_OK
-                                                                             : STORE_ERROR;
+                                                                            : STORE_ERROR;
 }
 
 StoreStatus store_machine_runs(Store* store, const std::string& model, const std::string& processor,

@@ -340,8 +340,12 @@ struct SchemaStep {
 };
 
 const SchemaStep STEPS[SCHEMA_VERSION] = {
-    {VERSION_1, nullptr}, {VERSION_2, fill_search_keys},        {VERSION_3, nullptr},
-    {VERSION_4, nullptr}, {VERSION_5, move_files_left_in_runs}, {VERSION_6, hash_public_files},
+    {VERSION_1, nullptr},
+    {VERSION_2, fill_search_keys},
+    {VERSION_3, nullptr},
+    {VERSION_4, nullptr},
+    {VERSION_5, move_files_left_in_runs},
+    {VERSION_6, hash_public_files},
     {VERSION_7, mark_stored_runs},
 };
 

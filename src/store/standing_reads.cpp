@@ -73,20 +73,19 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   int64_t above_all = 0, above_group = 0;
   bool ok = count_of(session, all, {}, &standing->of_all, error) &&
             count_of(session, group, {key}, &standing->of_group, error) &&
-            (!ranked || (count_of(session, all + " AND net_zelts > $1", {net}, &above_all, error) &&
-                         count_of(session, group + " AND net_zelts > $2", {key, net}, &above_group,
-                                  error))) &&
-            group_figures(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets,
-                          nullptr, error) &&
+            (!ranked ||
+             (count_of(session, all + " AND net_zelts > $1", {net}, &above_all, error) &&
+              count_of(session, group + " AND net_zelts > $2", {key, net}, &above_group, error))) &&
+            group_figures(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, nullptr,
+                          error) &&
             read_marks(session, {id}, {&standing->marks}, error);
   if (!ok) return STORE_ERROR;
   if (ranked) {
     standing->rank_all = above_all + 1;
     standing->rank_group = above_group + 1;
     // the group's runs it beats or ties: all but those above it
-    standing->percentile_group =
-        100.0 * static_cast<double>(standing->of_group - above_group) /
-        static_cast<double>(standing->of_group);
+    standing->percentile_group = 100.0 * static_cast<double>(standing->of_group - above_group) /
+                                 static_cast<double>(standing->of_group);
   }
   return STORE_OK;
 }
@@ -96,5 +95,5 @@ StoreStatus store_group_figures(Store* store, const std::string& group_key, int6
                                 std::string* error) {
   WITH_CONNECTION(lease, store, error);
   return group_figures(lease.session(), group_key, most, nets, peaks, error) ? STORE_OK
-                                                                              : STORE_ERROR;
+                                                                             : STORE_ERROR;
 }

@@ -59,7 +59,8 @@ double median_of(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle), values.end());
   const double upper = values[middle];
   if (values.size() % 2 == 1) return upper;
-  const double lower = *std::max_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle));
+  const double lower =
+      *std::max_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle));
   return (lower + upper) / 2;
 }
 
@@ -84,8 +85,8 @@ bool contradicted_mark(const ResultsData& data, RunMark* mark) {
   std::vector<Claim> claims;
   if (data.cluster.present) {
     for (const ClusterHost& host : data.cluster.hosts) {
-      claims.push_back({"host " + host.name, int64_t{host.ranks} * data.cluster.copies,
-                        &host.topology});
+      claims.push_back(
+          {"host " + host.name, int64_t{host.ranks} * data.cluster.copies, &host.topology});
     }
   } else if (data.header.present) {
     claims.push_back({"the machine", data.header.copies, &data.header.topology});
@@ -118,8 +119,7 @@ double noise_figure(const std::vector<DataPoint>& points) {
   std::vector<double> offsets;
   for (size_t i = 1; i + 1 < points.size(); ++i) {
     if (std::min(points[i - 1].subintervals, points[i + 1].subintervals) < NOISE_LEAST_COUNT ||
-        points[i - 1].rate <= 0 ||
-        points[i].rate <= 0 || points[i + 1].rate <= 0) {
+        points[i - 1].rate <= 0 || points[i].rate <= 0 || points[i + 1].rate <= 0) {
       continue;
     }
     const double middle = (std::log(points[i - 1].rate) + std::log(points[i + 1].rate)) / 2;
@@ -136,7 +136,8 @@ bool read_clock_mhz(const std::string& text, double* mhz) {
   if (end == start || !std::isfinite(value) || value <= 0) return false;
   std::string unit;
   for (const char* c = end; *c; ++c) {
-    if (*c != ' ' && *c != '\t') unit += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    if (*c != ' ' && *c != '\t')
+      unit += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   }
   if (unit == "ghz") {
     *mhz = value * 1000;
@@ -171,12 +172,12 @@ std::vector<RunMark> own_marks(const ResultsData& data) {
     const double cycles = fewest_cycles_per_subinterval(data.points, mhz);
     const double floor = KERNEL_FLOOR_CYCLES / FLOOR_MARGIN;
     if (cycles < floor) {
-      marks.push_back(new_mark(
-          MARK_TOO_FAST, cycles, floor,
-          "at the stated clock rate of " + figure_text("%.0f MHz", mhz) + " a point needs " +
-              figure_text("%.3g", cycles) + " cycles per subinterval; the kernel needs at least " +
-              figure_text("%.0f", KERNEL_FLOOR_CYCLES) + " (bound with margin: " +
-              figure_text("%.0f", floor) + ")"));
+      marks.push_back(new_mark(MARK_TOO_FAST, cycles, floor,
+                               "at the stated clock rate of " + figure_text("%.0f MHz", mhz) +
+                                   " a point needs " + figure_text("%.3g", cycles) +
+                                   " cycles per subinterval; the kernel needs at least " +
+                                   figure_text("%.0f", KERNEL_FLOOR_CYCLES) +
+                                   " (bound with margin: " + figure_text("%.0f", floor) + ")"));
     }
   }
   RunMark contradicted;
@@ -203,11 +204,10 @@ bool unusual_mark(double net, double peak, const std::vector<double>& nets,
     const double spreads = std::fabs(f.value - median) / spread;
     if (spreads <= worst) continue;
     worst = spreads;
-    reason = std::string("its ") + f.name + " figure is " +
-             figure_text("%.3g", f.value / median) + " times the median of " +
-             std::to_string(f.group->size()) + " other runs of its processor, " +
-             figure_text("%.3g", spreads) + " robust spreads away; beyond " +
-             figure_text("%.0f", UNUSUAL_SPREADS) + " is unusual";
+    reason = std::string("its ") + f.name + " figure is " + figure_text("%.3g", f.value / median) +
+             " times the median of " + std::to_string(f.group->size()) +
+             " other runs of its processor, " + figure_text("%.3g", spreads) +
+             " robust spreads away; beyond " + figure_text("%.0f", UNUSUAL_SPREADS) + " is unusual";
   }
   if (worst <= UNUSUAL_SPREADS) return false;
   *mark = new_mark(MARK_UNUSUAL, worst, UNUSUAL_SPREADS, reason);

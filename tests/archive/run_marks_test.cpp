@@ -55,10 +55,11 @@ TEST(RunMarks, ReadsAClockRateOnlyWhereItSaysOne) {
     const char* text;
     bool read;
     double mhz;
-  } cases[] = {{"2000", true, 2000},    {"2100 MHz", true, 2100}, {"2.4GHz", true, 2400},
-               {" 3.5 ghz ", true, 3500}, {"3.5", false, 0},      {"-", false, 0},
-               {"", false, 0},          {"fast", false, 0},       {"2000 rpm", false, 0},
-               {"-2000", false, 0}};
+  } cases[] = {{"2000", true, 2000},   {"2100 MHz", true, 2100},
+               {"2.4GHz", true, 2400}, {" 3.5 ghz ", true, 3500},
+               {"3.5", false, 0},      {"-", false, 0},
+               {"", false, 0},         {"fast", false, 0},
+               {"2000 rpm", false, 0}, {"-2000", false, 0}};
   for (const auto& c : cases) {
     double mhz = 0;
     EXPECT_EQ(read_clock_mhz(c.text, &mhz), c.read) << c.text;
@@ -81,8 +82,9 @@ TEST(RunMarks, MarksTheNoisyRealRunOnly) {
   EXPECT_GT(marks[0].figure, marks[0].threshold);
   EXPECT_NE(marks[0].reason.find("2.7 %"), std::string::npos) << marks[0].reason;
   // the noise figure stays a property of the curve: the same run twice as slow reads the same
-  EXPECT_NEAR(noise_figure(parsed(with_times_scaled(archive_fixture("one_copy.results"), 2)).points),
-              noise_figure(parsed(archive_fixture("one_copy.results")).points), 1e-4);
+  EXPECT_NEAR(
+      noise_figure(parsed(with_times_scaled(archive_fixture("one_copy.results"), 2)).points),
+      noise_figure(parsed(archive_fixture("one_copy.results")).points), 1e-4);
 }
 
 // The real run at its own clock rate is plausible; the same times at a quarter of it would need

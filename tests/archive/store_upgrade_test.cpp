@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "archive_test_support.h"
-#include "results_edits.h"
 #include "db.h"
+#include "results_edits.h"
 #include "schema.h"
 #include "secrets.h"
 #include "store.h"
@@ -109,9 +109,7 @@ const Released RELEASED[] = {
      {&FIRST_VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES},
      4},
     {"version 5", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES}, 5},
-    {"version 6",
-     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
-     6},
+    {"version 6", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES}, 6},
 };
 
 // text with the backend's types in place of the tokens.

@@ -17,7 +17,7 @@
 namespace {
 // A run as the store lists it, with the texts given.
 RunSummary summary(int64_t id, const std::string& model, const std::string& processor) {
-  return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,        1, 0,
+  return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,         1, 0,
                     91, 611793,     133957044, "2026-12-13",      model, "Linux", processor, {}};
 }
 
@@ -151,7 +151,8 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   LeaderboardView view{};
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}};
+  view.query =
+      ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}};
   view.archive_url = "http://archive.test";
   EXPECT_NE(leaderboard_page(view).find("vant-submit --to http://archive.test VANT.results"),
             std::string::npos);

@@ -32,7 +32,7 @@ constexpr int32_t NOISY_EVERY = 20;
 constexpr int32_t TOO_FAST_EVERY = 100;
 
 // The kinds of list timed: the default page, other orders, filters of many and of few runs, a
-// processor group and the implausible runs; then one run's answer, its standing with it.
+// processor group and the implausible runs.
 const char* const LISTS[] = {
     "/api/runs",
     "/api/runs?order=date",
@@ -46,9 +46,11 @@ const char* const LISTS[] = {
     "/api/runs?processor=sparc",
     "/api/runs?group=amd%20epyc%2017",
     "/api/runs?implausible=1",
-    "/api/runs/777",  // one run with where it stands: its ranks counted from the indexes
-    "/api/runs/54321",
 };
+// Where a run stands (its ranks counted from the indexes, its group's nets), for runs spread
+// over the archive, read through the store beside the server (the seeded files are no results
+// files, so a run's page is timed by the pages' benchmark, on real ones).
+constexpr int32_t STANDING_RUNS = 100;
 
 // Run n of the seed: its texts spread over the families, its figures random but repeatable.
 NewRun seeded_run(int32_t n, std::mt19937_64* random) {
@@ -176,5 +178,27 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
     }
     figures.push_back(ListFigure{list, matches, spread_of(seconds)});
   }
+  std::string error;
+  Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  if (!store) {
+    std::fprintf(stderr, "vant_archive_bench: %s\n", error.c_str());
+    return {};
+  }
+  std::vector<double> seconds;
+  for (int32_t call = 0; call < settings.list_calls; ++call) {
+    const int64_t id = 1 + (call % STANDING_RUNS) * (settings.list_runs / STANDING_RUNS);
+    RunStanding standing;
+    const Clock::time_point start = Clock::now();
+    const StoreStatus status = store_read_standing(store, id, &standing, &error);
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    if (status != STORE_OK) {
+      std::fprintf(stderr, "vant_archive_bench: standing of run %lld: %s\n",
+                   static_cast<long long>(id), error.c_str());
+      store_close(store);
+      return {};
+    }
+  }
+  store_close(store);
+  figures.push_back(ListFigure{"a run's standing (store)", -1, spread_of(seconds)});
   return figures;
 }

@@ -30,7 +30,7 @@ int64_t read_run_id(const std::string& text) {
 
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
                      std::string* reason) {
-  *query = ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false};
+  *query = ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false, false, {}};
   for (const auto& [name, value] : params) {
     bool ok = true;
     if (name == "order") {
@@ -47,6 +47,12 @@ bool read_list_query(const std::multimap<std::string, std::string>& params, List
       ok = read_count(value, 1, MOST_FILTER_COUNT, &query->copies);
     } else if (name == "ranks") {
       ok = read_count(value, 1, MOST_FILTER_COUNT, &query->ranks);
+    } else if (name == "implausible") {
+      ok = value == "0" || value == "1";
+      query->implausible = value == "1";
+    } else if (name == "group") {
+      ok = is_filter_text(value, MOST_FILTER_TEXT);
+      query->group_key = value;
     } else if (name == "processor" || name == "os") {
       ok = is_filter_text(value, MOST_FILTER_TEXT);
       (name == "os" ? query->system_text : query->processor_text) = value;

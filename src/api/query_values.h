@@ -14,8 +14,9 @@ constexpr int64_t MOST_LIMIT = 500;
 
 /*
 ** Reads params (order: net, peak or date; direction: desc or asc; offset; limit, 1 to
-** MOST_LIMIT; the filters copies, ranks, processor and os, the last two is_filter_text) into
-** query, public runs only.
+** MOST_LIMIT; the filters copies, ranks, processor and os, the last two is_filter_text; group, a
+** processor group's key, is_filter_text; implausible, 1 for the runs taken out of the ranking
+** instead of the others, or 0) into query, public runs only.
 ** False with one line in reason for an unknown parameter or a bad value.
 */
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,

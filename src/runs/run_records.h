@@ -28,6 +28,8 @@ struct NewRun {
   std::string date_taken, model, operating_system, processor;
   std::string name, address, email;  // private: never in a public answer
   std::string verification;          // the verification report, a JSON object
+  std::string group_key;             // of its processor group (processor_group_key)
+  std::vector<RunMark> marks;        // the marks its figures raised on arrival
 };
 
 // One run as the public sees it in a list, and (with the file and report) on its own.
@@ -55,7 +57,9 @@ struct ListQuery {
   int64_t ranks;               // 0: any
   std::string processor_text;  // a part of the processor's text, any case; empty: any
   std::string system_text;     // the same for the operating system
-  bool with_hidden;            // for the administrator
+  bool with_hidden;            // for the administrator: every run, implausible ones too
+  bool implausible = false;    // the runs taken out of the default ranking, instead of the others
+  std::string group_key;       // the runs of one processor group only; empty: any
 };
 
 // The answers that are never public, for the administrator.

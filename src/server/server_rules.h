@@ -39,7 +39,8 @@ struct RefusalWriters {
 ** Content-Security-Policy above, nosniff and a same-origin referrer; a refusal the library makes
 ** itself (a malformed request, a body too large, no such address) answered by writers with its
 ** reason; and one log line per request on log (time, client, method, path, status, and for a
-** status of 500 or more the reason note_failure gave; never a header or a token).
+** status of 500 or more the reason note_failure gave, for an administrator's change what
+** note_action gave; never a token).
 */
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
                         RefusalWriters writers, FILE* log);
@@ -49,5 +50,8 @@ void setup_server_rules(httplib::Server* server, const ServerLimits* limits, siz
 ** token), for the request's log line only: the answer never carries it.
 */
 void note_failure(httplib::Response& res, const std::string& reason);
+
+// Keeps action, what an administrator's request changed and who made it, for its log line only.
+void note_action(httplib::Response& res, const std::string& action);
 
 #endif

@@ -42,11 +42,14 @@ void leaderboard(Archive* archive, const httplib::Request& req, httplib::Respons
   send_page(res, leaderboard_page(page_frame(archive->public_url), view));
 }
 
-// The public run id, its view filled; false after answering 404 or 500.
-bool fetch_view(Archive* archive, int64_t id, httplib::Response& res, RunView* view) {
+// The public run id, its view filled (where it stands too, when with_standing); false after
+// answering 404 or 500.
+bool fetch_view(Archive* archive, int64_t id, bool with_standing, httplib::Response& res,
+                RunView* view) {
   StoredRun run;
-  if (!fetch_run(archive, id, false, res, page_refusal(archive),
-                 "no run " + std::to_string(id) + " here", &run)) {
+  const std::string not_found = "no run " + std::to_string(id) + " here";
+  if (!fetch_run(archive, id, false, res, page_refusal(archive), not_found, &run) ||
+      (with_standing && !fetch_standing(archive, &run, res, page_refusal(archive), not_found))) {
     return false;
   }
   *view = run_view(run);
@@ -57,7 +60,7 @@ void run(Archive* archive, const httplib::Request& req, httplib::Response& res) 
   RunView view;
   const int64_t id = read_run_id(req.matches[1]);
   if (id == 0) return send_page_error(archive, res, 404, "no such run");
-  if (fetch_view(archive, id, res, &view))
+  if (fetch_view(archive, id, true, res, &view))
     send_page(res, run_page(page_frame(archive->public_url), view));
 }
 
@@ -87,7 +90,7 @@ void compare(Archive* archive, const httplib::Request& req, httplib::Response& r
   }
   std::vector<RunView> views(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    if (!fetch_view(archive, ids[i], res, &views[i])) return;
+    if (!fetch_view(archive, ids[i], false, res, &views[i])) return;
   }
   send_page(res, compare_page(page_frame(archive->public_url), views, scale));
 }

@@ -27,13 +27,18 @@ std::string contains_pattern(const std::string& key) {
 enum ListPlan : int32_t { LIST_BY_FILTERS = 0, LIST_BY_ORDER = 1 };
 constexpr int64_t MOST_SORTED_MATCHES = 2000;
 
+// Whether column leads every order's index (hidden, then implausible).
+bool leads_indexes(const char* column) {
+  return std::strcmp(column, "hidden") == 0 || std::strcmp(column, "implausible") == 0;
+}
+
 // " FROM runs WHERE ..." with the filter's conditions, written for plan.
 std::string list_where(const ListFilter& filter, ListPlan plan) {
   std::string where = " FROM runs WHERE 1 = 1";
   for (size_t i = 0; i < filter.conditions.size(); ++i) {
     const auto& [column, test] = filter.conditions[i];
-    const bool hidden = std::strcmp(column, "hidden") == 0;  // leads every order's index
-    where.append(" AND ").append(plan == LIST_BY_ORDER && !hidden ? "+" : "").append(column);
+    where.append(" AND ").append(plan == LIST_BY_ORDER && !leads_indexes(column) ? "+" : "");
+    where.append(column);
     const std::string text = test;
     const size_t mark = text.find("$?");
     where.append(" ").append(text, 0, mark + 1).append(std::to_string(i + 1));
@@ -49,16 +54,20 @@ ListFilter list_filter(const ListQuery* q) {
   const auto add = [&filter](const char* column, const char* test, Param param) {
     filter.conditions.emplace_back(column, test);
     filter.params.push_back(param);
-    filter.filters_runs = filter.filters_runs || std::strcmp(column, "hidden") != 0;
+    filter.filters_runs = filter.filters_runs || !leads_indexes(column);
   };
   const char* const FINDS_KEY = "IN (SELECT id FROM search_keys WHERE key LIKE $? ESCAPE '\\')";
-  if (!q->with_hidden) add("hidden", "= $?", int_param(0));
+  if (!q->with_hidden) {
+    add("hidden", "= $?", int_param(0));
+    add("implausible", "= $?", int_param(q->implausible ? 1 : 0));
+  }
   if (q->copies > 0) add("copies", "= $?", int_param(q->copies));
   if (q->ranks > 0) add("ranks", "= $?", int_param(q->ranks));
   if (!q->processor_text.empty()) {
     filter.patterns.push_back(contains_pattern(search_key(q->processor_text)));
     add("processor_key_id", FINDS_KEY, text_param(filter.patterns.back()));
   }
+  if (!q->group_key.empty()) add("group_key", "= $?", text_param(q->group_key));
   if (!q->system_text.empty()) {
     filter.patterns.push_back(contains_pattern(search_key(q->system_text)));
     add("system_key_id", FINDS_KEY, text_param(filter.patterns.back()));

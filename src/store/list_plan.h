@@ -15,10 +15,11 @@ struct ListFilter {
   std::vector<std::pair<const char*, const char*>> conditions;
   std::vector<Param> params;
   std::vector<std::string> patterns;  // of the text filters, which their parameters point into
-  bool filters_runs = false;          // a condition beyond hidden = 0
+  bool filters_runs = false;          // a condition beyond hidden and implausible
 };
 
-// The conditions of query's filters, public runs only unless it asks for hidden ones too.
+// The conditions of query's filters: public runs that are not implausible (or, asked for, those
+// that are), unless it asks for every run with the hidden ones.
 ListFilter list_filter(const ListQuery* query);
 
 // "SELECT COUNT(*) FROM runs WHERE ...": the runs filter matches, its parameters filter's.

@@ -128,7 +128,7 @@ TEST(ErrorPage, SaysWhatWentWrongAsText) {
 TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
   LeaderboardView view{};
   view.total = 120;
-  view.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC & \"Zen\"", "", false};
+  view.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC & \"Zen\"", "", false, false, {}};
   view.runs = {summary(7, "<script>alert(1)</script>", "EPYC"), summary(3, "", "EPYC")};
   const std::string page = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(page.find("<td class=\"num rank\">51</td>"), std::string::npos);
@@ -154,7 +154,8 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   LeaderboardView view{};
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false};
+  view.query =
+      ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}};
   view.archive_url = "http://archive.test";
   EXPECT_NE(
       leaderboard_page(PageFrame{}, view).find("vant-submit --to http://archive.test VANT.results"),
@@ -416,7 +417,7 @@ TEST(PageFrame, PutsEveryAddressOfEveryPageUnderThePublicPath) {
   const PageFrame frame = page_frame("https://host.example/archive");
   LeaderboardView board{};
   board.total = 120;
-  board.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC", "", false};
+  board.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC", "", false, false, {}};
   board.runs = {summary(7, "Box", "EPYC"), summary(3, "", "EPYC")};
   const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
                                      fixture_view(9, "machine.results")};

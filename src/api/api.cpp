@@ -57,7 +57,19 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
             : "the upload token is not the archive's");
     return;
   }
-  const IngestOutcome outcome = ingest_file(archive, req.body, req.remote_addr);
+  MachineFacts facts;
+  std::string reason;
+  const bool with_facts = req.has_header(MACHINE_FACTS_HEADER);
+  if (req.get_header_value_count(MACHINE_FACTS_HEADER) > 1) {
+    reason = "sent more than once";
+  } else if (with_facts) {
+    parse_machine_facts(req.get_header_value(MACHINE_FACTS_HEADER), &facts, &reason);
+  }
+  if (!reason.empty()) {
+    return send_api_error(res, 400, std::string("the ") + MACHINE_FACTS_HEADER + " header: " + reason);
+  }
+  const IngestOutcome outcome =
+      ingest_file(archive, req.body, req.remote_addr, with_facts ? &facts : nullptr);
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);

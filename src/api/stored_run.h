@@ -35,10 +35,13 @@ struct StoredRun {
   ResultsData data;           // public_file parsed
   bool verification_read;     // false when the stored report is no JSON object
   VerifyReport verification;  // the report ingest stored
+  bool has_machine_facts;     // vant-submit sent the machine's facts beside the file
+  MachineFacts machine_facts;  // those facts, the sender's claims
 };
 
 /*
-** Fetches run id (0 for a path that named no run) into run, a hidden run only when
+** Fetches run id (0 for a path that named no run) into run, with its machine facts, a hidden
+** run only when
 ** include_hidden. False after answering with write: 404 saying not_found when there is no such
 ** run, 500 when the store fails or the stored public file no longer parses (the reason on the
 ** request's log line).

@@ -66,7 +66,9 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 text("name"),
                 text("address"),
                 text("email"),
-                json_text(report)};
+                json_text(report),
+                false,
+                no_machine_facts()};
 }
 
 // Runs the kernel check within the gate, for sender; status 0 when it agreed.
@@ -98,7 +100,8 @@ IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyRepo
 }
 }  // namespace
 
-IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender) {
+IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender,
+                          const MachineFacts* facts) {
   if (bytes.size() > archive->max_upload) {
     return refusal(413, "the file is " + std::to_string(bytes.size()) +
                             " bytes, more than this archive's limit of " +
@@ -123,7 +126,9 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::s
   report.passed = true;  // as stored: every check agreed, at every data line
   const std::string token = random_token();
   if (token.empty()) return refusal(500, "no random token could be made");
-  const NewRun run = new_run(archive, bytes, data, report, hash, token);
+  NewRun run = new_run(archive, bytes, data, report, hash, token);
+  run.has_machine_facts = facts != nullptr;
+  if (facts != nullptr) run.machine_facts = *facts;
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
   if (stored == STORE_DUPLICATE) return already_stored(archive, id);
   if (stored != STORE_OK) return storage_failed(error);

@@ -17,6 +17,8 @@ struct RunView {
   std::string country;     // of the address line, where it splits one way only; else empty
   bool verification_read;  // false when the stored report could not be read
   VerifyReport verification;
+  bool has_machine_facts;  // vant-submit sent the machine's facts beside the file
+  MachineFacts machine_facts;
 };
 
 // A page of the leaderboard: the runs shown, how many match in all, and the query that chose

@@ -13,5 +13,7 @@ RunView run_view(const StoredRun& run) {
   }
   view.verification_read = run.verification_read;
   view.verification = run.verification;
+  view.has_machine_facts = run.has_machine_facts;
+  view.machine_facts = run.machine_facts;
   return view;
 }

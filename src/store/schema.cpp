@@ -133,6 +133,30 @@ const char* const MOVE_FILES[] = {CREATE_RUN_FILES, FILL_RUN_FILES,    DROP_FILE
 */
 const char* const VERSION_6[] = {"UPDATE runs SET content_hash = 'sent ' || content_hash", nullptr};
 
+// Version 7 belongs to a change made beside this one, which fills it; until the two are joined
+// it changes nothing.
+const char* const VERSION_7[] = {nullptr};
+
+// The facts vant-submit read on the machine, kept apart from the file as the sender's claims: at
+// most one row a run, gone with it.
+const char* const VERSION_8[] = {
+    "CREATE TABLE machine_facts ("
+    " run_id @INT PRIMARY KEY REFERENCES runs (id) ON DELETE CASCADE,"
+    " processor_model TEXT NOT NULL,"
+    " clock_mhz @REAL NOT NULL,"
+    " max_clock_mhz @REAL NOT NULL,"
+    " logical_processors @INT NOT NULL,"
+    " l1d_cache_bytes @INT NOT NULL,"
+    " l2_cache_bytes @INT NOT NULL,"
+    " l3_cache_bytes @INT NOT NULL,"
+    " memory_bytes @INT NOT NULL,"
+    " operating_system TEXT NOT NULL,"
+    " kernel TEXT NOT NULL,"
+    " hypervisor @INT NOT NULL,"
+    " hypervisor_name TEXT NOT NULL,"
+    " governor TEXT NOT NULL)",
+    nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -243,6 +267,7 @@ struct SchemaStep {
 const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_1, nullptr}, {VERSION_2, fill_search_keys},        {VERSION_3, nullptr},
     {VERSION_4, nullptr}, {VERSION_5, move_files_left_in_runs}, {VERSION_6, hash_public_files},
+    {VERSION_7, nullptr}, {VERSION_8, nullptr},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

@@ -79,6 +79,13 @@ StoreStatus store_machine_runs(Store* store, const std::string& model, const std
 StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* run,
                           std::string* public_file, std::string* verification, std::string* error);
 
+/*
+** The machine facts vant-submit sent beside run id (hidden or not: the caller decides who may
+** see them); STORE_NOT_FOUND, *facts knowing nothing, when none were sent or there is no such
+** run.
+*/
+StoreStatus store_machine_facts(Store* store, int64_t id, MachineFacts* facts, std::string* error);
+
 // The file as sent, private answers included, for the administrator.
 StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std::string* error);
 

@@ -30,7 +30,7 @@ int64_t read_run_id(const std::string& text) {
 
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
                      std::string* reason) {
-  *query = ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false};
+  *query = ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false, false};
   for (const auto& [name, value] : params) {
     bool ok = true;
     if (name == "order") {

@@ -82,9 +82,8 @@ ordered_json trailer_json(const Trailer& trailer) {
 ordered_json machine_facts_object(const StoredRun& run) {
   if (!run.has_machine_facts) return nullptr;
   ordered_json json = {{"reported_by", "vant-submit"}};
-  for (const auto& [key, value] : ordered_json::parse(machine_facts_json(run.machine_facts)).items()) {
-    json[key] = value;
-  }
+  const ordered_json facts = ordered_json::parse(machine_facts_json(run.machine_facts));
+  for (const auto& [key, value] : facts.items()) json[key] = value;
   return json;
 }
 }  // namespace

@@ -59,12 +59,14 @@ struct ListQuery {
   std::string processor_text;  // a part of the processor's text, any case; empty: any
   std::string system_text;     // the same for the operating system
   bool with_hidden;            // for the administrator
+  bool only_hidden;            // the hidden runs alone, for the administrator
 };
 
-// The answers that are never public, for the administrator.
+// The answers that are never public, for the administrator, and whether the run is hidden.
 struct PersonalFields {
   int64_t id;
   std::string name, address, email;
+  bool hidden;
 };
 
 #endif

@@ -52,7 +52,11 @@ ListFilter list_filter(const ListQuery* q) {
     filter.filters_runs = filter.filters_runs || std::strcmp(column, "hidden") != 0;
   };
   const char* const FINDS_KEY = "IN (SELECT id FROM search_keys WHERE key LIKE $? ESCAPE '\\')";
-  if (!q->with_hidden) add("hidden", "= $?", int_param(0));
+  if (q->only_hidden) {
+    add("hidden", "= $?", int_param(1));
+  } else if (!q->with_hidden) {
+    add("hidden", "= $?", int_param(0));
+  }
   if (q->copies > 0) add("copies", "= $?", int_param(q->copies));
   if (q->ranks > 0) add("ranks", "= $?", int_param(q->ranks));
   if (!q->processor_text.empty()) {

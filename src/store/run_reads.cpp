@@ -30,7 +30,8 @@ const Column<RunFiles> FILE_COLUMNS[] = {{"public_file", &RunFiles::public_file}
 const Column<PersonalFields> PERSONAL_COLUMNS[] = {{"id", &PersonalFields::id},
                                                    {"name", &PersonalFields::name},
                                                    {"address", &PersonalFields::address},
-                                                   {"email", &PersonalFields::email}};
+                                                   {"email", &PersonalFields::email},
+                                                   {"hidden", &PersonalFields::hidden}};
 
 // Appends the summaries of rows, the first at most of them.
 void append_summaries(DbRows* rows, size_t most, std::vector<RunSummary>* runs) {

@@ -96,7 +96,7 @@ StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std
 StoreStatus store_delete_run(Store* store, int64_t id, std::string* error);
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error);
 
-// Every run's private answers, in id order.
+// Every run's private answers and whether it is hidden, in id order.
 StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fields,
                                   std::string* error);
 

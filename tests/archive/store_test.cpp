@@ -85,7 +85,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
 };
 
 ListQuery all_runs() {
-  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false};
+  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false};
 }
 }  // namespace
 

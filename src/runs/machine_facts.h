@@ -34,8 +34,8 @@ struct MachineFacts {
 // Facts with nothing known: every number 0 (the hypervisor -1), every text empty.
 MachineFacts no_machine_facts();
 
-// The facts as a one-line JSON object of ASCII (every other character escaped), the unknown
-// ones left out; the keys are those parse_machine_facts reads.
+// The facts as a one-line JSON object of ASCII (every other character escaped), its keys in
+// alphabetical order, the unknown ones left out; the keys are those parse_machine_facts reads.
 std::string machine_facts_json(const MachineFacts& facts);
 
 /*

@@ -136,7 +136,12 @@ int run_submit(int argc, char** argv, const SubmitSetup& setup, FILE* out, FILE*
   }
   request.url = upload_endpoint(options.archive);
   request.timeout_seconds = options.timeout_seconds;
-  if (options.machine_facts) request.machine_facts = machine_facts_json(read_machine(setup.machine_root));
+  if (options.machine_facts) {
+    const MachineFacts facts = read_machine(setup.machine_root);
+    if (machine_facts_json(facts) != machine_facts_json(no_machine_facts())) {  // any at all
+      request.machine_facts = machine_facts_json(facts);
+    }
+  }
   bool all_held = true;
   for (const char* path : options.files) {
     all_held = submit_file(path, &request, setup.post, out, err) && all_held;

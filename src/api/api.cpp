@@ -69,7 +69,8 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
     parse_machine_facts(req.get_header_value(MACHINE_FACTS_HEADER), &facts, &reason);
   }
   if (!reason.empty()) {
-    return send_api_error(res, 400, std::string("the ") + MACHINE_FACTS_HEADER + " header: " + reason);
+    return send_api_error(res, 400,
+                          std::string("the ") + MACHINE_FACTS_HEADER + " header: " + reason);
   }
   const IngestOutcome outcome =
       ingest_file(archive, req.body, req.remote_addr, with_facts ? &facts : nullptr);

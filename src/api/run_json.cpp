@@ -36,22 +36,23 @@ void to_json(ordered_json& json, const ClusterHeader& cluster) {
 namespace {
 // The summary's fields, as the list and the run both begin.
 ordered_json summary_json(const Archive* archive, const RunSummary& run) {
-  ordered_json json = {{"id", run.id},
-                       {"url", run_url(archive, run.id)},
-                       {"received", iso_utc_time(run.received)},
-                       {"net_zelts", run.net_zelts},
-                       {"net_source", run.net_in_trailer ? "trailer" : "data lines"},
-                       {"peak_zelts", run.peak_zelts},
-                       {"point_count", run.point_count},
-                       {"largest_count", run.largest_count},
-                       {"copies", run.copies},
-                       {"ranks", run.ranks},
-                       {"kernels", run.kernels},
-                       {"hosts", run.hosts > 0 ? ordered_json(run.hosts) : nullptr},
-                       {"date_taken", run.date_taken.empty() ? nullptr : ordered_json(run.date_taken)},
-                       {"model", run.model},
-                       {"operating_system", run.operating_system},
-                       {"processor", run.processor}};
+  ordered_json json = {
+      {"id", run.id},
+      {"url", run_url(archive, run.id)},
+      {"received", iso_utc_time(run.received)},
+      {"net_zelts", run.net_zelts},
+      {"net_source", run.net_in_trailer ? "trailer" : "data lines"},
+      {"peak_zelts", run.peak_zelts},
+      {"point_count", run.point_count},
+      {"largest_count", run.largest_count},
+      {"copies", run.copies},
+      {"ranks", run.ranks},
+      {"kernels", run.kernels},
+      {"hosts", run.hosts > 0 ? ordered_json(run.hosts) : nullptr},
+      {"date_taken", run.date_taken.empty() ? nullptr : ordered_json(run.date_taken)},
+      {"model", run.model},
+      {"operating_system", run.operating_system},
+      {"processor", run.processor}};
   if (run.hidden) json["hidden"] = true;
   json["verified"] = true;
   return json;

@@ -31,11 +31,11 @@ void send_store_failure(httplib::Response& res, StoreStatus status, const std::s
 // A run as the store keeps it, its public file parsed.
 struct StoredRun {
   RunSummary summary;
-  std::string public_file;    // the person's answers already emptied
-  ResultsData data;           // public_file parsed
-  bool verification_read;     // false when the stored report is no JSON object
-  VerifyReport verification;  // the report ingest stored
-  bool has_machine_facts;     // vant-submit sent the machine's facts beside the file
+  std::string public_file;     // the person's answers already emptied
+  ResultsData data;            // public_file parsed
+  bool verification_read;      // false when the stored report is no JSON object
+  VerifyReport verification;   // the report ingest stored
+  bool has_machine_facts;      // vant-submit sent the machine's facts beside the file
   MachineFacts machine_facts;  // those facts, the sender's claims
 };
 

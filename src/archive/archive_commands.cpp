@@ -102,13 +102,12 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                   unix_seconds};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
-      !secret_hash(options->upload_token_file, upload_token_variable(),
-                   &archive.upload_token_hash, err)) {
+      !secret_hash(options->upload_token_file, upload_token_variable(), &archive.upload_token_hash,
+                   err)) {
     return 1;
   }
   if (options->require_upload_token && archive.upload_token_hash.empty()) {
-    std::fprintf(err,
-                 "vant-archive: --require-upload-token needs --upload-token-file or %s\n",
+    std::fprintf(err, "vant-archive: --require-upload-token needs --upload-token-file or %s\n",
                  UPLOAD_TOKEN_VARIABLE);
     return 1;
   }

@@ -38,7 +38,8 @@ std::string archive_usage(ArchiveCommand command) {
   if (command == COMMAND_IMPORT) return std::string(IMPORT_USAGE) + USAGE_NOTES;
   if (command == COMMAND_BACKUP) return std::string(BACKUP_USAGE) + USAGE_NOTES;
   return SERVE_USAGE + continued(IMPORT_USAGE) + continued(BACKUP_USAGE) +
-         "       vant-archive [COMMAND] -h | --help\n       vant-archive -V | --version\n" + USAGE_NOTES;
+         "       vant-archive [COMMAND] -h | --help\n       vant-archive -V | --version\n" +
+         USAGE_NOTES;
 }
 
 namespace {
@@ -197,17 +198,20 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
     *error = "unknown command " + quoted_terminal_text(command, SHOWN_ARGUMENT_BYTES);
     return false;
   }
+  // The command's own help, whatever else its words hold (up to a "--").
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (help_or_version(argv[i]) == ASKS_HELP) {
+      options->help_topic = options->command;
+      options->command = COMMAND_HELP;
+      return true;
+    }
+  }
   // The command's own words: an option starts with "--"; any other word, "--" and "-" too, is
   // a file, and serve takes none.
   CommandLine line = command_line(argc - 1, argv + 1);
   const char* word = nullptr;
   while (next_word(&line, &word, nullptr)) {
     const bool option = std::strncmp(word, "--", 2) == 0 && word[2] != '\0';
-    if (help_or_version(word) == ASKS_HELP) {  // the command's own help, whatever else is there
-      options->help_topic = options->command;
-      options->command = COMMAND_HELP;
-      return true;
-    }
     if (option) {
       if (!read_option(&line, word, command, options, error)) return false;
     } else if (options->command == COMMAND_SERVE) {

@@ -181,7 +181,8 @@ void reported_facts_section(std::string* out, const RunView& run) {
   text("Processor", f.processor_model);
   mhz("Clock rate when sent", f.clock_mhz);
   mhz("Highest clock rate", f.max_clock_mhz);
-  if (f.logical_processors > 0) entry(out, "Logical processors", std::to_string(f.logical_processors));
+  if (f.logical_processors > 0)
+    entry(out, "Logical processors", std::to_string(f.logical_processors));
   bytes("Level 1 data cache", f.l1d_cache_bytes);
   bytes("Level 2 cache", f.l2_cache_bytes);
   bytes("Level 3 cache", f.l3_cache_bytes);

@@ -100,7 +100,10 @@ bool parse_machine_facts(const std::string& text, MachineFacts* facts, std::stri
     const json* value = member(object, k.key);
     if (value == nullptr) continue;
     if (!value->is_string() || !fact_text(value->get<std::string>())) {
-      return refuse(k.key, ("a text of one line of at most " + std::to_string(LONGEST_FACT_TEXT) + " bytes").c_str(), reason);
+      return refuse(
+          k.key,
+          ("a text of one line of at most " + std::to_string(LONGEST_FACT_TEXT) + " bytes").c_str(),
+          reason);
     }
     facts->*k.field = value->get<std::string>();
   }

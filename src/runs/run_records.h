@@ -29,8 +29,8 @@ struct NewRun {
   std::string date_taken, model, operating_system, processor;
   std::string name, address, email;  // private: never in a public answer
   std::string verification;          // the verification report, a JSON object
-  bool has_machine_facts;             // the sender sent machine_facts beside the file
-  MachineFacts machine_facts;         // kept apart from the file, the sender's claims
+  bool has_machine_facts;            // the sender sent machine_facts beside the file
+  MachineFacts machine_facts;        // kept apart from the file, the sender's claims
 };
 
 // One run as the public sees it in a list, and (with the file and report) on its own.

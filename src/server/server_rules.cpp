@@ -63,10 +63,11 @@ void refuse_other_methods(httplib::Server* server, const std::string& pattern,
   }
   for (const char* method : ROUTED_METHODS) {
     if (std::find(taken.begin(), taken.end(), method) != taken.end()) continue;
-    add_route(server, method, pattern, [allow, write](const httplib::Request&, httplib::Response& res) {
-      res.set_header("Allow", allow);
-      write(res, 405, "this address takes " + allow + " only");
-    });
+    add_route(server, method, pattern,
+              [allow, write](const httplib::Request&, httplib::Response& res) {
+                res.set_header("Allow", allow);
+                write(res, 405, "this address takes " + allow + " only");
+              });
   }
 }
 

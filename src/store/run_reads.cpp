@@ -135,13 +135,13 @@ StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std
   return one_cell(store, "SELECT withdraw_hash FROM runs WHERE id = $1", id, hash, error);
 }
 
-StoreStatus store_machine_facts(Store* store, int64_t id, MachineFacts* facts,
-                                std::string* error) {
+StoreStatus store_machine_facts(Store* store, int64_t id, MachineFacts* facts, std::string* error) {
   WITH_CONNECTION(lease, store, error);
   DbRows rows;
-  if (db_run(lease.session(),
-             "SELECT " + column_names(MACHINE_FACT_COLUMNS) + " FROM machine_facts WHERE run_id = $1",
-             {int_param(id)}, &rows, error) != DB_OK) {
+  if (db_run(
+          lease.session(),
+          "SELECT " + column_names(MACHINE_FACT_COLUMNS) + " FROM machine_facts WHERE run_id = $1",
+          {int_param(id)}, &rows, error) != DB_OK) {
     return STORE_ERROR;
   }
   *facts = no_machine_facts();

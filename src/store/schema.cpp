@@ -265,9 +265,14 @@ struct SchemaStep {
 };
 
 const SchemaStep STEPS[SCHEMA_VERSION] = {
-    {VERSION_1, nullptr}, {VERSION_2, fill_search_keys},        {VERSION_3, nullptr},
-    {VERSION_4, nullptr}, {VERSION_5, move_files_left_in_runs}, {VERSION_6, hash_public_files},
-    {VERSION_7, nullptr}, {VERSION_8, nullptr},
+    {VERSION_1, nullptr},
+    {VERSION_2, fill_search_keys},
+    {VERSION_3, nullptr},
+    {VERSION_4, nullptr},
+    {VERSION_5, move_files_left_in_runs},
+    {VERSION_6, hash_public_files},
+    {VERSION_7, nullptr},
+    {VERSION_8, nullptr},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

@@ -25,7 +25,8 @@ struct UploadOutcome {
 ** Reads the reply to an upload sent to endpoint. 201 with the strings "url" and
 ** "withdraw_token" is a stored run; 200 with the string "url" and "duplicate": true one already
 ** there. A 4xx or 5xx is a refusal with the reply's "error" string as the reason when it has one
-** (and the wait a Retry-After asks for; a 401 names --token-file); a 3xx a redirect, which an upload does not follow; no
+** (and the wait a Retry-After asks for; a 401 names --token-file); a 3xx a redirect, which an
+*upload does not follow; no
 ** reply at all names endpoint and the failure. Anything else is a reply not understood. The
 ** body is JSON read strictly (a parse error is no reply understood, never an exception).
 */

@@ -86,7 +86,7 @@ int64_t cache_bytes(std::string_view text) {
   const auto count = static_cast<int64_t>(leading_number(size));
   if (size.empty() || count <= 0) return 0;
   const char unit = size.back();
-  return unit == 'K' ? count * BYTES_PER_KIB
+  return unit == 'K'   ? count * BYTES_PER_KIB
          : unit == 'M' ? count * BYTES_PER_KIB * BYTES_PER_KIB
                        : count;
 }
@@ -99,15 +99,19 @@ void read_cpuinfo(const std::string& root, MachineFacts* facts) {
     facts->logical_processors += line_key(line, ':') == "processor" ? 1 : 0;
   }
   const std::string flags(line_value(cpuinfo, "flags", ':'));
-  if (!flags.empty()) facts->hypervisor = (" " + flags + " ").find(" hypervisor ") != std::string::npos;
+  if (!flags.empty())
+    facts->hypervisor = (" " + flags + " ").find(" hypervisor ") != std::string::npos;
 }
 
 void read_caches(const std::string& root, MachineFacts* facts) {
   for (int i = 0; i < MOST_CACHE_INDEXES; ++i) {
     const std::string index = "sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/";
-    const std::string level(trimmed(read_fact_file(root, (index + "level").c_str(), LARGEST_FACT_FILE)));
-    const std::string type(trimmed(read_fact_file(root, (index + "type").c_str(), LARGEST_FACT_FILE)));
-    const int64_t bytes = cache_bytes(read_fact_file(root, (index + "size").c_str(), LARGEST_FACT_FILE));
+    const std::string level(
+        trimmed(read_fact_file(root, (index + "level").c_str(), LARGEST_FACT_FILE)));
+    const std::string type(
+        trimmed(read_fact_file(root, (index + "type").c_str(), LARGEST_FACT_FILE)));
+    const int64_t bytes =
+        cache_bytes(read_fact_file(root, (index + "size").c_str(), LARGEST_FACT_FILE));
     if (level == "1" && type == "Data") facts->l1d_cache_bytes = bytes;
     if (level == "2" && type != "Instruction") facts->l2_cache_bytes = bytes;
     if (level == "3" && type != "Instruction") facts->l3_cache_bytes = bytes;
@@ -119,7 +123,8 @@ std::string os_name(const std::string& root) {
   std::string release = read_fact_file(root, "etc/os-release", LARGEST_FACT_FILE);
   if (release.empty()) release = read_fact_file(root, "usr/lib/os-release", LARGEST_FACT_FILE);
   std::string_view name = line_value(release, "PRETTY_NAME", '=');
-  if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front()) {
+  if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+      name.back() == name.front()) {
     name = name.substr(1, name.size() - 2);
   }
   return fact_text(name);
@@ -136,9 +141,9 @@ MachineFacts read_machine(const std::string& root) {
   facts.kernel = fact_text(read_fact_file(root, "proc/sys/kernel/osrelease", LARGEST_FACT_FILE));
   facts.operating_system = os_name(root);
   const std::string cpufreq = "sys/devices/system/cpu/cpu0/cpufreq/";
-  facts.max_clock_mhz =
-      leading_number(read_fact_file(root, (cpufreq + "cpuinfo_max_freq").c_str(), LARGEST_FACT_FILE)) /
-      KHZ_PER_MHZ;
+  facts.max_clock_mhz = leading_number(read_fact_file(root, (cpufreq + "cpuinfo_max_freq").c_str(),
+                                                      LARGEST_FACT_FILE)) /
+                        KHZ_PER_MHZ;
   facts.governor =
       fact_text(read_fact_file(root, (cpufreq + "scaling_governor").c_str(), LARGEST_FACT_FILE));
   facts.hypervisor_name = fact_text(read_fact_file(root, "sys/hypervisor/type", LARGEST_FACT_FILE));

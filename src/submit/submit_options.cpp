@@ -64,8 +64,10 @@ bool apply_value(void* record, const ValueOption* option, const char* value, std
   SubmitOptions* options = static_cast<SubmitOptions*>(record);
   if (option == &WITHDRAW_OPTION) {
     if (!valid_archive(value) || withdraw_endpoint(value).empty()) {
-      *message = "--withdraw takes the address of a run, such as https://archive.example.org/runs/17, "
-                 "not " + quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES);
+      *message =
+          "--withdraw takes the address of a run, such as https://archive.example.org/runs/17, "
+          "not " +
+          quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES);
       return false;
     }
     options->withdraw = value;

@@ -94,8 +94,8 @@ bool submit_file(const char* path, PostRequest* request, PostFn post, FILE* out,
 // Withdraws the run at options.withdraw with the token in the one file; true when it is gone.
 bool withdraw_run(const SubmitOptions& options, PostFn post, FILE* out, FILE* err) {
   const std::string shown = terminal_text(options.withdraw, SHOWN_REPLY_BYTES);
-  PostRequest request{withdraw_endpoint(options.withdraw), "", "", options.timeout_seconds, "",
-                      true};
+  PostRequest request{
+      withdraw_endpoint(options.withdraw), "", "", options.timeout_seconds, "", true};
   std::string message;
   if (!find_upload_token(options.files[0], nullptr, &request.token, &message)) {
     std::fprintf(err, "%s: not withdrawn: %s\n", shown.c_str(), message.c_str());

@@ -1,5 +1,7 @@
 // The machine facts vant-submit reads from fake file-system trees, as the header's JSON, and the
 // archive's strict reading of that JSON.
+#include "machine_facts.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "machine_facts.h"
 #include "machine_reader.h"
 #include "support.h"
 
@@ -39,7 +40,8 @@ Files whole_machine() {
   return {{"proc/cpuinfo", CPUINFO},
           {"proc/meminfo", "MemTotal:       16384000 kB\nMemFree:         1024 kB\n"},
           {"proc/sys/kernel/osrelease", "6.1.0-18-cloud-amd64\n"},
-          {"etc/os-release", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"},
+          {"etc/os-release",
+           "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"},
           {cache + "index0/level", "1\n"},
           {cache + "index0/type", "Data\n"},
           {cache + "index0/size", "32K\n"},
@@ -118,16 +120,19 @@ TEST(MachineFactsJson, ReadsWhatIsWrittenAndRefusesEachFactOutOfBounds) {
       {R"j({"kernel":"a\nb"})j", R"j("kernel" must be a text of one line of at most 200 bytes)j"},
       {R"j({"governor":")j" + std::string(201, 'g') + R"j("})j",
        R"j("governor" must be a text of one line of at most 200 bytes)j"},
-      {R"j({"clock_mhz":0})j", R"j("clock_mhz" must be a number of MHz above 0 and below 1000000)j"},
+      {R"j({"clock_mhz":0})j",
+       R"j("clock_mhz" must be a number of MHz above 0 and below 1000000)j"},
       {R"j({"max_clock_mhz":"3400"})j",
        R"j("max_clock_mhz" must be a number of MHz above 0 and below 1000000)j"},
       {R"j({"logical_processors":2.5})j",
        R"j("logical_processors" must be a whole number from 1 to 1048576)j"},
-      {R"j({"memory_bytes":-1})j", R"j("memory_bytes" must be a whole number from 1 to 1152921504606846976)j"},
+      {R"j({"memory_bytes":-1})j",
+       R"j("memory_bytes" must be a whole number from 1 to 1152921504606846976)j"},
       {R"j({"l3_cache_bytes":18446744073709551615})j",
        R"j("l3_cache_bytes" must be a whole number from 1 to 1099511627776)j"},
       {R"j({"hypervisor":1})j", R"j("hypervisor" must be true or false)j"},
-      {R"j({"kernel":")j" + std::string(LARGEST_MACHINE_FACTS, 'k') + R"j("})j", "longer than 4096 bytes"},
+      {R"j({"kernel":")j" + std::string(LARGEST_MACHINE_FACTS, 'k') + R"j("})j",
+       "longer than 4096 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 80));

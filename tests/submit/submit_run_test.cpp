@@ -270,8 +270,9 @@ TEST(SubmitWithdraw, DeletesTheRunWithTheTokenFromItsFile) {
     HttpReply reply;
     std::string printed;  // after "URL: not withdrawn: "
   } refusals[] = {
-      {{true, false, 403, R"({"error":"the token is neither this run's withdraw token nor the administrator's"})",
-        "", "", ""},
+      {{true, false, 403,
+        R"({"error":"the token is neither this run's withdraw token nor the administrator's"})", "",
+        "", ""},
        "refused by the archive (HTTP 403): the token is neither this run's withdraw token nor "
        "the administrator's"},
       {{true, false, 404, R"({"error":"no such run"})", "", "", ""},

@@ -66,9 +66,7 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 text("name"),
                 text("address"),
                 text("email"),
-                json_text(report),
-                false,
-                no_machine_facts()};
+                json_text(report)};
 }
 
 // Runs the kernel check within the gate, for sender; status 0 when it agreed.

@@ -27,10 +27,10 @@ struct NewRun {
   double peak_zelts;
   // Texts the list shows and filters on, valid UTF-8.
   std::string date_taken, model, operating_system, processor;
-  std::string name, address, email;  // private: never in a public answer
-  std::string verification;          // the verification report, a JSON object
-  bool has_machine_facts;            // the sender sent machine_facts beside the file
-  MachineFacts machine_facts;        // kept apart from the file, the sender's claims
+  std::string name, address, email;                 // private: never in a public answer
+  std::string verification;                         // the verification report, a JSON object
+  bool has_machine_facts = false;                   // the sender sent machine_facts beside the file
+  MachineFacts machine_facts = no_machine_facts();  // kept apart from the file: claims
 };
 
 // One run as the public sees it in a list, and (with the file and report) on its own.
@@ -59,7 +59,7 @@ struct ListQuery {
   std::string processor_text;  // a part of the processor's text, any case; empty: any
   std::string system_text;     // the same for the operating system
   bool with_hidden;            // for the administrator
-  bool only_hidden;            // the hidden runs alone, for the administrator
+  bool only_hidden = false;    // the hidden runs alone, for the administrator
 };
 
 // The answers that are never public, for the administrator, and whether the run is hidden.

@@ -465,21 +465,19 @@ TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
   }
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 0);
 
-  const std::string
-      facts =
-          R"({"clock_mhz":2200.0,"hypervisor":true,"hypervisor_name":"KVM","kernel":"6.1.0",)"
-          R"("l2_cache_bytes":1048576,"later_fact":[1],"logical_processors":4,"memory_bytes":17179869184,)"
-          R"("operating_system":"Debian GNU/Linux 12 (bookworm)",
-      "processor_model" : "EPYC <7B13> & co"
-})";
+  const std::string facts =
+      R"j({"clock_mhz":2200.0,"hypervisor":true,"hypervisor_name":"KVM","kernel":"6.1.0",)j"
+      R"j("l2_cache_bytes":1048576,"later_fact":[1],"logical_processors":4,)j"
+      R"j("memory_bytes":17179869184,"operating_system":"Debian GNU/Linux 12 (bookworm)",)j"
+      R"j("processor_model":"EPYC <7B13> & co"})j";
   ASSERT_EQ(send(server, "POST", "/api/runs", {{header, facts}}, file).status, 201);
-ASSERT_EQ(upload(server, archive_fixture("two_copies.results")).status, 201);
+  ASSERT_EQ(upload(server, archive_fixture("two_copies.results")).status, 201);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/1").body)["machine_facts"].dump(),
-            R"({"reported_by":"vant-submit","clock_mhz":2200.0,"hypervisor":true,)"
-            R"("hypervisor_name":"KVM","kernel":"6.1.0","l2_cache_bytes":1048576,)"
-            R"("logical_processors":4,"memory_bytes":17179869184,)"
-            R"("operating_system":"Debian GNU/Linux 12 (bookworm)","processor_model":"EPYC <7B13> & co"
-  })");
+            R"j({"reported_by":"vant-submit","clock_mhz":2200.0,"hypervisor":true,)j"
+            R"j("hypervisor_name":"KVM","kernel":"6.1.0","l2_cache_bytes":1048576,)j"
+            R"j("logical_processors":4,"memory_bytes":17179869184,)j"
+            R"j("operating_system":"Debian GNU/Linux 12 (bookworm)",)j"
+            R"j("processor_model":"EPYC <7B13> & co"})j");
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/2").body)["machine_facts"], nullptr);
   EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body.find("KVM"), std::string::npos);
   const std::string page = request(server, "GET", "/runs/1").body;
@@ -498,257 +496,252 @@ ASSERT_EQ(upload(server, archive_fixture("two_copies.results")).status, 201);
       "</dl></section>\n";
   EXPECT_NE(page.find(block), std::string::npos) << page;
   EXPECT_EQ(request(server, "GET", "/runs/2").body.find("Reported by"), std::string::npos);
+}
+
+// A script's view of the API: a method a route does not take is 405 naming those it does; a
+// public read is readable from any site's page, an answer to a credential or a page never is;
+// a figure or text not given is null.
+TEST_P(ServerTest, AnswersMethodsAndOtherSitesAsScriptsExpect) {
+  ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  ASSERT_EQ(
+      upload(server, file_of({"0.0000000200   50000007            1            2        168"}))
+          .status,
+      201);
+  ASSERT_EQ(upload(server, archive_fixture("cluster.results")).status, 201);
+  const struct {
+    const char* method;
+    const char* path;
+    std::string allow;
+  } refused[] = {
+      {"PUT", "/api/runs", "POST, GET, HEAD"},
+      {"DELETE", "/api/runs", "POST, GET, HEAD"},
+      {"POST", "/api/runs/1", "GET, HEAD, DELETE"},
+      {"PATCH", "/api/runs/1/file", "GET, HEAD"},
+      {"OPTIONS", "/api/runs/1/points.csv", "GET, HEAD"},
+      {"GET", "/api/admin/runs/1/hide", "POST"},
+      {"DELETE", "/api/admin/runs/1/show", "POST"},
+      {"DELETE", "/api/admin/hidden", "GET, HEAD"},
+      {"POST", "/api/admin/personal", "GET, HEAD"},
+      {"PUT", "/api/admin/runs/1/file", "GET, HEAD"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(std::string(r.method) + " " + r.path);
+    const Reply reply = request(server, r.method, r.path, "", ADMIN_TOKEN);
+    EXPECT_EQ(reply.status, 405);
+    EXPECT_EQ(reply.allow, r.allow);
+    EXPECT_EQ(reply.body, R"({"error":"this address takes )" + r.allow + R"( only"})");
+  }
+  EXPECT_EQ(request(server, "HEAD", "/api/admin/runs/1/hide").status, 405);
+  EXPECT_EQ(request(server, "PUT", "/api/elsewhere").status, 404);
+
+  const struct {
+    const char* method;
+    const char* path;
+    const char* token;
+    const char* allow_origin;
+  } origins[] = {
+      {"GET", "/api/runs", "", "*"},
+      {"GET", "/api/runs/1", "", "*"},
+      {"GET", "/api/runs/1/file", "", "*"},
+      {"GET", "/api/runs/1/points.csv", "", "*"},
+      {"GET", "/api/runs/99", "", "*"},
+      {"GET", "/api/runs/1", ADMIN_TOKEN, ""},
+      {"GET", "/api/admin/hidden", ADMIN_TOKEN, ""},
+      {"GET", "/api/admin/personal", ADMIN_TOKEN, ""},
+      {"GET", "/api/admin/runs/1/file", ADMIN_TOKEN, ""},
+      {"POST", "/api/runs", "", ""},
+      {"GET", "/", "", ""},
+      {"GET", "/runs/1", "", ""},
+  };
+  for (const auto& o : origins) {
+    SCOPED_TRACE(std::string(o.method) + " " + o.path + " " + o.token);
+    EXPECT_EQ(request(server, o.method, o.path, "", o.token).allow_origin, o.allow_origin);
   }
 
-  // A script's view of the API: a method a route does not take is 405 naming those it does; a
-  // public read is readable from any site's page, an answer to a credential or a page never is;
-  // a figure or text not given is null.
-  TEST_P(ServerTest, AnswersMethodsAndOtherSitesAsScriptsExpect) {
-    ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  const json list = json::parse(request(server, "GET", "/api/runs?order=date&direction=asc").body);
+  EXPECT_EQ(list["runs"][0]["hosts"], nullptr);
+  EXPECT_EQ(list["runs"][0]["date_taken"], nullptr);
+  EXPECT_EQ(list["runs"][1]["hosts"], 2);
+  EXPECT_TRUE(list["runs"][1]["date_taken"].is_string());
+}
+
+// The upload token comes from the variable vant-submit reads too, or from the archive's old name
+// for it when only that is set.
+TEST_P(ServerTest, TakesTheUploadTokenFromEitherVariableName) {
+  const struct {
+    std::map<std::string, std::string> environment;
+    const char* token;
+  } cases[] = {
+      {{{"VANT_UPLOAD_TOKEN", "new-name"}}, "new-name"},
+      {{{"VANT_ARCHIVE_UPLOAD_TOKEN", "old-name"}}, "old-name"},
+      {{{"VANT_UPLOAD_TOKEN", "new-name"}, {"VANT_ARCHIVE_UPLOAD_TOKEN", "old-name"}}, "new-name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    ArchiveServer server(fresh_database(GetParam()), {"--require-upload-token"}, c.environment);
     ASSERT_TRUE(server.listening()) << server.log();
-    ASSERT_EQ(
-        upload(server, file_of({"0.0000000200   50000007            1            2        168"}))
-            .status,
-        201);
-    ASSERT_EQ(upload(server, archive_fixture("cluster.results")).status, 201);
-    const struct {
-      const char* method;
-      const char* path;
-      std::string allow;
-    } refused[] = {
-        {"PUT", "/api/runs", "POST, GET, HEAD"},
-        {"DELETE", "/api/runs", "POST, GET, HEAD"},
-        {"POST", "/api/runs/1", "GET, HEAD, DELETE"},
-        {"PATCH", "/api/runs/1/file", "GET, HEAD"},
-        {"OPTIONS", "/api/runs/1/points.csv", "GET, HEAD"},
-        {"GET", "/api/admin/runs/1/hide", "POST"},
-        {"DELETE", "/api/admin/runs/1/show", "POST"},
-        {"DELETE", "/api/admin/hidden", "GET, HEAD"},
-        {"POST", "/api/admin/personal", "GET, HEAD"},
-        {"PUT", "/api/admin/runs/1/file", "GET, HEAD"},
-    };
-    for (const auto& r : refused) {
-      SCOPED_TRACE(std::string(r.method) + " " + r.path);
-      const Reply reply = request(server, r.method, r.path, "", ADMIN_TOKEN);
-      EXPECT_EQ(reply.status, 405);
-      EXPECT_EQ(reply.allow, r.allow);
-      EXPECT_EQ(reply.body, R"({"error":"this address takes )" + r.allow + R"( only"})");
-    }
-    EXPECT_EQ(request(server, "HEAD", "/api/admin/runs/1/hide").status, 405);
-    EXPECT_EQ(request(server, "PUT", "/api/elsewhere").status, 404);
-
-    const struct {
-      const char* method;
-      const char* path;
-      const char* token;
-      const char* allow_origin;
-    } origins[] = {
-        {"GET", "/api/runs", "", "*"},
-        {"GET", "/api/runs/1", "", "*"},
-        {"GET", "/api/runs/1/file", "", "*"},
-        {"GET", "/api/runs/1/points.csv", "", "*"},
-        {"GET", "/api/runs/99", "", "*"},
-        {"GET", "/api/runs/1", ADMIN_TOKEN, ""},
-        {"GET", "/api/admin/hidden", ADMIN_TOKEN, ""},
-        {"GET", "/api/admin/personal", ADMIN_TOKEN, ""},
-        {"GET", "/api/admin/runs/1/file", ADMIN_TOKEN, ""},
-        {"POST", "/api/runs", "", ""},
-        {"GET", "/", "", ""},
-        {"GET", "/runs/1", "", ""},
-    };
-    for (const auto& o : origins) {
-      SCOPED_TRACE(std::string(o.method) + " " + o.path + " " + o.token);
-      EXPECT_EQ(request(server, o.method, o.path, "", o.token).allow_origin, o.allow_origin);
-    }
-
-    const json list =
-        json::parse(request(server, "GET", "/api/runs?order=date&direction=asc").body);
-    EXPECT_EQ(list["runs"][0]["hosts"], nullptr);
-    EXPECT_EQ(list["runs"][0]["date_taken"], nullptr);
-    EXPECT_EQ(list["runs"][1]["hosts"], 2);
-    EXPECT_TRUE(list["runs"][1]["date_taken"].is_string());
+    EXPECT_EQ(upload(server, archive_fixture("one_copy.results"), "old-name").status,
+              std::string(c.token) == "old-name" ? 201 : 401);
+    EXPECT_EQ(upload(server, archive_fixture("two_copies.results"), c.token).status, 201);
   }
+}
 
-  // The upload token comes from the variable vant-submit reads too, or from the archive's old name
-  // for it when only that is set.
-  TEST_P(ServerTest, TakesTheUploadTokenFromEitherVariableName) {
-    const struct {
-      std::map<std::string, std::string> environment;
-      const char* token;
-    } cases[] = {
-        {{{"VANT_UPLOAD_TOKEN", "new-name"}}, "new-name"},
-        {{{"VANT_ARCHIVE_UPLOAD_TOKEN", "old-name"}}, "old-name"},
-        {{{"VANT_UPLOAD_TOKEN", "new-name"}, {"VANT_ARCHIVE_UPLOAD_TOKEN", "old-name"}},
-         "new-name"},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.token);
-      ArchiveServer server(fresh_database(GetParam()), {"--require-upload-token"}, c.environment);
-      ASSERT_TRUE(server.listening()) << server.log();
-      EXPECT_EQ(upload(server, archive_fixture("one_copy.results"), "old-name").status,
-                std::string(c.token) == "old-name" ? 201 : 401);
-      EXPECT_EQ(upload(server, archive_fixture("two_copies.results"), c.token).status, 201);
-    }
-  }
-
-  // SIGKILL in the middle of a burst of uploads: every acknowledged run is served after a
-  // restart, whole, and no run is served half.
-  TEST_P(ServerTest, LosesNoAcknowledgedRunWhenKilled) {
-    std::vector<std::string> files;
-    for (int n = 0; n < 400; ++n) files.push_back(variant(n));
-    std::mutex mutex;
-    std::vector<std::pair<int64_t, int>> acknowledged;  // run id, file
-    {
-      ArchiveServer server(target_);
-      ASSERT_TRUE(server.listening()) << server.log();
-      std::atomic<int> next{0};
-      std::vector<std::thread> clients;
-      for (int c = 0; c < 6; ++c) {  // each from an address of its own, as clients are
-        clients.emplace_back([&, c] {
-          const std::string source = "127.0.0." + std::to_string(c + 2);
-          for (int n = next++; n < static_cast<int>(files.size()); n = next++) {
-            const Reply reply = upload(server, files[n], "", source);
-            if (reply.status == 0) return;  // the server is gone
-            if (reply.status == 201) {
-              std::lock_guard<std::mutex> lock(mutex);
-              acknowledged.emplace_back(json::parse(reply.body)["id"].get<int64_t>(), n);
-            }
+// SIGKILL in the middle of a burst of uploads: every acknowledged run is served after a
+// restart, whole, and no run is served half.
+TEST_P(ServerTest, LosesNoAcknowledgedRunWhenKilled) {
+  std::vector<std::string> files;
+  for (int n = 0; n < 400; ++n) files.push_back(variant(n));
+  std::mutex mutex;
+  std::vector<std::pair<int64_t, int>> acknowledged;  // run id, file
+  {
+    ArchiveServer server(target_);
+    ASSERT_TRUE(server.listening()) << server.log();
+    std::atomic<int> next{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {  // each from an address of its own, as clients are
+      clients.emplace_back([&, c] {
+        const std::string source = "127.0.0." + std::to_string(c + 2);
+        for (int n = next++; n < static_cast<int>(files.size()); n = next++) {
+          const Reply reply = upload(server, files[n], "", source);
+          if (reply.status == 0) return;  // the server is gone
+          if (reply.status == 201) {
+            std::lock_guard<std::mutex> lock(mutex);
+            acknowledged.emplace_back(json::parse(reply.body)["id"].get<int64_t>(), n);
           }
-        });
-      }
-      while (true) {
-        {
-          std::lock_guard<std::mutex> lock(mutex);
-          if (acknowledged.size() >= 30) break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      });
+    }
+    while (true) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (acknowledged.size() >= 30) break;
       }
-      server.stop(SIGKILL);
-      for (std::thread& client : clients) client.join();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ArchiveServer restarted(target_);
-    ASSERT_TRUE(restarted.listening()) << restarted.log();
-    for (const auto& [id, n] : acknowledged) {
-      const Reply file = request(restarted, "GET", "/api/runs/" + std::to_string(id) + "/file");
-      ASSERT_EQ(file.status, 200) << "run " << id;
-      ResultsData sent;
-      ParseError error;
-      ASSERT_TRUE(parse_results(files[n].data(), files[n].size(), &sent, &error));
-      EXPECT_EQ(file.body, public_file(files[n], &sent));
+    server.stop(SIGKILL);
+    for (std::thread& client : clients) client.join();
+  }
+  ArchiveServer restarted(target_);
+  ASSERT_TRUE(restarted.listening()) << restarted.log();
+  for (const auto& [id, n] : acknowledged) {
+    const Reply file = request(restarted, "GET", "/api/runs/" + std::to_string(id) + "/file");
+    ASSERT_EQ(file.status, 200) << "run " << id;
+    ResultsData sent;
+    ParseError error;
+    ASSERT_TRUE(parse_results(files[n].data(), files[n].size(), &sent, &error));
+    EXPECT_EQ(file.body, public_file(files[n], &sent));
+  }
+  const json list = json::parse(request(restarted, "GET", "/api/runs?limit=500").body);
+  EXPECT_GE(list["total"].get<size_t>(), acknowledged.size());
+  for (const json& run : list["runs"]) {  // acknowledged or not, each run is whole
+    const Reply file = request(restarted, "GET",
+                               "/api/runs/" + std::to_string(run["id"].get<int64_t>()) + "/file");
+    EXPECT_EQ(lines_of(file.body).size(), 109u);
+  }
+}
+
+// Everything the reader's fuzzing keeps, and every fixture, through the real server: an answer
+// in JSON for each, and the server still serving afterwards.
+TEST_P(ServerTest, AnswersEveryCorpusFile) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  int sent = 0;
+  for (const char* folder :
+       {READER_CORPUS_DIR, DIALOGUE_CORPUS_DIR, PLOT_DATA_DIR, ARCHIVE_DATA_DIR}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      const Reply reply = upload(server, read_file(entry.path()));
+      ASSERT_TRUE(reply.status == 201 || reply.status == 200 || reply.status == 422)
+          << entry.path() << ": " << reply.status;
+      EXPECT_TRUE(json::accept(reply.body)) << entry.path();
+      ++sent;
     }
-    const json list = json::parse(request(restarted, "GET", "/api/runs?limit=500").body);
-    EXPECT_GE(list["total"].get<size_t>(), acknowledged.size());
-    for (const json& run : list["runs"]) {  // acknowledged or not, each run is whole
-      const Reply file = request(restarted, "GET",
-                                 "/api/runs/" + std::to_string(run["id"].get<int64_t>()) + "/file");
-      EXPECT_EQ(lines_of(file.body).size(), 109u);
-    }
   }
+  EXPECT_GT(sent, 20);
+  EXPECT_EQ(request(server, "GET", "/api/runs/0").status, 404);
+  EXPECT_EQ(request(server, "GET", "/api/runs?limit=0").body,
+            "{\"error\":\"bad value for limit\"}");
+  EXPECT_EQ(request(server, "GET", "/api/runs?colour=red").body,
+            "{\"error\":\"unknown parameter \\\"colour\\\"\"}");
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 4);
+}
 
-  // Everything the reader's fuzzing keeps, and every fixture, through the real server: an answer
-  // in JSON for each, and the server still serving afterwards.
-  TEST_P(ServerTest, AnswersEveryCorpusFile) {
-    ArchiveServer server(target_);
-    ASSERT_TRUE(server.listening()) << server.log();
-    int sent = 0;
-    for (const char* folder :
-         {READER_CORPUS_DIR, DIALOGUE_CORPUS_DIR, PLOT_DATA_DIR, ARCHIVE_DATA_DIR}) {
-      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        const Reply reply = upload(server, read_file(entry.path()));
-        ASSERT_TRUE(reply.status == 201 || reply.status == 200 || reply.status == 422)
-            << entry.path() << ": " << reply.status;
-        EXPECT_TRUE(json::accept(reply.body)) << entry.path();
-        ++sent;
-      }
-    }
-    EXPECT_GT(sent, 20);
-    EXPECT_EQ(request(server, "GET", "/api/runs/0").status, 404);
-    EXPECT_EQ(request(server, "GET", "/api/runs?limit=0").body,
-              "{\"error\":\"bad value for limit\"}");
-    EXPECT_EQ(request(server, "GET", "/api/runs?colour=red").body,
-              "{\"error\":\"unknown parameter \\\"colour\\\"\"}");
-    EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 4);
-  }
+// A whole sped-up run of the built benchmark, sent as it left the program.
+TEST_P(ServerTest, TakesAFreshRunOfTheBenchmark) {
+  const std::string folder = scratch_folder();
+  const RunOutcome run =
+      run_program(folder, {"2048\ny\nTester\n1 Road\nTown\nST\nLand\nt@example.org\n"
+                           "2026-12-14\nBox\nLinux\nCPU\n1\n1\n1\n1\n"});
+  ASSERT_EQ(run.exit_status, 0) << run.console;
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const Reply reply = upload(server, read_file(folder + "/VANT.results"));
+  EXPECT_EQ(reply.status, 201) << reply.body;
+}
 
-  // A whole sped-up run of the built benchmark, sent as it left the program.
-  TEST_P(ServerTest, TakesAFreshRunOfTheBenchmark) {
-    const std::string folder = scratch_folder();
-    const RunOutcome run =
-        run_program(folder, {"2048\ny\nTester\n1 Road\nTown\nST\nLand\nt@example.org\n"
-                             "2026-12-14\nBox\nLinux\nCPU\n1\n1\n1\n1\n"});
-    ASSERT_EQ(run.exit_status, 0) << run.console;
-    ArchiveServer server(target_);
-    ASSERT_TRUE(server.listening()) << server.log();
-    const Reply reply = upload(server, read_file(folder + "/VANT.results"));
-    EXPECT_EQ(reply.status, 201) << reply.body;
-  }
+// A verification larger than the budget is refused at once, not queued behind others.
+TEST_P(ServerTest, RefusesWhatItsVerificationBudgetCannotHold) {
+  ArchiveServer server(target_, {"--verify-memory", "16"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const Reply reply = upload(server, plot_fixture("machine.results"));
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_EQ(reply.body,
+            "{\"error\":\"verifying counts up to 611793 needs 57 MiB, more than this "
+            "archive's verification budget of 16 MiB\"}");
+  EXPECT_EQ(upload(server, archive_fixture("one_copy.results")).status, 201);  // small ones pass
+}
 
-  // A verification larger than the budget is refused at once, not queued behind others.
-  TEST_P(ServerTest, RefusesWhatItsVerificationBudgetCannotHold) {
-    ArchiveServer server(target_, {"--verify-memory", "16"});
-    ASSERT_TRUE(server.listening()) << server.log();
-    const Reply reply = upload(server, plot_fixture("machine.results"));
-    EXPECT_EQ(reply.status, 503);
-    EXPECT_EQ(reply.body,
-              "{\"error\":\"verifying counts up to 611793 needs 57 MiB, more than this "
-              "archive's verification budget of 16 MiB\"}");
-    EXPECT_EQ(upload(server, archive_fixture("one_copy.results")).status, 201);  // small ones pass
-  }
+namespace {
+RunOutcome submit(const std::string& folder, const std::vector<std::string>& arguments) {
+  return run_program(folder, RunSetup{"", 0, arguments, VANT_SUBMIT_BINARY, true});
+}
+}  // namespace
 
-  namespace {
-  RunOutcome submit(const std::string& folder, const std::vector<std::string>& arguments) {
-    return run_program(folder, RunSetup{"", 0, arguments, VANT_SUBMIT_BINARY, true});
-  }
-  }  // namespace
+// The real client against the real server: a run stored, then found again, a forgery refused
+// with the archive's own reason, and the stored run the same through the API.
+TEST_P(ServerTest, TakesRunsFromVantSubmit) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string folder = scratch_folder();
+  std::ofstream(folder + "/VANT.results", std::ios::binary)
+      << archive_fixture("two_copies.results");
+  std::ofstream(folder + "/forged.results", std::ios::binary)
+      << kernel_forgery(plot_fixture("machine.results"));
+  const RunOutcome sent = submit(folder, {"--to", server.url(), "VANT.results"});
+  EXPECT_EQ(sent.exit_status, 0) << sent.errors;
+  const std::string url = json::parse(request(server, "GET", "/api/runs/1").body)["url"];
+  EXPECT_EQ(sent.console.substr(0, sent.console.find('\n') + 1),
+            "VANT.results: stored at " + url + "\n");
+  const RunOutcome again = submit(folder, {"--to", server.url(), "VANT.results", "forged.results"});
+  EXPECT_EQ(again.exit_status, 1);
+  EXPECT_EQ(again.console, "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
+  EXPECT_EQ(again.errors,
+            "forged.results: refused by the archive (HTTP 422): line 10: quality 173688 at count "
+            "173913 is not what the benchmark's kernel computes\n");
+  const json run = json::parse(request(server, "GET", "/api/runs/1").body);
+  EXPECT_EQ(run["copies"], 2);
+  EXPECT_EQ(run["machine_facts"]["reported_by"], "vant-submit");  // this machine's, read from /
+  EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body,
+            with_answers(archive_fixture("two_copies.results"), "", ", , , France", ""));
 
-  // The real client against the real server: a run stored, then found again, a forgery refused
-  // with the archive's own reason, and the stored run the same through the API.
-  TEST_P(ServerTest, TakesRunsFromVantSubmit) {
-    ArchiveServer server(target_);
-    ASSERT_TRUE(server.listening()) << server.log();
-    const std::string folder = scratch_folder();
-    std::ofstream(folder + "/VANT.results", std::ios::binary)
-        << archive_fixture("two_copies.results");
-    std::ofstream(folder + "/forged.results", std::ios::binary)
-        << kernel_forgery(plot_fixture("machine.results"));
-    const RunOutcome sent = submit(folder, {"--to", server.url(), "VANT.results"});
-    EXPECT_EQ(sent.exit_status, 0) << sent.errors;
-    const std::string url = json::parse(request(server, "GET", "/api/runs/1").body)["url"];
-    EXPECT_EQ(sent.console.substr(0, sent.console.find('\n') + 1),
-              "VANT.results: stored at " + url + "\n");
-    const RunOutcome again =
-        submit(folder, {"--to", server.url(), "VANT.results", "forged.results"});
-    EXPECT_EQ(again.exit_status, 1);
-    EXPECT_EQ(again.console,
-              "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
-    EXPECT_EQ(again.errors,
-              "forged.results: refused by the archive (HTTP 422): line 10: quality 173688 at count "
-              "173913 is not what the benchmark's kernel computes\n");
-    const json run = json::parse(request(server, "GET", "/api/runs/1").body);
-    EXPECT_EQ(run["copies"], 2);
-    EXPECT_EQ(run["machine_facts"]["reported_by"], "vant-submit");  // this machine's, read from /
-    EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body,
-              with_answers(archive_fixture("two_copies.results"), "", ", , , France", ""));
+  // The token it printed, kept in a file, withdraws the run; sent again without the facts, the
+  // file is a new run without them.
+  const std::string marker = "withdraw token ";
+  std::ofstream(folder + "/withdraw-token")
+      << sent.console.substr(sent.console.find(marker) + marker.size(), 64) << "\n";
+  const RunOutcome withdrawn = submit(folder, {"--withdraw", url, "withdraw-token"});
+  EXPECT_EQ(withdrawn.exit_status, 0) << withdrawn.errors;
+  EXPECT_EQ(withdrawn.console, url + ": withdrawn\n");
+  EXPECT_EQ(request(server, "GET", "/api/runs/1").status, 404);
+  EXPECT_EQ(submit(folder, {"--withdraw", url, "withdraw-token"}).errors,
+            url + ": not withdrawn: refused by the archive (HTTP 404): no such run\n");
+  EXPECT_EQ(
+      submit(folder, {"--to", server.url(), "--no-machine-facts", "VANT.results"}).exit_status, 0);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/2").body)["machine_facts"], nullptr);
+}
 
-    // The token it printed, kept in a file, withdraws the run; sent again without the facts, the
-    // file is a new run without them.
-    const std::string marker = "withdraw token ";
-    std::ofstream(folder + "/withdraw-token")
-        << sent.console.substr(sent.console.find(marker) + marker.size(), 64) << "\n";
-    const RunOutcome withdrawn = submit(folder, {"--withdraw", url, "withdraw-token"});
-    EXPECT_EQ(withdrawn.exit_status, 0) << withdrawn.errors;
-    EXPECT_EQ(withdrawn.console, url + ": withdrawn\n");
-    EXPECT_EQ(request(server, "GET", "/api/runs/1").status, 404);
-    EXPECT_EQ(submit(folder, {"--withdraw", url, "withdraw-token"}).errors,
-              url + ": not withdrawn: refused by the archive (HTTP 404): no such run\n");
-    EXPECT_EQ(
-        submit(folder, {"--to", server.url(), "--no-machine-facts", "VANT.results"}).exit_status,
-        0);
-    EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/2").body)["machine_facts"], nullptr);
-  }
-
-  INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES),
-                           [](const testing::TestParamInfo<Backend>& info) {
-                             return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                           });
+INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES),
+                         [](const testing::TestParamInfo<Backend>& info) {
+                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
+                         });

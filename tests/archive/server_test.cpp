@@ -472,8 +472,10 @@ TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
       R"j("processor_model":"EPYC <7B13> & co"})j";
   ASSERT_EQ(send(server, "POST", "/api/runs", {{header, facts}}, file).status, 201);
   ASSERT_EQ(upload(server, archive_fixture("two_copies.results")).status, 201);
-  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/1").body)["machine_facts"].dump(),
-            R"j({"reported_by":"vant-submit","clock_mhz":2200.0,"hypervisor":true,)j"
+  const std::string run = request(server, "GET", "/api/runs/1").body;
+  EXPECT_EQ(run.substr(run.find("\"machine_facts\":") + 16,
+                       run.find(",\"file_url\"") - run.find("\"machine_facts\":") - 16),
+            R"j({"reported_by":"vant-submit","clock_mhz":2200,"hypervisor":true,)j"
             R"j("hypervisor_name":"KVM","kernel":"6.1.0","l2_cache_bytes":1048576,)j"
             R"j("logical_processors":4,"memory_bytes":17179869184,)j"
             R"j("operating_system":"Debian GNU/Linux 12 (bookworm)",)j"
@@ -488,8 +490,8 @@ TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
       "<dt>Processor</dt><dd>EPYC &lt;7B13&gt; &amp; co</dd>\n"
       "<dt>Clock rate when sent</dt><dd>2,200 MHz</dd>\n"
       "<dt>Logical processors</dt><dd>4</dd>\n"
-      "<dt>Level 2 cache</dt><dd>1.0 MiB</dd>\n"
-      "<dt>Memory</dt><dd>16.0 GiB</dd>\n"
+      "<dt>Level 2 cache</dt><dd>1 MiB</dd>\n"
+      "<dt>Memory</dt><dd>16 GiB</dd>\n"
       "<dt>Operating system</dt><dd>Debian GNU/Linux 12 (bookworm)</dd>\n"
       "<dt>Kernel</dt><dd>6.1.0</dd>\n"
       "<dt>Hypervisor</dt><dd>yes (KVM)</dd>\n"
@@ -509,6 +511,7 @@ TEST_P(ServerTest, AnswersMethodsAndOtherSitesAsScriptsExpect) {
           .status,
       201);
   ASSERT_EQ(upload(server, archive_fixture("cluster.results")).status, 201);
+  ASSERT_EQ(upload(server, plot_fixture("machine.results")).status, 201);
   const struct {
     const char* method;
     const char* path;
@@ -562,8 +565,9 @@ TEST_P(ServerTest, AnswersMethodsAndOtherSitesAsScriptsExpect) {
   const json list = json::parse(request(server, "GET", "/api/runs?order=date&direction=asc").body);
   EXPECT_EQ(list["runs"][0]["hosts"], nullptr);
   EXPECT_EQ(list["runs"][0]["date_taken"], nullptr);
-  EXPECT_EQ(list["runs"][1]["hosts"], 2);
-  EXPECT_TRUE(list["runs"][1]["date_taken"].is_string());
+  EXPECT_EQ(list["runs"][1]["hosts"], 1);
+  EXPECT_EQ(list["runs"][2]["hosts"], nullptr);
+  EXPECT_TRUE(list["runs"][2]["date_taken"].is_string());
 }
 
 // The upload token comes from the variable vant-submit reads too, or from the archive's old name

@@ -19,6 +19,8 @@ struct RunView {
   bool verification_read;  // false when the stored report could not be read
   VerifyReport verification;
   RunStanding standing;  // where it stands among the runs and its group, and its marks
+  bool has_machine_facts;  // vant-submit sent the machine's facts beside the file
+  MachineFacts machine_facts;
 };
 
 // A page of the leaderboard: the runs shown, how many match in all, and the query that chose

@@ -57,7 +57,9 @@ ListFilter list_filter(const ListQuery* q) {
     filter.filters_runs = filter.filters_runs || !leads_indexes(column);
   };
   const char* const FINDS_KEY = "IN (SELECT id FROM search_keys WHERE key LIKE $? ESCAPE '\\')";
-  if (!q->with_hidden) {
+  if (q->only_hidden) {
+    add("hidden", "= $?", int_param(1));
+  } else if (!q->with_hidden) {
     add("hidden", "= $?", int_param(0));
     add("implausible", "= $?", int_param(q->implausible ? 1 : 0));
   }

@@ -177,6 +177,26 @@ const char* const VERSION_7[] = {
     "CREATE INDEX runs_by_group ON runs (group_key, hidden, implausible, net_zelts, id)",
     nullptr};
 
+// The facts vant-submit read on the machine, kept apart from the file as the sender's claims: at
+// most one row a run, gone with it.
+const char* const VERSION_8[] = {
+    "CREATE TABLE machine_facts ("
+    " run_id @INT PRIMARY KEY REFERENCES runs (id) ON DELETE CASCADE,"
+    " processor_model TEXT NOT NULL,"
+    " clock_mhz @REAL NOT NULL,"
+    " max_clock_mhz @REAL NOT NULL,"
+    " logical_processors @INT NOT NULL,"
+    " l1d_cache_bytes @INT NOT NULL,"
+    " l2_cache_bytes @INT NOT NULL,"
+    " l3_cache_bytes @INT NOT NULL,"
+    " memory_bytes @INT NOT NULL,"
+    " operating_system TEXT NOT NULL,"
+    " kernel TEXT NOT NULL,"
+    " hypervisor @INT NOT NULL,"
+    " hypervisor_name TEXT NOT NULL,"
+    " governor TEXT NOT NULL)",
+    nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -347,6 +367,7 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_5, move_files_left_in_runs},
     {VERSION_6, hash_public_files},
     {VERSION_7, mark_stored_runs},
+    {VERSION_8, nullptr},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

@@ -230,7 +230,7 @@ class Pages(unittest.TestCase):
 
     def test_run_page_shows_the_chart_and_every_point(self):
         self.visit("/runs/%d" % RUNS["machine"])
-        charts = DRIVER.find_elements(By.CSS_SELECTOR, "figure.chart svg")
+        charts = DRIVER.find_elements(By.CSS_SELECTOR, "figure.chart:not(.group-chart) svg")
         self.assertEqual(len(charts), 1)
         self.assertEqual(len(charts[0].find_elements(By.TAG_NAME, "polyline")), 1)
         self.assertGreater(charts[0].size["width"], 600)  # drawn, not an empty box
@@ -244,6 +244,39 @@ class Pages(unittest.TestCase):
         links = [a.get_attribute("href") for a in DRIVER.find_elements(By.CSS_SELECTOR, "p.links a")]
         status, body, _ = ARCHIVE.request(links[0][len(ARCHIVE.url):])  # the results file
         self.assertEqual((status, data_lines(body.decode())), (200, shown))
+
+    def test_every_page_says_what_was_checked_and_links_to_the_explanation(self):
+        run = "/runs/%d" % RUNS["machine"]
+        for path in ["/", run, "/compare?run=%d&run=%d" % (RUNS["machine"], RUNS["cluster"]),
+                     "/about", "/runs/999"]:
+            DRIVER.get(ARCHIVE.url + path)
+            body = DRIVER.find_element(By.TAG_NAME, "body").text
+            self.assertNotIn("verified", body.lower(), path)
+            footer = DRIVER.find_element(By.TAG_NAME, "footer")
+            self.assertIn("Its times, and the ZELTS and net figures that follow from them",
+                          footer.text, path)
+            self.assertEqual(footer.find_element(By.TAG_NAME, "a").get_attribute("href"),
+                             ARCHIVE.url + "/about#checked", path)
+        DRIVER.get_log("browser")  # the refusal's own status, reported as a failed load
+        # Each row's mark leads to what it means; the bar's link to the whole page.
+        self.visit("/")
+        marks = DRIVER.find_elements(By.CSS_SELECTOR, "table.runs td.marks a.badge")
+        self.assertEqual({m.text for m in marks}, {"work checked"})
+        self.submit(marks[0])
+        self.assertEqual(DRIVER.current_url, ARCHIVE.url + "/about#checked")
+        section = DRIVER.find_element(By.ID, "checked")
+        self.assertTrue(section.is_displayed())
+        self.assertIn("the work was done", section.text)
+        self.visit(run)
+        self.submit(DRIVER.find_element(By.LINK_TEXT, "About"))
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "What the figures mean")
+        self.assertIn("The times are the sender's word",
+                      DRIVER.find_element(By.ID, "as-sent").text)
+        # A run's page says where it stands (a run the archive has not ranked says so).
+        self.visit(run)
+        stands = DRIVER.find_element(By.CSS_SELECTOR, "section.stands")
+        self.assertEqual(stands.find_element(By.TAG_NAME, "h2").text, "Where it stands")
+        self.assertTrue(stands.find_element(By.CSS_SELECTOR, "p.standing").text)
 
     def test_compare_form_overlays_the_two_runs_checked(self):
         self.visit("/")
@@ -339,7 +372,7 @@ class Pages(unittest.TestCase):
                  "/compare?run=%d&run=%d&run=%d" % (RUNS["machine"], RUNS["two_copies"],
                                                     RUNS["cluster"]),
                  "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
-                 "/runs/999", "/?copies=x"]
+                 "/runs/999", "/?copies=x", "/about"]
         for path in paths:
             _, body, headers = ARCHIVE.request(path)
             self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8", path)

@@ -11,8 +11,8 @@ namespace {
 // The fewest runs a group's chart shows: one run alone is no distribution.
 constexpr size_t CHART_FEWEST_RUNS = 2;
 
-// How a mark kind reads: its name on a run's page, its badge in a list, and its section on the
-// page that explains the marks.
+// How a mark kind reads: its name on a run's page (in lower case, to stand in a sentence), its
+// badge in a list, and its section on the page that explains the marks.
 struct MarkText {
   const char* name;
   const char* badge;
@@ -22,15 +22,15 @@ struct MarkText {
 MarkText mark_text(MarkKind kind) {
   switch (kind) {
     case MARK_UNUSUAL:
-      return {"Unusual for its processor", "unusual", "mark-unusual"};
+      return {"unusual for its processor", "unusual", "mark-unusual"};
     case MARK_NOISY:
-      return {"Noisy", "noisy", "mark-noisy"};
+      return {"noisy", "noisy", "mark-noisy"};
     case MARK_TOO_FAST:
-      return {"Faster than the kernel can go", "too fast", "mark-too-fast"};
+      return {"faster than the kernel can go", "too fast", "mark-too-fast"};
     case MARK_CONTRADICTED:
-      return {"Copies or ranks contradicted", "contradicted", "mark-contradicted"};
+      return {"copies or ranks contradicted", "contradicted", "mark-contradicted"};
   }
-  return {"Marked", "marked", "marks"};
+  return {"marked", "marked", "marks"};
 }
 
 // Appends a badge linking to the section that explains it: "bad" for what takes a run out of
@@ -63,11 +63,16 @@ std::string group_runs(const RunStanding& standing) {
 void place(std::string* out, const RunStanding& standing) {
   *out += "<p class=\"standing\">";
   if (standing.rank_all == 0) {
-    bool implausible = false;
-    for (const RunMark& mark : standing.marks) implausible |= mark.implausible && !mark.cleared;
-    *out += implausible ? "<strong>Not ranked:</strong> its figures are implausible (see its "
-                          "marks below), so it is left out of the ranking and of its group."
-                        : "<strong>Not ranked</strong> yet.";
+    std::string why;
+    for (const RunMark& mark : standing.marks) {
+      if (!mark.implausible || mark.cleared) continue;
+      why += why.empty() ? "" : ", ";
+      why += mark_text(mark.kind).name;
+    }
+    *out += why.empty() ? "<strong>Not ranked</strong> yet."
+                        : "<strong>Not ranked:</strong> " + why +
+                              " (see its marks below), so it is left out of the ranking and of "
+                              "its group.";
     *out += "</p>\n";
     return;
   }
@@ -75,8 +80,8 @@ void place(std::string* out, const RunStanding& standing) {
     *out += "<strong>The only</strong> ";
     html_text(out, standing.group_name.empty() ? "run with no processor given"
                                                : standing.group_name + " run");
-    *out += " here";
-  } else {
+    *out += " here \xC2\xB7 ";
+  } else if (standing.rank_group > 0) {
     *out += "<strong>";
     ordinal_number(out, standing.rank_group);
     *out += " of " + std::to_string(standing.of_group) + "</strong> ";
@@ -85,9 +90,8 @@ void place(std::string* out, const RunStanding& standing) {
     ordinal_number(out, static_cast<int64_t>(std::lround(standing.percentile_group)));
     *out += " <a href=\"";
     about_address(out, "ranks");
-    *out += "\">percentile</a>)";
+    *out += "\">percentile</a>) \xC2\xB7 ";
   }
-  *out += " \xC2\xB7 ";
   ordinal_number(out, standing.rank_all);
   *out += " of ";
   grouped_number(out, static_cast<double>(standing.of_all));

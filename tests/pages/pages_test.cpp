@@ -251,6 +251,9 @@ TEST(RunPage, ListsEveryPointAndDrawsTheChartInline) {
 TEST(RunPage, SaysWhereTheRunStandsOrWhyItIsNotRanked) {
   RunMark cleared = mark(MARK_TOO_FAST, true, 0.4, 0.9, "in-cache rate too high");
   cleared.cleared = true;
+  const std::vector<RunMark> out_of_ranking = {mark(MARK_TOO_FAST, true, 0.4, 0.9, ""),
+                                               mark(MARK_NOISY, false, 2, 1, ""),
+                                               mark(MARK_CONTRADICTED, true, 4, 1, "")};
   const struct {
     RunStanding standing;
     const char* line;
@@ -265,9 +268,10 @@ TEST(RunPage, SaysWhereTheRunStandsOrWhyItIsNotRanked) {
       {{2, 3, "", "", 2, 3, 66.7, {}, {}},
        "<strong>2nd of 3</strong> runs with no processor given (67th <a "
        "href=\"/about#ranks\">percentile</a>) \xC2\xB7 2nd of 3 public runs, by net ZELTS."},
-      {{0, 3, "x", "X", 0, 2, 0, {}, {mark(MARK_TOO_FAST, true, 0.4, 0.9, "too high")}},
-       "<strong>Not ranked:</strong> its figures are implausible (see its marks below), so it is "
-       "left out of the ranking and of its group."},
+      {{0, 3, "x", "X", 0, 2, 0, {}, out_of_ranking},
+       "<strong>Not ranked:</strong> faster than the kernel can go, copies or ranks contradicted "
+       "(see its marks below), so it is left out of the ranking and of its group."},
+      {{5, 9, "", "", 0, 0, 0, {}, {}}, "5th of 9 public runs, by net ZELTS."},
       {{0, 0, "x", "X", 0, 0, 0, {}, {cleared}}, "<strong>Not ranked</strong> yet."},
   };
   for (const auto& c : cases) {
@@ -296,16 +300,16 @@ TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
   EXPECT_EQ(
       fragment(run_page(view), "<ul class=\"marks\">", "</ul>"),
       "<ul class=\"marks\">\n"
-      "<li><a class=\"badge bad\" href=\"/about#mark-too-fast\">Faster than the kernel can "
+      "<li><a class=\"badge bad\" href=\"/about#mark-too-fast\">faster than the kernel can "
       "go</a> needs 1.5 cycles &lt;per&gt; subinterval at 3000 MHz <span class=\"figure\">(figure "
       "1.50, bound 3.20)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
-      "<li class=\"cleared\"><a class=\"badge cleared\" href=\"/about#mark-noisy\">Noisy</a> "
+      "<li class=\"cleared\"><a class=\"badge cleared\" href=\"/about#mark-noisy\">noisy</a> "
       "rates jump by 31% <span class=\"figure\">(figure 0.310, bound 0.120)</span> <em>Cleared "
       "by ops &lt;on call&gt; on 2026-12-14 13:05 UTC after checking the run.</em></li>\n"
-      "<li><a class=\"badge warn\" href=\"/about#mark-unusual\">Unusual for its processor</a> "
+      "<li><a class=\"badge warn\" href=\"/about#mark-unusual\">unusual for its processor</a> "
       "net figure far above the group&#39;s median <span class=\"figure\">(figure 2.04 "
       "billion, bound 1.60 billion)</span></li>\n"
-      "<li><a class=\"badge bad\" href=\"/about#mark-contradicted\">Copies or ranks "
+      "<li><a class=\"badge bad\" href=\"/about#mark-contradicted\">copies or ranks "
       "contradicted</a> claims 64 copies; its header says 1 <span class=\"figure\">(figure "
       "64.0, bound 1.00)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
       "</ul>");

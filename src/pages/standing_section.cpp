@@ -53,7 +53,14 @@ void mark_badge(std::string* out, const RunMark& mark, const char* text) {
         text, mark_text(mark.kind).section);
 }
 
-// "the NAME runs", or "runs with no processor given" for the group of those without one.
+// A count with its thousands grouped: "12,000".
+std::string grouped(int64_t count) {
+  std::string text;
+  grouped_number(&text, static_cast<double>(count));
+  return text;
+}
+
+// "NAME runs", or "runs with no processor given" for the group of those without one.
 std::string group_runs(const RunStanding& standing) {
   return standing.group_name.empty() ? "runs with no processor given"
                                      : standing.group_name + " runs";
@@ -84,7 +91,7 @@ void place(std::string* out, const RunStanding& standing) {
   } else if (standing.rank_group > 0) {
     *out += "<strong>";
     ordinal_number(out, standing.rank_group);
-    *out += " of " + std::to_string(standing.of_group) + "</strong> ";
+    *out += " of " + grouped(standing.of_group) + "</strong> ";
     html_text(out, group_runs(standing));
     *out += " (";
     ordinal_number(out, static_cast<int64_t>(std::lround(standing.percentile_group)));
@@ -93,9 +100,7 @@ void place(std::string* out, const RunStanding& standing) {
     *out += "\">percentile</a>) \xC2\xB7 ";
   }
   ordinal_number(out, standing.rank_all);
-  *out += " of ";
-  grouped_number(out, static_cast<double>(standing.of_all));
-  *out += " public runs, by net ZELTS.</p>\n";
+  *out += " of " + grouped(standing.of_all) + " public runs, by net ZELTS.</p>\n";
 }
 
 // One mark: its name, its reason, the figure and the bound, and what it does to the ranking.
@@ -129,11 +134,10 @@ void standing_section(std::string* out, const RunView& run) {
   place(out, standing);
   if (standing.group_nets.size() >= CHART_FEWEST_RUNS) {
     const int64_t shown = static_cast<int64_t>(standing.group_nets.size());
-    const std::string of =
-        shown < standing.of_group ? " of the " + std::to_string(standing.of_group) + " " : " ";
-    group_chart_figure(out, run,
-                       "Net ZELTS of " + std::string(shown < standing.of_group ? "" : "the ") +
-                           std::to_string(shown) + of + group_runs(standing) + ", this run marked");
+    std::string caption = "Net ZELTS of ";
+    caption += shown < standing.of_group ? grouped(shown) + " of the " + grouped(standing.of_group)
+                                         : "the " + grouped(shown);
+    group_chart_figure(out, run, caption + " " + group_runs(standing) + ", this run marked");
   }
   *out += "<h3>Marks</h3>\n";
   if (standing.marks.empty()) {

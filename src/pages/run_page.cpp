@@ -89,7 +89,7 @@ void verification_section(std::string* out, const RunView& run) {
               : std::string("The kernel's qualities were not recomputed. ");
   *out +=
       "Its times, and so its ZELTS and net figure, its copies and ranks and its machine's texts "
-      "are as sent: nothing here says how fast the machine really is. <a href=\"";
+      "are as sent: the archive does not vouch for its speed. <a href=\"";
   about_address(out, "checked");
   *out += "\">What the archive checks</a></p>\n";
   *out += "<dl class=\"facts\">\n";

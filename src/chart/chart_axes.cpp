@@ -41,7 +41,10 @@ LogAxis widened_axis(const LogAxis* axis, int32_t below, int32_t above) {
 }
 
 LinearAxis value_axis(double smallest, double largest) {
-  const double low = smallest < 0 ? smallest : 0;
+  return span_axis(smallest < 0 ? smallest : 0, largest);
+}
+
+LinearAxis span_axis(double low, double largest) {
   // An empty range widens by its own size, or by 1 at zero: low + 1 rounds back to a large low.
   const double span = largest > low ? largest - low : std::fmax(1.0, std::fabs(low));
   const double high = low + span;

@@ -160,6 +160,6 @@ std::string compare_page(const PageFrame& frame, const std::vector<RunView>& run
   chart_figure(&out, files, chosen);
   summary_table(&out, frame, runs, files);
   scaling_table(&out, frame, runs, files);
-  end_page(&out);
+  end_page(&out, frame);
   return out;
 }

@@ -34,6 +34,6 @@ std::string error_page(const PageFrame& frame, int status, const std::string& re
   out += "</p>\n<p><a href=\"";
   site_address(&out, frame, "/");
   out += "\">Back to the leaderboard</a></p>\n";
-  end_page(&out);
+  end_page(&out, frame);
   return out;
 }

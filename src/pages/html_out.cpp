@@ -91,11 +91,30 @@ void byte_size(std::string* out, int64_t bytes) {
   *out += text;
 }
 
-void utc_time(std::string* out, int64_t seconds) {
+namespace {
+// Appends seconds since 1970 in UTC as strftime's format writes them.
+void utc_text(std::string* out, int64_t seconds, const char* format) {
   const auto time = static_cast<std::time_t>(seconds);
   std::tm parts{};
   gmtime_r(&time, &parts);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
+  std::strftime(text, sizeof text, format, &parts);
   *out += text;
+}
+}  // namespace
+
+void utc_time(std::string* out, int64_t seconds) {
+  utc_text(out, seconds, "%Y-%m-%d %H:%M");
+}
+
+void utc_minute(std::string* out, int64_t seconds) {
+  utc_text(out, seconds, "%Y-%m-%d %H:%M UTC");
+}
+
+void ordinal_number(std::string* out, int64_t value) {
+  grouped_number(out, static_cast<double>(value));
+  const int64_t tens = value % 100;
+  const int64_t units = value % 10;
+  const bool teen = tens >= 11 && tens <= 13;
+  *out += teen || units < 1 || units > 3 ? "th" : units == 1 ? "st" : units == 2 ? "nd" : "rd";
 }

@@ -34,4 +34,11 @@ void byte_size(std::string* out, int64_t bytes);
 // Appends seconds since 1970 as a date and time in UTC, to the minute: "2026-12-14 09:05".
 void utc_time(std::string* out, int64_t seconds);
 
+// Appends seconds since 1970 as a date and minute in UTC: "2026-12-14 13:05 UTC".
+void utc_minute(std::string* out, int64_t seconds);
+
+// Appends a whole number of 0 or more as an ordinal, its thousands grouped: "1st", "12th",
+// "22nd", "113th", "3,401st".
+void ordinal_number(std::string* out, int64_t value);
+
 #endif

@@ -119,9 +119,10 @@ std::string leaderboard_page(const PageFrame& frame, const LeaderboardView& view
   out.reserve(16384 + view.runs.size() * 1024);
   begin_page(&out, frame, "Leaderboard");
   out +=
-      "<h1>Leaderboard</h1>\n<p class=\"lead\">Every run verified on arrival, ranked by how many "
-      "times its kernel narrows the answer per second (ZELTS) as the work grows from cache to "
-      "main memory. Check two to eight runs to compare their curves.</p>\n";
+      "<h1>Leaderboard</h1>\n<p class=\"lead\">Runs ranked by how many times their kernel "
+      "narrows the answer per second (ZELTS) as the work grows from cache to main memory. Every "
+      "run's work was checked on arrival; its times are as sent, and its marks say where they "
+      "look doubtful. Check two to eight runs to compare their curves.</p>\n";
   filter_form(&out, frame, view.query);
   if (view.total == 0) {
     out += "<p class=\"empty\">";
@@ -137,6 +138,6 @@ std::string leaderboard_page(const PageFrame& frame, const LeaderboardView& view
     if (!view.runs.empty()) runs_table(&out, frame, view.runs, view.query.offset + 1);
     pager(&out, frame, view);
   }
-  end_page(&out);
+  end_page(&out, frame);
   return out;
 }

@@ -58,6 +58,6 @@ std::string machine_page(const PageFrame& frame, const MachineView& view) {
   out += ".</p>\n";
   history_chart(&out, frame, view.runs);
   runs_table(&out, frame, view.runs, 1);
-  end_page(&out);
+  end_page(&out, frame);
   return out;
 }

@@ -20,6 +20,12 @@ void site_address(std::string* out, const PageFrame& frame, std::string_view pat
   html_text(out, path);
 }
 
+void about_address(std::string* out, const PageFrame& frame, std::string_view section) {
+  std::string path = ABOUT_PATH;
+  if (!section.empty()) path.append("#").append(section);
+  site_address(out, frame, path);
+}
+
 void begin_page(std::string* out, const PageFrame& frame, std::string_view title) {
   const auto link = [out, &frame](std::string_view path) {
     *out += "href=\"";
@@ -42,7 +48,9 @@ void begin_page(std::string* out, const PageFrame& frame, std::string_view title
   link("/");
   *out += "><span class=\"mark\">V</span> VANT results archive</a><nav><a ";
   link("/");
-  *out += ">Leaderboard</a><a ";
+  *out += ">Leaderboard</a><a href=\"";
+  about_address(out, frame, "");
+  *out += "\">About</a><a ";
   link("/api/runs");
   *out += ">JSON</a></nav></div></header>\n<main class=\"wrap\">\n";
 }
@@ -55,9 +63,11 @@ void crumbs(std::string* out, const PageFrame& frame, std::string_view here) {
   *out += "</p>\n";
 }
 
-void end_page(std::string* out) {
+void end_page(std::string* out, const PageFrame& frame) {
   *out +=
-      "</main>\n<footer class=\"wrap\">Every run here was verified on arrival: its qualities "
-      "recomputed with the benchmark's own kernel. Texts are shown as their senders wrote "
-      "them.</footer>\n</body>\n</html>\n";
+      "</main>\n<footer class=\"wrap\">The work of every run here was checked on arrival: its "
+      "qualities recomputed with the benchmark's own kernel. Its times, and the ZELTS and net "
+      "figures that follow from them, its copies and ranks and its texts are as sent. <a href=\"";
+  about_address(out, frame, "checked");
+  *out += "\">What the archive checks</a></footer>\n</body>\n</html>\n";
 }

@@ -29,6 +29,12 @@ void site_address(std::string* out, const PageFrame& frame, std::string_view pat
 constexpr const char* STYLESHEET_PATH = "/static/archive.css";
 constexpr const char* SCRIPT_PATH = "/static/archive.js";
 constexpr const char* ICON_PATH = "/static/favicon.svg";
+// The page that explains the figures, the groups, the marks and what the archive checks.
+constexpr const char* ABOUT_PATH = "/about";
+
+// Appends the address of ABOUT_PATH under frame's base at the section named (no section: the
+// page's top). Every link to it is written here, so the page moves with one change.
+void about_address(std::string* out, const PageFrame& frame, std::string_view section);
 
 // Appends the doctype, head (title escaped, then " · VANT results archive") and the header bar,
 // and opens <main>.
@@ -37,7 +43,8 @@ void begin_page(std::string* out, const PageFrame& frame, std::string_view title
 // Appends the trail from the leaderboard to the page named here (plain text, no markup).
 void crumbs(std::string* out, const PageFrame& frame, std::string_view here);
 
-// Closes <main> and appends the footer and the document's end.
-void end_page(std::string* out);
+// Closes <main> and appends the footer (what the archive checks of every run and what it takes as
+// sent, with a link to the page that explains it) and the document's end.
+void end_page(std::string* out, const PageFrame& frame);
 
 #endif

@@ -18,7 +18,7 @@ struct RunView {
   std::string country;     // of the address line, where it splits one way only; else empty
   bool verification_read;  // false when the stored report could not be read
   VerifyReport verification;
-  RunStanding standing;  // where it stands among the runs and its group, and its marks
+  RunStanding standing;    // where it stands among the public runs, and its marks
   bool has_machine_facts;  // vant-submit sent the machine's facts beside the file
   MachineFacts machine_facts;
 };

@@ -20,4 +20,8 @@ std::vector<PlotFile> plot_files(const std::vector<const RunView*>& runs);
 // resolves it), as an inline <svg> element, inside a <figure>.
 void chart_figure(std::string* out, const std::vector<PlotFile>& files, ValueScale scale);
 
+// Appends the chart of the net figures of the run's processor group with the run marked, inside a
+// <figure> whose caption (text) is also the chart's title.
+void group_chart_figure(std::string* out, const RunView& run, const std::string& caption);
+
 #endif

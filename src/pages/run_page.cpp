@@ -10,6 +10,7 @@
 #include "results_format.h"
 #include "run_chart.h"
 #include "runs_table.h"
+#include "standing_section.h"
 #include "trailer_value.h"
 
 namespace {
@@ -69,20 +70,25 @@ void key_figures(std::string* out, const RunView& run, const FileSummary& summar
   *out += "</div>\n";
 }
 
-void verification_section(std::string* out, const RunView& run) {
+void verification_section(std::string* out, const PageFrame& frame, const RunView& run) {
   const VerifyReport& v = run.verification;
-  *out += "<section><h2>Verification</h2>\n";
+  *out += "<section><h2>What was checked</h2>\n";
   if (!run.verification_read) {
-    *out += "<p>The report of this run's verification could not be read.</p></section>\n";
+    *out += "<p>The report of what was checked could not be read.</p></section>\n";
     return;
   }
-  *out += v.passed ? "<p><span class=\"badge ok\">\xE2\x9C\x93 passed</span> "
+  *out += v.passed ? "<p><span class=\"badge ok\">work checked</span> "
                    : "<p><span class=\"badge bad\">not passed</span> ";
   *out += v.kernel_checked
               ? "The quality at each of its " + std::to_string(v.counts_checked) +
                     " counts was recomputed with the benchmark's own kernel and agrees with "
-                    "the file.</p>\n"
-              : std::string("The kernel's qualities were not recomputed.</p>\n");
+                    "the file, and its counts and times keep the sweep's rules. "
+              : std::string("The kernel's qualities were not recomputed. ");
+  *out +=
+      "Its times, and so its ZELTS and net figure, its copies and ranks and its machine's texts "
+      "are as sent: the archive does not vouch for its speed. <a href=\"";
+  about_address(out, frame, "checked");
+  *out += "\">What the archive checks</a></p>\n";
   *out += "<dl class=\"facts\">\n";
   char text[160];
   std::snprintf(text, sizeof text, "%.0f \xC3\x97 %.0f, %.0f whole units", v.grid.width,
@@ -96,7 +102,8 @@ void verification_section(std::string* out, const RunView& run) {
   entry(out, "Largest quality deviation", text);
   std::string net;
   grouped_number(&net, v.net_recomputed);
-  net += v.net_in_trailer ? " recomputed; the stated figure lies within " : " recomputed; within ";
+  net += v.net_in_trailer ? " recomputed from the times sent; the stated figure lies within "
+                          : " recomputed from the times sent; within ";
   grouped_number(&net, v.net_low);
   net += " to ";
   grouped_number(&net, v.net_high);
@@ -282,10 +289,11 @@ std::string run_page(const PageFrame& frame, const RunView& run) {
   links(&out, frame, run);
   key_figures(&out, run, files[0].summary);
   chart_figure(&out, files, SCALE_LINEAR);
-  verification_section(&out, run);
+  standing_section(&out, frame, run);
+  verification_section(&out, frame, run);
   machine_section(&out, run);
   reported_facts_section(&out, run);
   points_section(&out, run);
-  end_page(&out);
+  end_page(&out, frame);
   return out;
 }

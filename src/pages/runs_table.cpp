@@ -2,6 +2,7 @@
 #include "runs_table.h"
 
 #include "html_out.h"
+#include "standing_section.h"
 
 void run_address(std::string* out, const PageFrame& frame, int64_t id) {
   site_address(out, frame, "/runs/" + std::to_string(id));
@@ -40,7 +41,7 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
       "<th scope=\"col\">Model</th><th scope=\"col\">Processor</th>"
       "<th scope=\"col\">Operating system</th><th scope=\"col\">Ran at once</th>"
       "<th scope=\"col\">Taken</th><th scope=\"col\">Received (UTC)</th>"
-      "<th scope=\"col\"><span class=\"sr\">Verified</span></th></tr></thead>\n<tbody>\n";
+      "<th scope=\"col\"><span class=\"sr\">Marks</span></th></tr></thead>\n<tbody>\n";
   int64_t rank = first_rank;
   for (const RunSummary& run : runs) {
     const std::string id = std::to_string(run.id);
@@ -65,9 +66,9 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     html_text(out, run.date_taken);
     *out += "</td><td class=\"received\">";
     utc_time(out, run.received);
-    *out +=
-        "</td><td class=\"verified\"><span class=\"badge ok\" title=\"qualities recomputed "
-        "with the benchmark's kernel\">\xE2\x9C\x93 verified</span></td></tr>\n";
+    *out += "</td><td class=\"marks\">";
+    marks_badges(out, frame, run);
+    *out += "</td></tr>\n";
   }
   *out +=
       "</tbody></table></div>\n<p class=\"actions\"><button type=\"submit\">Compare the runs "

@@ -26,8 +26,7 @@ void model_text(std::string* out, const RunSummary& run);
 ** Appends a form (GET /compare) holding a table of runs: a check box (name "run"), the rank
 ** (first_rank, then one more per row), net and peak ZELTS, the model linked to the run's page,
 ** processor, operating system, copies and ranks, the date taken and the time received (UTC), and
-*the
-** verification mark; then the button that compares the runs checked.
+** the marks (marks_badges); then the button that compares the runs checked.
 */
 void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
                 int64_t first_rank);

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 
+#include "about_page.h"
 #include "compare_page.h"
 #include "error_page.h"
 #include "leaderboard_page.h"
 #include "machine_page.h"
+#include "page_frame.h"
 #include "page_views.h"
 #include "query_values.h"
 #include "run_page.h"
@@ -122,6 +124,10 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
   send_page(res, machine_page(page_frame(archive->public_url), view));
 }
 
+void about(Archive* archive, const httplib::Request&, httplib::Response& res) {
+  send_page(res, about_page(page_frame(archive->public_url)));
+}
+
 void static_route(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   const StaticFile* file = static_file(req.path);
   if (file == nullptr) return send_page_error(archive, res, 404, "no such file");
@@ -136,6 +142,7 @@ void setup_pages(httplib::Server* server, Archive* archive) {
   server->Get("/runs/([0-9]+)", route(run));
   server->Get("/compare", route(compare));
   server->Get("/machine", route(machine));
+  server->Get(ABOUT_PATH, route(about));
   server->Get("/static/[a-z.]+", route(static_route));
   server->Get("/favicon.ico", route(static_route));
 }

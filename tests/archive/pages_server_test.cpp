@@ -79,6 +79,7 @@ TEST_P(PagesServerTest, SendsThePolicyAndTheTypeOfEveryAnswer) {
       {"GET", "/compare?run=1&run=2", 200, html},
       {"GET", "/compare?run=1&run=2&scale=normalised", 200, html},
       {"GET", "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC", 200, html},
+      {"GET", "/about", 200, html},
       {"GET", "/static/archive.css", 200, "text/css; charset=utf-8"},
       {"GET", "/static/archive.js", 200, "text/javascript; charset=utf-8"},
       {"GET", "/favicon.ico", 200, "image/svg+xml; charset=utf-8"},
@@ -215,6 +216,32 @@ TEST_P(PagesServerTest, ShowsOnlyWhatIsPublicInOrder) {
   EXPECT_EQ(
       send(server, "GET", "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC").status,
       404);
+}
+
+// The page that says what the archive checks and what it takes as sent, linked from every page
+// (refusals too) in the bar and the footer.
+TEST_P(PagesServerTest, ExplainsWhatItChecksFromEveryPage) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const int64_t id = upload(server, plot_fixture("machine.results"));
+  upload(server, archive_fixture("two_copies.results"));
+  const Answer about = send(server, "GET", "/about");
+  ASSERT_EQ(about.status, 200);
+  for (const char* part : {"<h1>What the figures mean</h1>", "id=\"checked\"", "id=\"as-sent\"",
+                           "<strong>The times are the sender's word</strong>"}) {
+    EXPECT_NE(about.body.find(part), std::string::npos) << part;
+  }
+  for (const std::string& path :
+       {std::string("/"), "/runs/" + std::to_string(id), std::string("/compare?run=1&run=2"),
+        std::string("/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC"),
+        std::string("/about"), std::string("/runs/77")}) {
+    const std::string page = send(server, "GET", path).body;
+    EXPECT_NE(page.find("<a href=\"/about\">About</a>"), std::string::npos) << path;
+    EXPECT_NE(page.find("<a href=\"/about#checked\">What the archive checks</a></footer>"),
+              std::string::npos)
+        << path;
+    EXPECT_EQ(page.find("verified"), std::string::npos) << path;
+  }
 }
 
 // A stored run whose public file no longer parses is an error in every answer about it, with a

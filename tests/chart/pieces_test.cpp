@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart_axes.h"
+#include "group_chart.h"
 #include "support.h"
 #include "text_out.h"
 #include "units.h"
@@ -152,4 +153,65 @@ TEST(ChartAxes, RangesCoverTheDataAtWholePowersAndRoundSteps) {
   EXPECT_GE(far_below_zero.low + far_below_zero.step * far_below_zero.step_count, 0);
   const LinearAxis small = value_axis(0.1, 0.9);
   EXPECT_EQ(small.decimals, 1);
+}
+
+// A group's axis covers every figure, in decades when they span ten times or more, else at round
+// steps whose labels all differ, however close the figures.
+TEST(GroupChart, AxisReadsInDecadesOrRoundStepsThatDiffer) {
+  const struct {
+    double smallest, largest;
+    bool logarithmic;
+    double low, high;
+    size_t ticks;
+  } cases[] = {
+      {1.5e5, 1.34e8, true, 1e5, 1e9, 5},
+      {1e8, 1e9, true, 1e8, 1e9, 2},
+      {1.2e9, 1.5e9, false, 1.2e9, 1.5e9, 7},
+      {1.4e9, 1.4e9, false, 1.25e9, 1.55e9, 7},   // one figure: a fifth of it either side
+      {9.93e9, 9.97e9, false, 8.5e9, 1.1e10, 6},  // labels across the power of ten
+      {1000.04, 1000.05, false, 900, 1150, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.smallest);
+    const GroupAxis axis = group_axis(c.smallest, c.largest);
+    EXPECT_EQ(axis.logarithmic, c.logarithmic);
+    EXPECT_DOUBLE_EQ(axis.low, c.low);
+    EXPECT_DOUBLE_EQ(axis.high, c.high);
+    ASSERT_EQ(axis.ticks.size(), c.ticks);
+    EXPECT_DOUBLE_EQ(axis.ticks.front(), axis.low);
+    EXPECT_DOUBLE_EQ(axis.ticks.back(), axis.high);
+    EXPECT_DOUBLE_EQ(group_axis_fraction(&axis, axis.high), 1);
+    std::string previous;
+    for (const double tick : axis.ticks) {
+      char label[48];
+      format_rounded(tick, label, sizeof label);
+      EXPECT_NE(previous, label);
+      previous = label;
+    }
+  }
+}
+
+// Figures binned into bars (the fullest named on the count axis), the run marked where its
+// figure falls, the chart described in words; nothing without a figure to show.
+TEST(GroupChart, BinsTheFiguresAndMarksTheRun) {
+  const std::string svg = printed_by([](FILE* out) {
+    write_group_chart(out, {1e6, 1.1e6, 1e8, -1, NAN, 1e8}, 1e7, "Runs of <Box>");
+  });
+  EXPECT_EQ(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"720\""), 0u);
+  EXPECT_NE(svg.find("<title>Runs of &lt;Box&gt;</title>\n<desc>4 runs' net ZELTS from 1.00 "
+                     "million to 100 million, median 50.6 million; this run 10.0 million.</desc>"),
+            std::string::npos);
+  for (const char* label : {">1 million<", ">10 million<", ">100 million<",
+                            ">net ZELTS (logarithmic scale)<", ">2</text>"}) {
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+  }
+  const std::string bars =
+      svg.substr(svg.find("<g fill="), svg.find("</g>") - svg.find("<g fill="));
+  EXPECT_EQ(bars,
+            "<g fill=\"#9db4d3\">\n"
+            "<rect x=\"53.00\" y=\"30.00\" width=\"15.33\" height=\"110.00\"/>\n"
+            "<rect x=\"659.67\" y=\"30.00\" width=\"15.33\" height=\"110.00\"/>\n");
+  EXPECT_NE(svg.find("<line x1=\"364.00\" y1=\"26.00\" x2=\"364.00\" y2=\"140.00\"/>"),
+            std::string::npos);  // half way across two decades
+  EXPECT_EQ(printed_by([](FILE* out) { write_group_chart(out, {0, -2, INFINITY}, 1, "x"); }), "");
 }

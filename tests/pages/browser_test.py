@@ -292,7 +292,7 @@ class Pages(unittest.TestCase):
 
     def test_run_page_shows_the_chart_and_every_point(self):
         self.visit("/runs/%d" % RUNS["machine"])
-        charts = DRIVER.find_elements(By.CSS_SELECTOR, "figure.chart svg")
+        charts = DRIVER.find_elements(By.CSS_SELECTOR, "figure.chart:not(.group-chart) svg")
         self.assertEqual(len(charts), 1)
         self.assertEqual(len(charts[0].find_elements(By.TAG_NAME, "polyline")), 1)
         self.assertGreater(charts[0].size["width"], 600)  # drawn, not an empty box
@@ -408,6 +408,44 @@ class Pages(unittest.TestCase):
     def visit_prefixed(self, url):
         DRIVER.get(url)
         self.assertNoDialogOrError(DRIVER, url)
+
+    def test_every_page_says_what_was_checked_and_links_to_the_explanation(self):
+        run = "/runs/%d" % RUNS["machine"]
+        for path in ["/", run, "/compare?run=%d&run=%d" % (RUNS["machine"], RUNS["cluster"]),
+                     "/about", "/runs/999"]:
+            DRIVER.get(ARCHIVE.url + path)
+            body = DRIVER.find_element(By.TAG_NAME, "body").text
+            self.assertNotIn("verified", body.lower(), path)
+            footer = DRIVER.find_element(By.TAG_NAME, "footer")
+            self.assertIn("Its times, and the ZELTS and net figures that follow from them",
+                          footer.text, path)
+            self.assertEqual(footer.find_element(By.TAG_NAME, "a").get_attribute("href"),
+                             ARCHIVE.url + "/about#checked", path)
+        DRIVER.get_log("browser")  # the refusal's own status, reported as a failed load
+        # Each row's mark leads to what it means; the bar's link to the whole page.
+        self.visit("/")
+        cells = DRIVER.find_elements(By.CSS_SELECTOR, "table.runs td.marks")
+        self.assertTrue(cells)
+        for cell in cells:  # every row: what was checked first, then its marks (the busy two-copy run's noise)
+            badges = cell.find_elements(By.CSS_SELECTOR, "a.badge")
+            self.assertEqual(badges[0].text, "work checked")
+            self.assertLessEqual({b.text for b in badges[1:]}, {"noisy"})
+        marks = DRIVER.find_elements(By.CSS_SELECTOR, "table.runs td.marks a.badge")
+        self.submit(marks[0])
+        self.assertEqual(DRIVER.current_url, ARCHIVE.url + "/about#checked")
+        section = DRIVER.find_element(By.ID, "checked")
+        self.assertTrue(section.is_displayed())
+        self.assertIn("the work was done", section.text)
+        self.visit(run)
+        self.submit(DRIVER.find_element(By.LINK_TEXT, "About"))
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "What the figures mean")
+        self.assertIn("The times are the sender's word",
+                      DRIVER.find_element(By.ID, "as-sent").text)
+        # A run's page says where it stands (a run the archive has not ranked says so).
+        self.visit(run)
+        stands = DRIVER.find_element(By.CSS_SELECTOR, "section.stands")
+        self.assertEqual(stands.find_element(By.TAG_NAME, "h2").text, "Where it stands")
+        self.assertTrue(stands.find_element(By.CSS_SELECTOR, "p.standing").text)
 
     def test_compare_form_overlays_the_two_runs_checked(self):
         self.visit("/")
@@ -546,7 +584,7 @@ class Pages(unittest.TestCase):
                                                     RUNS["cluster"]),
                  "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
                  "/machine?model=&processor=", "/runs/%d" % RUNS["undescribed"],
-                 "/runs/999", "/?copies=x"]
+                 "/runs/999", "/?copies=x", "/about"]
         for path in paths:
             _, body, headers = ARCHIVE.request(path)
             self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8", path)

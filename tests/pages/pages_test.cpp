@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "about_page.h"
 #include "compare_page.h"
 #include "error_page.h"
 #include "history_chart.h"
@@ -49,6 +50,21 @@ RunView fixture_view(int64_t id, const std::string& name) {
   return view;
 }
 
+// The part of text from the first opening on to the end of the closing after it; empty when
+// either is missing.
+std::string fragment(const std::string& text, const std::string& opening,
+                     const std::string& closing) {
+  const size_t start = text.find(opening);
+  const size_t end = start == std::string::npos ? start : text.find(closing, start);
+  return end == std::string::npos ? "" : text.substr(start, end + closing.size() - start);
+}
+
+// A mark as the store hands it over, not cleared.
+RunMark mark(MarkKind kind, bool implausible, double figure, double threshold,
+             const std::string& reason) {
+  return RunMark{kind, implausible, figure, threshold, reason, false, "", 0};
+}
+
 int occurrences(const std::string& text, const std::string& part) {
   int count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -87,6 +103,18 @@ TEST(HtmlOut, ShowsEveryTextAsTextAndEveryBadByteAsReplacement) {
   }
 }
 
+TEST(HtmlOut, WritesOrdinals) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {0, "0th"},     {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},
+      {11, "11th"},   {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},
+      {101, "101st"}, {111, "111th"}, {112, "112th"}, {123, "123rd"}, {3401, "3,401st"}};
+  for (const auto& [value, text] : cases) {
+    std::string out;
+    ordinal_number(&out, value);
+    EXPECT_EQ(out, text);
+  }
+}
+
 TEST(HtmlOut, WritesQueryValuesAndFigures) {
   std::string query;
   url_component(&query, "a b&c=d/\xC3\xA9~_.-");
@@ -118,11 +146,13 @@ TEST(ErrorPage, SaysWhatWentWrongAsText) {
       "<script src=\"/static/archive.js\" defer></script>\n</head>\n<body>\n"
       "<header class=\"bar\"><div class=\"wrap\"><a class=\"brand\" href=\"/\"><span "
       "class=\"mark\">V</span> VANT results archive</a><nav><a href=\"/\">Leaderboard</a><a "
-      "href=\"/api/runs\">JSON</a></nav></div></header>\n<main class=\"wrap\">\n"
-      "<h1>400 Bad request</h1>\n<p class=\"reason\">bad value for &lt;copies&gt;</p>\n"
-      "<p><a href=\"/\">Back to the leaderboard</a></p>\n</main>\n<footer class=\"wrap\">Every "
-      "run here was verified on arrival: its qualities recomputed with the benchmark's own "
-      "kernel. Texts are shown as their senders wrote them.</footer>\n</body>\n</html>\n");
+      "href=\"/about\">About</a><a href=\"/api/runs\">JSON</a></nav></div></header>\n<main "
+      "class=\"wrap\">\n<h1>400 Bad request</h1>\n<p class=\"reason\">bad value for "
+      "&lt;copies&gt;</p>\n<p><a href=\"/\">Back to the leaderboard</a></p>\n</main>\n<footer "
+      "class=\"wrap\">The work of every run here was checked on arrival: its qualities "
+      "recomputed with the benchmark's own kernel. Its times, and the ZELTS and net figures that "
+      "follow from them, its copies and ranks and its texts are as sent. <a "
+      "href=\"/about#checked\">What the archive checks</a></footer>\n</body>\n</html>\n");
 }
 
 TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
@@ -150,6 +180,27 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
   EXPECT_NE(page.find("Runs 51\xE2\x80\x93"
                       "52 of 120"),
             std::string::npos);
+}
+
+// The marks cell: what was checked of every run, then each mark not cleared, each a link to
+// what it means.
+TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
+  LeaderboardView view{};
+  view.total = 2;
+  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}};
+  view.runs = {summary(1, "A", "x"), summary(2, "B", "x")};
+  view.runs[1].marks = {mark(MARK_NOISY, false, 1, 0, ""), mark(MARK_UNUSUAL, false, 1, 0, ""),
+                        mark(MARK_TOO_FAST, true, 1, 0, "")};
+  view.runs[1].marks[1].cleared = true;
+  const std::string page = leaderboard_page(PageFrame{}, view);
+  const std::string checked =
+      "<td class=\"marks\"><a class=\"badge ok\" href=\"/about#checked\">work checked</a>";
+  EXPECT_NE(page.find(checked + "</td></tr>\n<tr data-run=\"2\">"), std::string::npos);
+  EXPECT_NE(
+      page.find(checked + " <a class=\"badge warn\" href=\"/about#mark-noisy\">noisy</a> <a "
+                          "class=\"badge bad\" href=\"/about#mark-too-fast\">too fast</a></td>"),
+      std::string::npos);
+  EXPECT_EQ(page.find("verified"), std::string::npos);
 }
 
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
@@ -200,6 +251,124 @@ TEST(RunPage, ListsEveryPointAndDrawsTheChartInline) {
   EXPECT_EQ(page.find("<style"), std::string::npos);
   EXPECT_EQ(page.find("style="), std::string::npos);
   EXPECT_NE(page.find("run 1: Cloud VM, 2 vCPU: net 1.41 billion ZELTS"), std::string::npos);
+}
+
+// The run's place in its group and among all, as one line, for the cases that read differently.
+TEST(RunPage, SaysWhereTheRunStandsOrWhyItIsNotRanked) {
+  RunMark cleared = mark(MARK_TOO_FAST, true, 0.4, 0.9, "in-cache rate too high");
+  cleared.cleared = true;
+  const std::vector<RunMark> out_of_ranking = {mark(MARK_TOO_FAST, true, 0.4, 0.9, ""),
+                                               mark(MARK_NOISY, false, 2, 1, ""),
+                                               mark(MARK_CONTRADICTED, true, 4, 1, "")};
+  const struct {
+    RunStanding standing;
+    const char* line;
+  } cases[] = {
+      {{3412, 125000, "amd epyc 7b13", "AMD EPYC 7B13", 12, 40, 78.4, {}, {}},
+       "<strong>12th of 40</strong> AMD EPYC 7B13 runs (78th <a "
+       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 3,412th of 125,000 public runs, by net "
+       "ZELTS."},
+      {{1, 2, "x", "<b>Box</b>", 1, 1, 100, {}, {}},
+       "<strong>The only</strong> &lt;b&gt;Box&lt;/b&gt; run here \xC2\xB7 1st of 2 public runs, "
+       "by net ZELTS."},
+      {{2, 3, "", "", 2, 3, 66.7, {}, {}},
+       "<strong>2nd of 3</strong> runs with no processor given (67th <a "
+       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 2nd of 3 public runs, by net ZELTS."},
+      {{0, 3, "x", "X", 0, 2, 0, {}, out_of_ranking},
+       "<strong>Not ranked:</strong> faster than the kernel can go, copies or ranks contradicted "
+       "(see its marks below), so it is left out of the ranking and of its group."},
+      {{5, 9, "", "", 0, 0, 0, {}, {}}, "5th of 9 public runs, by net ZELTS."},
+      {{0, 0, "x", "X", 0, 0, 0, {}, {cleared}}, "<strong>Not ranked</strong> yet."},
+  };
+  for (const auto& c : cases) {
+    RunView view = fixture_view(5, "machine.results");
+    view.standing = c.standing;
+    EXPECT_EQ(fragment(run_page(PageFrame{}, view), "<p class=\"standing\">", "</p>"),
+              std::string("<p class=\"standing\">") + c.line + "</p>");
+  }
+}
+
+// Every mark with the figure and bound behind it, as text; a cleared one says by whom and when.
+TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
+  RunView view = fixture_view(5, "machine.results");
+  const std::string none = run_page(PageFrame{}, view);
+  EXPECT_NE(none.find("<h3>Marks</h3>\n<p>None: nothing in its figures stood out. <a "
+                      "href=\"/about#marks\">What the marks are</a></p>"),
+            std::string::npos);
+  view.standing.marks = {
+      mark(MARK_TOO_FAST, true, 1.5, 3.2, "needs 1.5 cycles <per> subinterval at 3000 MHz"),
+      mark(MARK_NOISY, false, 0.31, 0.12, "rates jump by 31%"),
+      mark(MARK_UNUSUAL, false, 2.04e9, 1.6e9, "net figure far above the group's median"),
+      mark(MARK_CONTRADICTED, true, 64, 1, "claims 64 copies; its header says 1")};
+  view.standing.marks[1].cleared = true;
+  view.standing.marks[1].cleared_by = "ops <on call>";
+  view.standing.marks[1].cleared_at = 1797206400 + 13 * 3600 + 5 * 60;
+  EXPECT_EQ(
+      fragment(run_page(PageFrame{}, view), "<ul class=\"marks\">", "</ul>"),
+      "<ul class=\"marks\">\n"
+      "<li><a class=\"badge bad\" href=\"/about#mark-too-fast\">faster than the kernel can "
+      "go</a> needs 1.5 cycles &lt;per&gt; subinterval at 3000 MHz <span class=\"figure\">(figure "
+      "1.50, bound 3.20)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
+      "<li class=\"cleared\"><a class=\"badge cleared\" href=\"/about#mark-noisy\">noisy</a> "
+      "rates jump by 31% <span class=\"figure\">(figure 0.310, bound 0.120)</span> <em>Cleared "
+      "by ops &lt;on call&gt; on 2026-12-14 13:05 UTC after checking the run.</em></li>\n"
+      "<li><a class=\"badge warn\" href=\"/about#mark-unusual\">unusual for its processor</a> "
+      "net figure far above the group&#39;s median <span class=\"figure\">(figure 2.04 "
+      "billion, bound 1.60 billion)</span></li>\n"
+      "<li><a class=\"badge bad\" href=\"/about#mark-contradicted\">copies or ranks "
+      "contradicted</a> claims 64 copies; its header says 1 <span class=\"figure\">(figure "
+      "64.0, bound 1.00)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
+      "</ul>");
+}
+
+// The group's chart: drawn for two runs or more, captioned and titled with the group, the run
+// marked; none for a run alone in its group.
+TEST(RunPage, ChartsTheGroupsNetFiguresWithTheRunMarked) {
+  RunView view = fixture_view(5, "machine.results");
+  view.standing = {7, 90, "amd epyc", "AMD EPYC & co", 3, 4, 75, {1.2e9, 1.3e9, 1.5e9}, {}};
+  const std::string figure =
+      fragment(run_page(PageFrame{}, view), "<figure class=\"chart group-chart\">", "</figure>");
+  EXPECT_NE(figure.find("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\""),
+            std::string::npos);
+  EXPECT_NE(figure.find("<title>Net ZELTS of 3 of the 4 AMD EPYC &amp; co runs, this run "
+                        "marked</title>\n<desc>3 runs' net ZELTS from 1.20 billion to 1.50 "
+                        "billion, median 1.30 billion; this run 1.41 billion.</desc>"),
+            std::string::npos)
+      << figure;
+  EXPECT_NE(figure.find(">this run</text>"), std::string::npos);
+  EXPECT_NE(figure.find("<figcaption>Net ZELTS of 3 of the 4 AMD EPYC &amp; co runs, this run "
+                        "marked</figcaption>"),
+            std::string::npos);
+  view.standing.group_nets = {1.4e9};
+  EXPECT_EQ(run_page(PageFrame{}, view).find("group-chart"), std::string::npos);
+}
+
+// Every link to the explanation lands on a section of it, and every page links to it.
+TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
+  const std::string about = about_page(PageFrame{});
+  RunView view = fixture_view(5, "machine.results");
+  view.standing.marks = {mark(MARK_UNUSUAL, false, 2, 1, ""), mark(MARK_NOISY, false, 2, 1, ""),
+                         mark(MARK_TOO_FAST, true, 2, 1, ""),
+                         mark(MARK_CONTRADICTED, true, 2, 1, "")};
+  view.standing.rank_all = 1;
+  view.standing.of_group = 2;
+  LeaderboardView board{};
+  board.total = 1;
+  board.runs = {view.summary};
+  board.runs[0].marks = view.standing.marks;
+  int links = 0;
+  for (const std::string& page : {run_page(PageFrame{}, view), leaderboard_page(PageFrame{}, board), about}) {
+    const std::string opening = "href=\"/about#";
+    for (size_t at = page.find(opening); at != std::string::npos; at = page.find(opening, at + 1)) {
+      const size_t start = at + opening.size();
+      const std::string id = page.substr(start, page.find('"', start) - start);
+      EXPECT_NE(about.find("id=\"" + id + "\""), std::string::npos) << id;
+      ++links;
+    }
+    EXPECT_NE(page.find("<a href=\"/about\">About</a>"), std::string::npos);
+  }
+  EXPECT_GE(links, 12);  // the footer's on each, the marks' and the percentile's
+  EXPECT_EQ(about.find("verified"), std::string::npos);
 }
 
 TEST(ComparePage, OverlaysTheRunsAndScalesTheCopiesAgainstTheOneCopyRun) {

@@ -1,0 +1,163 @@
+// Where a run stands among the archive's runs and the marks it carries, as the pages show them.
+#include "standing_section.h"
+
+#include <cmath>
+
+#include "html_out.h"
+#include "page_frame.h"
+#include "run_chart.h"
+
+namespace {
+// The fewest runs a group's chart shows: one run alone is no distribution.
+constexpr size_t CHART_FEWEST_RUNS = 2;
+
+// How a mark kind reads: its name on a run's page (in lower case, to stand in a sentence), its
+// badge in a list, and its section on the page that explains the marks.
+struct MarkText {
+  const char* name;
+  const char* badge;
+  const char* section;
+};
+
+MarkText mark_text(MarkKind kind) {
+  switch (kind) {
+    case MARK_UNUSUAL:
+      return {"unusual for its processor", "unusual", "mark-unusual"};
+    case MARK_NOISY:
+      return {"noisy", "noisy", "mark-noisy"};
+    case MARK_TOO_FAST:
+      return {"faster than the kernel can go", "too fast", "mark-too-fast"};
+    case MARK_CONTRADICTED:
+      return {"copies or ranks contradicted", "contradicted", "mark-contradicted"};
+  }
+  return {"marked", "marked", "marks"};
+}
+
+// Appends a badge linking to the section that explains it: "bad" for what takes a run out of
+// the ranking, "warn" for what a visitor should weigh, "ok" for what was checked.
+void badge(std::string* out, const PageFrame& frame, const char* look, const char* text,
+           const char* section) {
+  *out += "<a class=\"badge ";
+  *out += look;
+  *out += "\" href=\"";
+  about_address(out, frame, section);
+  *out += "\">";
+  *out += text;
+  *out += "</a>";
+}
+
+void mark_badge(std::string* out, const PageFrame& frame, const RunMark& mark, const char* text) {
+  badge(out, frame,
+        mark.cleared       ? "cleared"
+        : mark.implausible ? "bad"
+                           : "warn",
+        text, mark_text(mark.kind).section);
+}
+
+// A count with its thousands grouped: "12,000".
+std::string grouped(int64_t count) {
+  std::string text;
+  grouped_number(&text, static_cast<double>(count));
+  return text;
+}
+
+// "NAME runs", or "runs with no processor given" for the group of those without one.
+std::string group_runs(const RunStanding& standing) {
+  return standing.group_name.empty() ? "runs with no processor given"
+                                     : standing.group_name + " runs";
+}
+
+// The run's place in its group and among all, or why it has none.
+void place(std::string* out, const PageFrame& frame, const RunStanding& standing) {
+  *out += "<p class=\"standing\">";
+  if (standing.rank_all == 0) {
+    std::string why;
+    for (const RunMark& mark : standing.marks) {
+      if (!mark.implausible || mark.cleared) continue;
+      why += why.empty() ? "" : ", ";
+      why += mark_text(mark.kind).name;
+    }
+    *out += why.empty() ? "<strong>Not ranked</strong> yet."
+                        : "<strong>Not ranked:</strong> " + why +
+                              " (see its marks below), so it is left out of the ranking and of "
+                              "its group.";
+    *out += "</p>\n";
+    return;
+  }
+  if (standing.of_group == 1) {
+    *out += "<strong>The only</strong> ";
+    html_text(out, standing.group_name.empty() ? "run with no processor given"
+                                               : standing.group_name + " run");
+    *out += " here \xC2\xB7 ";
+  } else if (standing.rank_group > 0) {
+    *out += "<strong>";
+    ordinal_number(out, standing.rank_group);
+    *out += " of " + grouped(standing.of_group) + "</strong> ";
+    html_text(out, group_runs(standing));
+    *out += " (";
+    ordinal_number(out, static_cast<int64_t>(std::lround(standing.percentile_group)));
+    *out += " <a href=\"";
+    about_address(out, frame, "ranks");
+    *out += "\">percentile</a>) \xC2\xB7 ";
+  }
+  ordinal_number(out, standing.rank_all);
+  *out += " of " + grouped(standing.of_all) + " public runs, by net ZELTS.</p>\n";
+}
+
+// One mark: its name, its reason, the figure and the bound, and what it does to the ranking.
+void mark_item(std::string* out, const PageFrame& frame, const RunMark& mark) {
+  const MarkText text = mark_text(mark.kind);
+  *out += mark.cleared ? "<li class=\"cleared\">" : "<li>";
+  mark_badge(out, frame, mark, text.name);
+  *out += " ";
+  html_text(out, mark.reason);
+  *out += " <span class=\"figure\">(figure ";
+  rounded_number(out, mark.figure);
+  *out += ", bound ";
+  rounded_number(out, mark.threshold);
+  *out += ")</span>";
+  if (mark.cleared) {
+    *out += " <em>Cleared by ";
+    html_text(out, mark.cleared_by);
+    *out += " on ";
+    utc_minute(out, mark.cleared_at);
+    *out += " after checking the run.</em>";
+  } else if (mark.implausible) {
+    *out += " <em>Implausible: left out of the default ranking.</em>";
+  }
+  *out += "</li>\n";
+}
+}  // namespace
+
+void standing_section(std::string* out, const PageFrame& frame, const RunView& run) {
+  const RunStanding& standing = run.standing;
+  *out += "<section class=\"stands\"><h2>Where it stands</h2>\n";
+  place(out, frame, standing);
+  if (standing.group_nets.size() >= CHART_FEWEST_RUNS) {
+    const int64_t shown = static_cast<int64_t>(standing.group_nets.size());
+    std::string caption = "Net ZELTS of ";
+    caption += shown < standing.of_group ? grouped(shown) + " of the " + grouped(standing.of_group)
+                                         : "the " + grouped(shown);
+    group_chart_figure(out, run, caption + " " + group_runs(standing) + ", this run marked");
+  }
+  *out += "<h3>Marks</h3>\n";
+  if (standing.marks.empty()) {
+    *out += "<p>None: nothing in its figures stood out. <a href=\"";
+    about_address(out, frame, "marks");
+    *out += "\">What the marks are</a></p>\n";
+  } else {
+    *out += "<ul class=\"marks\">\n";
+    for (const RunMark& mark : standing.marks) mark_item(out, frame, mark);
+    *out += "</ul>\n";
+  }
+  *out += "</section>\n";
+}
+
+void marks_badges(std::string* out, const PageFrame& frame, const RunSummary& run) {
+  badge(out, frame, "ok", "work checked", "checked");
+  for (const RunMark& mark : run.marks) {
+    if (mark.cleared) continue;
+    *out += " ";
+    mark_badge(out, frame, mark, mark_text(mark.kind).badge);
+  }
+}

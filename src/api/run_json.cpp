@@ -33,6 +33,15 @@ void to_json(ordered_json& json, const ClusterHeader& cluster) {
   json = {{"ranks", cluster.ranks}, {"copies", cluster.copies}, {"hosts", cluster.hosts}};
 }
 
+// What the machine did during the sweep, as the file states it; null for a figure not known.
+void to_json(ordered_json& json, const SweepConditions& during) {
+  json = {{"steal_percent", during.steal_known ? ordered_json(during.steal_percent) : nullptr},
+          {"busy_processors", during.load_known ? ordered_json(during.busy_processors) : nullptr},
+          {"processors", during.load_known ? ordered_json(during.processors) : nullptr},
+          {"throttle_events",
+           during.throttle_known ? ordered_json(during.throttle_events) : nullptr}};
+}
+
 namespace {
 // The summary's fields, as the list and the run both begin.
 ordered_json summary_json(const Archive* archive, const RunSummary& run) {
@@ -94,6 +103,8 @@ std::string run_json(const Archive* archive, const StoredRun& run) {
   json["trailer"] = trailer_json(run.data.trailer);
   json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;
   json["cluster"] = run.data.cluster.present ? ordered_json(run.data.cluster) : nullptr;
+  json["during_run"] =
+      run.data.conditions.present ? ordered_json(run.data.conditions.during) : nullptr;
   json["verification"] = run.verification_read ? ordered_json(run.verification) : nullptr;
   json["file_url"] = run_api + "/file";
   json["csv_url"] = run_api + "/points.csv";

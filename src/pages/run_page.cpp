@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "during_run.h"
 #include "html_out.h"
 #include "page_frame.h"
 #include "run_chart.h"
@@ -152,6 +153,7 @@ void machine_section(std::string* out, const RunView& run) {
     }
     *out += "</tbody></table></div>\n";
   }
+  during_run_block(out, run.data.conditions);
   *out += "</section>\n";
 }
 

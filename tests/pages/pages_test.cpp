@@ -196,6 +196,26 @@ TEST(RunPage, ListsEveryPointAndDrawsTheChartInline) {
   EXPECT_NE(page.find("run 1: Cloud VM, 2 vCPU: net 1.41 billion ZELTS"), std::string::npos);
 }
 
+// What the machine did during the sweep, where the file records it, after the machine's facts;
+// nothing where it does not.
+TEST(RunPage, ShowsTheConditionsDuringTheRunWhereTheFileRecordsThem) {
+  RunView view = fixture_view(4, "copies.results");
+  EXPECT_EQ(run_page(view).find("During the run"), std::string::npos);
+  view.data.conditions = ConditionsHeader{true, {true, 0.5, true, 3.25, 4, false, 0}};
+  const std::string page = run_page(view);
+  const std::string block =
+      "<h3>During the run</h3>\n<dl class=\"facts\">\n"
+      "<dt>Stolen time</dt><dd>0.50% of processor time</dd>\n"
+      "<dt>Busy processors</dt><dd>3.25 of 4, the run's own copies included</dd>\n"
+      "<dt>Thermal throttling</dt><dd><span class=\"muted\">not known</span></dd>\n"
+      "</dl>\n<p class=\"muted\">As the file states them: read by the benchmark on the machine "
+      "that ran it (a cluster's first host) at the start and the end of its sweep.</p>\n";
+  const size_t at = page.find(block);
+  ASSERT_NE(at, std::string::npos) << page;
+  EXPECT_LT(page.find("<h3>Copies</h3>"), at);
+  EXPECT_LT(at, page.find("<h2>Points</h2>"));
+}
+
 TEST(ComparePage, OverlaysTheRunsAndScalesTheCopiesAgainstTheOneCopyRun) {
   const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
                                      fixture_view(9, "machine.results"),

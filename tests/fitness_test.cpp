@@ -74,8 +74,8 @@ std::string stat(const std::string& cpu_line, int processors) {
 std::string cpuinfo(int processors, const std::string& flags, const std::string& mhz) {
   std::string text;
   for (int p = 0; p < processors; ++p) {
-    text += "processor\t: " + std::to_string(p) + "\ncpu MHz\t\t: " + mhz + "\nflags\t\t: " +
-            flags + "\n\n";
+    text += "processor\t: " + std::to_string(p) + "\ncpu MHz\t\t: " + mhz +
+            "\nflags\t\t: " + flags + "\n\n";
   }
   return text;
 }
@@ -117,25 +117,24 @@ TEST(FitnessCheck, WholeReportsOfAFitAnUnfitAndAnUnreadableMachine) {
   EXPECT_EQ(good.status, 0);
 
   // Three processors: 300 ticks pass, 150 busy and 15 stolen; throttling goes from 7 to 9.
-  const FakeMachine unfit{
-      {{CPU + "cpu0/cpufreq/scaling_governor", "powersave\n"},
-       {CPU + "cpu1/cpufreq/scaling_governor", "schedutil\n"},
-       {CPU + "cpu2/cpufreq/scaling_governor", "performance\n"},
-       {CPU + "cpu0/cpufreq/scaling_cur_freq", "800000\n"},
-       {CPU + "cpu1/cpufreq/scaling_cur_freq", "3400000\n"},
-       {CPU + "cpu2/cpufreq/scaling_cur_freq", "3400000\n"},
-       {CPU + "cpufreq/boost", "1\n"},
-       {CPU + "cpu0/thermal_throttle/core_throttle_count", "3\n"},
-       {CPU + "cpu0/thermal_throttle/package_throttle_count", "2\n"},
-       {CPU + "cpu1/thermal_throttle/core_throttle_count", "0\n"},
-       {CPU + "cpu1/thermal_throttle/package_throttle_count", "2\n"},
-       {"proc/stat", stat("1000 0 500 8000 100 0 0 400 0 0", 3)},
-       {"proc/loadavg", "2.50 1.00 0.50 3/200 999\n"},
-       {"proc/cpuinfo", cpuinfo(3, "fpu hypervisor sse2", "3400.000")}},
-      {{"proc/stat", stat("1100 0 550 8135 100 0 0 415 0 0", 3)},
-       {CPU + "cpu0/thermal_throttle/core_throttle_count", "5\n"}},
-      CPUID_HYPERVISOR,
-      "KVMKVMKVM"};
+  const FakeMachine unfit{{{CPU + "cpu0/cpufreq/scaling_governor", "powersave\n"},
+                           {CPU + "cpu1/cpufreq/scaling_governor", "schedutil\n"},
+                           {CPU + "cpu2/cpufreq/scaling_governor", "performance\n"},
+                           {CPU + "cpu0/cpufreq/scaling_cur_freq", "800000\n"},
+                           {CPU + "cpu1/cpufreq/scaling_cur_freq", "3400000\n"},
+                           {CPU + "cpu2/cpufreq/scaling_cur_freq", "3400000\n"},
+                           {CPU + "cpufreq/boost", "1\n"},
+                           {CPU + "cpu0/thermal_throttle/core_throttle_count", "3\n"},
+                           {CPU + "cpu0/thermal_throttle/package_throttle_count", "2\n"},
+                           {CPU + "cpu1/thermal_throttle/core_throttle_count", "0\n"},
+                           {CPU + "cpu1/thermal_throttle/package_throttle_count", "2\n"},
+                           {"proc/stat", stat("1000 0 500 8000 100 0 0 400 0 0", 3)},
+                           {"proc/loadavg", "2.50 1.00 0.50 3/200 999\n"},
+                           {"proc/cpuinfo", cpuinfo(3, "fpu hypervisor sse2", "3400.000")}},
+                          {{"proc/stat", stat("1100 0 550 8135 100 0 0 415 0 0", 3)},
+                           {CPU + "cpu0/thermal_throttle/core_throttle_count", "5\n"}},
+                          CPUID_HYPERVISOR,
+                          "KVMKVMKVM"};
   const Checked bad = check(unfit);
   EXPECT_EQ(bad.text,
             "What on this machine spoils timings now:\n"
@@ -150,7 +149,8 @@ TEST(FitnessCheck, WholeReportsOfAFitAnUnfitAndAnUnreadableMachine) {
                 "host is quiet, or on a machine of your own\n"
                 "  SPOILS   Busy processors: 1.50 of 3 processors kept busy over 1 s (load average "
                 "2.50)\n" +
-                DO + "other processes keep processors busy: stop them (top shows which), then "
+                DO +
+                "other processes keep processors busy: stop them (top shows which), then "
                 "check again\n"
                 "  SPOILS   Thermal throttling: 9 events since boot, 2 during the check\n" +
                 DO +
@@ -200,8 +200,10 @@ TEST(FitnessCheck, EachReadingFromItsOtherSources) {
   const std::string same_stat = stat("10 0 10 80 0 0 0 0 0 0", 1);
   const Case cases[] = {
       {"intel_pstate's turbo is on when no_turbo is 0",
-       {{{CPU + "intel_pstate/no_turbo", "0\n"}, {CPU + "cpufreq/boost", "0\n"}}, {},
-        CPUID_UNAVAILABLE, ""},
+       {{{CPU + "intel_pstate/no_turbo", "0\n"}, {CPU + "cpufreq/boost", "0\n"}},
+        {},
+        CPUID_UNAVAILABLE,
+        ""},
        "Turbo or boost",
        "  SPOILS   Turbo or boost: on (intel_pstate/no_turbo is 0)"},
       {"boost off",
@@ -243,8 +245,7 @@ TEST(FitnessCheck, EachReadingFromItsOtherSources) {
        "Clock rates",
        "  ok       Clock rates: 2096 MHz on all 1 processor (/proc/cpuinfo)"},
       {"a throttle count that is no number is not read",
-       {{{CPU + "cpu0/thermal_throttle/core_throttle_count", "many\n"}}, {}, CPUID_UNAVAILABLE,
-        ""},
+       {{{CPU + "cpu0/thermal_throttle/core_throttle_count", "many\n"}}, {}, CPUID_UNAVAILABLE, ""},
        "Thermal throttling",
        "  unknown  Thermal throttling: no cpu*/thermal_throttle counts under "
        "/sys/devices/system/cpu"},
@@ -283,8 +284,11 @@ TEST(SweepWatch, ConditionsBetweenTwoMoments) {
       {"a processor came online", {{true, 5, 1300, 120, 10400}, {true, 5}}, false, true, 0},
       {"no tick passed", {{true, 4, 1000, 100, 10000}, {true, 5}}, false, true, 0},
       {"the second reading failed", {{false, 0, 0, 0, 0}, {false, 0}}, false, false, 0},
-      {"a count went down (a processor offline)", {{true, 4, 1300, 120, 10400}, {true, 2}},
-       true, true, 0},
+      {"a count went down (a processor offline)",
+       {{true, 4, 1300, 120, 10400}, {true, 2}},
+       true,
+       true,
+       0},
   };
   for (const Case& k : cases) {
     const SweepConditions between = conditions_between(before, k.after);

@@ -35,11 +35,11 @@ void to_json(ordered_json& json, const ClusterHeader& cluster) {
 
 // What the machine did during the sweep, as the file states it; null for a figure not known.
 void to_json(ordered_json& json, const SweepConditions& during) {
-  json = {{"steal_percent", during.steal_known ? ordered_json(during.steal_percent) : nullptr},
-          {"busy_processors", during.load_known ? ordered_json(during.busy_processors) : nullptr},
-          {"processors", during.load_known ? ordered_json(during.processors) : nullptr},
-          {"throttle_events",
-           during.throttle_known ? ordered_json(during.throttle_events) : nullptr}};
+  json = {
+      {"steal_percent", during.steal_known ? ordered_json(during.steal_percent) : nullptr},
+      {"busy_processors", during.load_known ? ordered_json(during.busy_processors) : nullptr},
+      {"processors", during.load_known ? ordered_json(during.processors) : nullptr},
+      {"throttle_events", during.throttle_known ? ordered_json(during.throttle_events) : nullptr}};
 }
 
 namespace {

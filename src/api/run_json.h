@@ -18,8 +18,8 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 ** One run: its summary, then "points", "trailer" (its public fields, or null when the run was
 ** not submitted), "copies_header" and "cluster" (or null), "during_run" (what the machine did
 ** during the sweep as the file states it: steal_percent, busy_processors, processors and
-** throttle_events, each null when not known; null when the file does not say), "verification" (the stored report,
-** or null when it could not be read) and the addresses of its file and CSV.
+** throttle_events, each null when not known; null when the file does not say), "verification"
+** (the stored report, or null when it could not be read) and the addresses of its file and CSV.
 */
 std::string run_json(const Archive* archive, const StoredRun& run);
 

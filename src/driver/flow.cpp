@@ -55,7 +55,8 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   enter_run_phase(PHASE_SWEEP);
   first_pass(&harness, &calibration, clock_tick, &table, out);
   enter_run_phase(PHASE_RESULTS_OPEN);  // a stop ends the sweep alone
-  const SweepConditions conditions = probe != nullptr ? probe->end(probe->context) : SweepConditions{};
+  const SweepConditions conditions =
+      probe != nullptr ? probe->end(probe->context) : SweepConditions{};
 
   int status = 0;
   if (table.count > 0) {

@@ -92,8 +92,9 @@ Finding boost_finding(const std::string& root) {
     const bool on = value == "0";
     finding.verdict = on ? VERDICT_SPOILS : VERDICT_FIT;
     finding.reading = std::string(on ? "on" : "off") + " (intel_pstate/no_turbo is " + value + ")";
-    finding.advice = on ? "turn it off, as root: echo 1 > /sys/devices/system/cpu/intel_pstate/no_turbo"
-                        : nullptr;
+    finding.advice =
+        on ? "turn it off, as root: echo 1 > /sys/devices/system/cpu/intel_pstate/no_turbo"
+           : nullptr;
   } else if (read_first_line(boost, &value)) {
     const bool on = value != "0";
     finding.verdict = on ? VERDICT_SPOILS : VERDICT_FIT;
@@ -101,8 +102,8 @@ Finding boost_finding(const std::string& root) {
     finding.advice =
         on ? "turn it off, as root: echo 0 > /sys/devices/system/cpu/cpufreq/boost" : nullptr;
   } else {
-    finding.reading = "neither intel_pstate/no_turbo nor cpufreq/boost under " +
-                      std::string(CPU_FOLDER);
+    finding.reading =
+        "neither intel_pstate/no_turbo nor cpufreq/boost under " + std::string(CPU_FOLDER);
   }
   return finding;
 }
@@ -212,9 +213,9 @@ Finding clock_finding(const std::string& root) {
   if (mhz.empty()) return finding;
   const auto [low, high] = std::minmax_element(mhz.begin(), mhz.end());
   const std::string lowest = decimal(*low, 0), highest = decimal(*high, 0);
-  finding.reading = (lowest == highest ? highest + " MHz on all "
-                                       : lowest + " to " + highest + " MHz across ") +
-                    processors_text(mhz.size()) + " (" + source + ")";
+  finding.reading =
+      (lowest == highest ? highest + " MHz on all " : lowest + " to " + highest + " MHz across ") +
+      processors_text(mhz.size()) + " (" + source + ")";
   const bool spoils = *high > *low * CLOCK_SPREAD_LIMIT;
   finding.verdict = spoils ? VERDICT_SPOILS : VERDICT_FIT;
   finding.advice = spoils ? "processors run at different rates, so copies on the slower ones time "

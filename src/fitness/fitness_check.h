@@ -27,8 +27,8 @@ struct Finding {
 
 // What the check reads the machine through, so that a test hands it a fake one.
 struct CheckSeams {
-  std::string root;       // the folder holding proc and sys: "/" for this machine
-  CpuidReader cpuid;      // read_cpuid_hypervisor for this machine
+  std::string root;             // the folder holding proc and sys, as machine_readings.h says
+  CpuidReader cpuid;            // read_cpuid_hypervisor for this machine
   void (*wait)(void* context);  // the pause between the two readings of /proc/stat
   void* wait_context;
 };

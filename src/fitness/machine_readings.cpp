@@ -92,8 +92,8 @@ ProcessorTimes read_processor_times(const std::string& root) {
     while (count < STAT_FIELDS && words >> word && whole_number(word, &field[count])) ++count;
     if (count < STAT_IRQ) return times;  // the oldest kernels' lines stop after iowait
     summed = true;
-    times.busy =
-        field[STAT_USER] + field[STAT_NICE] + field[STAT_SYSTEM] + field[STAT_IRQ] + field[STAT_SOFTIRQ];
+    times.busy = field[STAT_USER] + field[STAT_NICE] + field[STAT_SYSTEM] + field[STAT_IRQ] +
+                 field[STAT_SOFTIRQ];
     times.steal = field[STAT_STEAL];
     times.total = times.busy + times.steal + field[STAT_IDLE] + field[STAT_IOWAIT];
   }

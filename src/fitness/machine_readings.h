@@ -1,5 +1,6 @@
-// Readings of this machine's state from /proc and /sys under a root folder ("/" for the machine
-// itself, a folder of fixture files in tests), and its processor's hypervisor bit.
+// Readings of this machine's state from /proc and /sys under a root folder, and its processor's
+// hypervisor bit. The root is a path without its trailing slash: empty for the machine itself,
+// a folder of fixture files in tests.
 #ifndef VANT_FITNESS_MACHINE_READINGS_H
 #define VANT_FITNESS_MACHINE_READINGS_H
 

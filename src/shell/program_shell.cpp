@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fitness_check.h"
 #include "interrupt.h"
 #include "options.h"
 #include "precision.h"
 #include "program_lines.h"
-#include "fitness_check.h"
 #include "results_file.h"
 
 namespace {

@@ -67,5 +67,5 @@ int run_on_machine(void*, int32_t copies, const char* program_name) {
 }
 }  // namespace
 
-const ProgramShell VANT_SHELL{"vant", VANT_USAGE, true, nullptr, run_on_machine, nullptr,
-                              check_this_machine};
+const ProgramShell VANT_SHELL{"vant",  VANT_USAGE,        true, nullptr, run_on_machine,
+                              nullptr, check_this_machine};

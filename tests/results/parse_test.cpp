@@ -160,9 +160,9 @@ TEST(ParseResults, ReadsTheClusterHeaderWithEachHost) {
 // The conditions during the sweep after either header, known or unknown; the files above, written
 // before these lines existed, read as without them.
 TEST(ParseResults, ReadsTheConditionsAfterEitherHeader) {
-  const Parsed copies = parse(crlf(HEADER + conditions("0.25%", "3.50 of 8 processors busy",
-                                                       "12 events") +
-                                   LINE_200 + trailer()));
+  const Parsed copies =
+      parse(crlf(HEADER + conditions("0.25%", "3.50 of 8 processors busy", "12 events") + LINE_200 +
+                 trailer()));
   ASSERT_TRUE(copies.ok) << copies.error.line << ": " << copies.error.message;
   const ConditionsHeader& read = copies.data->conditions;
   ASSERT_TRUE(read.present);
@@ -347,31 +347,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"host topology not ASCII",
                  cluster("4", "2", "1", host("4 a", "model=\xc3\x28")) + LINE_200, 5,
                  "header text is not printable ASCII"},
-        BadInput{"conditions in a one-copy file", conditions("0%", "1 of 1 processors busy",
-                                                             "0 events") + LINE_200,
-                 1, "trailer before any data line"},
-        BadInput{"conditions before the copies header", "#Copies: 4\n" +
-                     conditions("0%", "1 of 1 processors busy", "0 events") + LINE_200,
+        BadInput{"conditions in a one-copy file",
+                 conditions("0%", "1 of 1 processors busy", "0 events") + LINE_200, 1,
+                 "trailer before any data line"},
+        BadInput{"conditions before the copies header",
+                 "#Copies: 4\n" + conditions("0%", "1 of 1 processors busy", "0 events") + LINE_200,
                  2, "header line 2 of 3 should begin with \"#Placement:\""},
         BadInput{"conditions cut short", HEADER + "#Steal during sweep: 1.00%\n" + LINE_200, 5,
                  "conditions line 2 of 3 should begin with \"#Load during sweep:\""},
-        BadInput{"conditions out of order",
-                 HEADER + "#Steal during sweep: 1.00%\n#Throttling during sweep: 0 events\n" +
-                     LINE_200,
-                 5, "conditions line 2 of 3 should begin with \"#Load during sweep:\""},
-        BadInput{"conditions after data", HEADER + LINE_200 +
-                     conditions("0%", "1 of 1 processors busy", "0 events"),
-                 5, "trailer line 1 of 18 should begin with \"#Name:\""},
+        BadInput{
+            "conditions out of order",
+            HEADER + "#Steal during sweep: 1.00%\n#Throttling during sweep: 0 events\n" + LINE_200,
+            5, "conditions line 2 of 3 should begin with \"#Load during sweep:\""},
+        BadInput{"conditions after data",
+                 HEADER + LINE_200 + conditions("0%", "1 of 1 processors busy", "0 events"), 5,
+                 "trailer line 1 of 18 should begin with \"#Name:\""},
         BadInput{"steal beyond 100%",
                  HEADER + conditions("100.01%", "unknown", "unknown") + LINE_200, 4,
                  "Steal during sweep is not \"unknown\" nor a reading in range: \"100.01%\""},
-        BadInput{"steal without its sign", HEADER + conditions("5", "unknown", "unknown") + LINE_200,
-                 4, "Steal during sweep is not \"unknown\" nor a reading in range: \"5\""},
+        BadInput{"steal without its sign",
+                 HEADER + conditions("5", "unknown", "unknown") + LINE_200, 4,
+                 "Steal during sweep is not \"unknown\" nor a reading in range: \"5\""},
         BadInput{"negative steal", HEADER + conditions("-1.00%", "unknown", "unknown") + LINE_200,
                  4, "Steal during sweep is not \"unknown\" nor a reading in range: \"-1.00%\""},
         BadInput{"more busy than there are processors",
-                 CLUSTER + conditions("unknown", "4.01 of 4 processors busy", "unknown") +
-                     LINE_200,
+                 CLUSTER + conditions("unknown", "4.01 of 4 processors busy", "unknown") + LINE_200,
                  9,
                  "Load during sweep is not \"unknown\" nor a reading in range: \"4.01 of 4 "
                  "processors bus...\""},

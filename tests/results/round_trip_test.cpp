@@ -179,7 +179,8 @@ TEST(RoundTrip, TheConditionsDuringTheSweepReadBackAfterEitherHeader) {
       auto data = std::make_unique<ResultsData>();
       ParseError error{};
       ASSERT_TRUE(parse_results(bytes.data(), bytes.size(), data.get(), &error))
-          << error.line << ": " << error.message << "\n" << bytes;
+          << error.line << ": " << error.message << "\n"
+          << bytes;
       ASSERT_TRUE(data->conditions.present);
       const SweepConditions& read = data->conditions.during;
       EXPECT_EQ(read.steal_known, c.read.steal_known);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <system_error>
 
@@ -32,7 +33,7 @@ constexpr double BUSY_LIMIT = 0.25;
 constexpr double CLOCK_SPREAD_LIMIT = 1.03;
 constexpr double KHZ_PER_MHZ = 1000.0;
 
-// "N", or "N.NN" with two decimals.
+// value with digits decimals.
 std::string decimal(double value, int digits) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", digits, value);
@@ -51,6 +52,7 @@ bool read_number(const std::string& text, double* value) {
   return result.ec == std::errc() && result.ptr == end && std::isfinite(*value) && *value >= 0;
 }
 
+// The governors of the processors that have one: all performance is fit, any other spoils.
 Finding governor_finding(const std::string& root) {
   std::map<std::string, int32_t> governors;  // the processors of each governor
   int32_t processors = 0;
@@ -83,6 +85,7 @@ Finding governor_finding(const std::string& root) {
   return finding;
 }
 
+// Turbo from intel_pstate where it drives the clock, else the cpufreq boost switch: on spoils.
 Finding boost_finding(const std::string& root) {
   Finding finding{"Turbo or boost", VERDICT_UNKNOWN, "", nullptr};
   const std::string no_turbo = root + CPU_FOLDER + "/intel_pstate/no_turbo";
@@ -155,6 +158,8 @@ void interval_findings(const CheckSeams& seams, std::vector<Finding>* findings) 
   findings->push_back(throttle);
 }
 
+// A hypervisor named by cpuid, /sys/hypervisor or the flags of /proc/cpuinfo: any one spoils;
+// named by cpuid's vendor text where it gives one.
 Finding hypervisor_finding(const CheckSeams& seams) {
   std::string vendor;
   const CpuidHypervisor cpuid = seams.cpuid(&vendor);
@@ -189,6 +194,8 @@ Finding hypervisor_finding(const CheckSeams& seams) {
   return finding;
 }
 
+// The processors' current clock rates from cpufreq, else /proc/cpuinfo: spread beyond
+// CLOCK_SPREAD_LIMIT spoils.
 Finding clock_finding(const std::string& root) {
   std::vector<double> mhz;
   const char* source = "cpu*/cpufreq/scaling_cur_freq";

@@ -62,6 +62,18 @@ ScriptedRun stopped_at_four(int32_t n, int32_t call) {
   return two_counts(n, call);
 }
 
+// The timed runs made when the conditions probe began and ended its watch.
+std::vector<size_t> probe_moments;
+
+void note_begin(void*) {
+  probe_moments.push_back(script.counts.size());
+}
+
+SweepConditions note_end(void*) {
+  probe_moments.push_back(script.counts.size());
+  return SweepConditions{true, 2.5, true, 3.25, 8, false, 0};
+}
+
 std::string formatted(const char* format, double value) {
   char text[128];
   std::snprintf(text, sizeof text, format, value);
@@ -73,7 +85,7 @@ std::string formatted(const char* format, double value) {
 // and does not store the count it stopped; the run goes on with the samples it has. A plan of
 // three kernels at once makes every rate, re-timed ones too, 3 x quality / time; its line
 // follows the probe report and its header, of copies or of a cluster, comes before the first
-// data line.
+// data line, followed by the conditions a probe read around the sweep (the first pass) alone.
 TEST(Flow, AWholeRunDeclined) {
   const CopiesDescription copies{3, 3, 3, 1, 1, "t"};
   RunPlan three = *scripted_plan();
@@ -84,6 +96,10 @@ TEST(Flow, AWholeRunDeclined) {
   RunPlan ranks = three;
   ranks.copies_header = nullptr;
   ranks.cluster_header = &cluster;
+  const ConditionsProbe probe{note_begin, note_end, nullptr};
+  RunPlan watched = three;
+  watched.conditions = &probe;
+  probe_moments.clear();
   struct Case {
     ScriptedRun (*answer)(int32_t n, int32_t call);
     const char* sweep_end;
@@ -98,6 +114,10 @@ TEST(Flow, AWholeRunDeclined) {
        "#Copies: 3\r\n#Placement: cores=3 threads=3 packages=1 numa=1\r\n#Topology: t\r\n"},
       {two_counts, memory_limited, &ranks,
        "#Ranks: 3\r\n#Copies: 1\r\n#Hosts: 1\r\n#Host: 3 h\r\n#Topology: t\r\n"},
+      {two_counts, memory_limited, &watched,
+       "#Copies: 3\r\n#Placement: cores=3 threads=3 packages=1 numa=1\r\n#Topology: t\r\n"
+       "#Steal during sweep: 2.50%\r\n#Load during sweep: 3.25 of 8 processors busy\r\n"
+       "#Throttling during sweep: unknown\r\n"},
       {stopped_at_four, "\nThis run was stopped by the user at 4 subintervals\n", scripted_plan()}};
   for (const Case& c : cases) {
     stop_seen.clear();
@@ -124,6 +144,8 @@ TEST(Flow, AWholeRunDeclined) {
     EXPECT_EQ(script.counts, (std::vector<int32_t>{2, 4, 2, 3, 4, 2}));
     EXPECT_EQ(script.reps, (std::vector<int32_t>{3, 3, 1, 1, 1, 1}));
   }
+  // Calibration made two runs, the sweep three; the second pass's run came after the watch.
+  EXPECT_EQ(probe_moments, (std::vector<size_t>{2, 5}));
   // The second pass's re-timing (the last run) of the stopped case found the stop request
   // withdrawn: it was whole.
   EXPECT_EQ(stop_seen, (std::vector<bool>{false, false, false, false, false, false}));

@@ -72,6 +72,12 @@ TEST(Options, ReadTheCommandLine) {
       {{"--copies", "ALL"}, ACTION_BAD_COPIES, "ALL", 1},
       {{"--copies"}, ACTION_BAD_COPIES, nullptr, 1},  // missing
       {{"--help", "--copies"}, ACTION_BAD_COPIES, nullptr, 1},
+      {{"--check"}, ACTION_CHECK, nullptr, 1},
+      {{"--copies", "2", "--check"}, ACTION_CHECK, nullptr, 2},
+      {{"--check", "--help"}, ACTION_HELP, nullptr, 1},  // help and version win over the check
+      {{"-V", "--check"}, ACTION_VERSION, nullptr, 1},
+      {{"--check", "--bogus"}, ACTION_BAD_ARGUMENT, "--bogus", 1},
+      {{"--check=yes"}, ACTION_BAD_ARGUMENT, "--check=yes", 1},
   };
   for (const OptionsCase& c : cases) {
     const std::string shown = c.words.empty() ? "(none)" : c.words.back();

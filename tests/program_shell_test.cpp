@@ -66,7 +66,8 @@ ShellRun shell_run(const char* name, std::vector<const char*> words, bool many =
   run.program.others = others;
   const ProgramShell shell{name,     "usage: up to %d copies\n",
                            speaks,   many ? fake_any_process : nullptr,
-                           fake_run, &run.program};
+                           fake_run, &run.program,
+                           nullptr};
   words.insert(words.begin(), "./prog");
   run.err = printed_by([&](FILE* err) {
     run.out = printed_by([&](FILE* out) {
@@ -160,6 +161,32 @@ TEST(ProgramShell, WhatAnyProcessWasGivenEveryProcessAnswers) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.program.runs, 0);
+  }
+}
+
+// --check is answered by the program's own check, which prints and gives the status; a program
+// without one (vant-mpi) refuses it as any unknown option, before anything runs.
+TEST(ProgramShell, TheCheckIsAnsweredOnlyWhereTheProgramHasOne) {
+  FakeProgram program;
+  const auto checked = [](FILE* out) {
+    std::fputs("checked\n", out);
+    return 1;
+  };
+  for (const bool has_check : {true, false}) {
+    SCOPED_TRACE(has_check ? "with a check" : "without");
+    const ProgramShell shell{
+        "vant", "usage\n", true, nullptr, fake_run, &program, has_check ? +checked : nullptr};
+    const char* words[] = {"./prog", "--copies", "2", "--check"};
+    std::string out;
+    int status = -1;
+    const std::string err = printed_by([&](FILE* e) {
+      out = printed_by(
+          [&](FILE* o) { status = run_program(4, const_cast<char**>(words), &shell, o, e); });
+    });
+    EXPECT_EQ(status, has_check ? 1 : 2);
+    EXPECT_EQ(out, has_check ? "checked\n" : "");
+    EXPECT_EQ(err, has_check ? "" : "vant: unknown option '--check'; see 'vant --help'\n");
+    EXPECT_EQ(program.runs, 0);
   }
 }
 

@@ -55,6 +55,26 @@ TEST(ResultsHeader, CopiesAndClusterHeadersLineByLine) {
       "#Topology: model=B\r\n");
 }
 
+// The conditions during the sweep: each figure with its digits, or "unknown" on its own.
+TEST(ResultsHeader, ConditionsLinesKnownAndUnknown) {
+  const auto written = [](const SweepConditions& conditions) {
+    return written_by(
+        [&conditions](ResultsFile* results) { write_conditions_header(results, conditions); });
+  };
+  EXPECT_EQ(written({true, 12.345, true, 3.999, 4, true, 17}),
+            "#Steal during sweep: 12.35%\r\n"
+            "#Load during sweep: 4.00 of 4 processors busy\r\n"
+            "#Throttling during sweep: 17 events\r\n");
+  EXPECT_EQ(written({false, 1, true, 0.5, 64, false, 3}),
+            "#Steal during sweep: unknown\r\n"
+            "#Load during sweep: 0.50 of 64 processors busy\r\n"
+            "#Throttling during sweep: unknown\r\n");
+  EXPECT_EQ(written({true, 0, false, 1, 1, true, 0}),
+            "#Steal during sweep: 0.00%\r\n"
+            "#Load during sweep: unknown\r\n"
+            "#Throttling during sweep: 0 events\r\n");
+}
+
 TEST(ResultsFile, WriteFailuresAreReportedAtClose) {
   ResultsFile results{};
   ASSERT_TRUE(open_results_file(&results, "/dev/full"));

@@ -63,6 +63,15 @@ void to_json(ordered_json& json, const RunStanding& standing) {
           {"group_nets", standing.group_nets}};
 }
 
+// What the machine did during the sweep, as the file states it; null for a figure not known.
+void to_json(ordered_json& json, const SweepConditions& during) {
+  json = {
+      {"steal_percent", during.steal_known ? ordered_json(during.steal_percent) : nullptr},
+      {"busy_processors", during.load_known ? ordered_json(during.busy_processors) : nullptr},
+      {"processors", during.load_known ? ordered_json(during.processors) : nullptr},
+      {"throttle_events", during.throttle_known ? ordered_json(during.throttle_events) : nullptr}};
+}
+
 namespace {
 /*
 ** What the archive checked of a run and what it takes as sent: the work is recomputed (and the
@@ -149,6 +158,8 @@ std::string run_json(const Archive* archive, const StoredRun& run) {
   json["trailer"] = trailer_json(run.data.trailer);
   json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;
   json["cluster"] = run.data.cluster.present ? ordered_json(run.data.cluster) : nullptr;
+  json["during_run"] =
+      run.data.conditions.present ? ordered_json(run.data.conditions.during) : nullptr;
   json["verification"] = run.verification_read ? ordered_json(run.verification) : nullptr;
   json["machine_facts"] = machine_facts_object(run);
   json["file_url"] = run_api + "/file";

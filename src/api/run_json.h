@@ -17,11 +17,12 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 /*
 ** One run: its summary (with its marks), then "checked" (what the archive recomputed and what it
 ** took as sent), "standing" (its ranks, null where it is not ranked, and its group), "points",
-*"trailer" (its public fields, or null when the run was
-** not submitted), "copies_header" and "cluster" (or null), "verification" (the stored report,
-** or null when it could not be read), "machine_facts" (what vant-submit read on the machine,
-** "reported_by": "vant-submit" first, or null when none were sent) and the addresses of its
-** file and CSV.
+** "trailer" (its public fields, or null when the run was not submitted), "copies_header" and
+** "cluster" (or null), "during_run" (what the machine did during the sweep as the file states
+** it: steal_percent, busy_processors, processors and throttle_events, each null when not known;
+** null when the file does not say), "verification" (the stored report, or null when it could
+** not be read), "machine_facts" (what vant-submit read on the machine, "reported_by":
+** "vant-submit" first, or null when none were sent) and the addresses of its file and CSV.
 */
 std::string run_json(const Archive* archive, const StoredRun& run);
 

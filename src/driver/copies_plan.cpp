@@ -44,8 +44,12 @@ int32_t prepare_copies_plan(CopiesPlan* plan, hwloc_topology_t topology, int32_t
 }
 
 RunPlan copies_run_plan(CopiesPlan* plan) {
-  return RunPlan{TimedRun{placed_timed_run, &plan->run}, plan->run.setup.copies, plan->console_line,
-                 &plan->header, nullptr};
+  return RunPlan{TimedRun{placed_timed_run, &plan->run},
+                 plan->run.setup.copies,
+                 plan->console_line,
+                 &plan->header,
+                 nullptr,
+                 nullptr};
 }
 
 void release_copies_plan(CopiesPlan* plan) {

@@ -24,7 +24,7 @@ double run_classic(void* context, const int32_t* reps, double* gap, const double
 }  // namespace
 
 RunPlan classic_plan(TimedRunFn* timed_run) {
-  return RunPlan{TimedRun{run_classic, timed_run}, 1, nullptr, nullptr, nullptr};
+  return RunPlan{TimedRun{run_classic, timed_run}, 1, nullptr, nullptr, nullptr, nullptr};
 }
 
 int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_path,
@@ -50,14 +50,19 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
     return 0;
   }
   SampleTable table{};
+  const ConditionsProbe* probe = plan->conditions;
+  if (probe != nullptr) probe->begin(probe->context);
   enter_run_phase(PHASE_SWEEP);
   first_pass(&harness, &calibration, clock_tick, &table, out);
   enter_run_phase(PHASE_RESULTS_OPEN);  // a stop ends the sweep alone
+  const SweepConditions conditions =
+      probe != nullptr ? probe->end(probe->context) : SweepConditions{};
 
   int status = 0;
   if (table.count > 0) {
     if (plan->copies_header != nullptr) write_copies_header(&results, *plan->copies_header);
     if (plan->cluster_header != nullptr) write_cluster_header(&results, *plan->cluster_header);
+    if (probe != nullptr) write_conditions_header(&results, conditions);
     enter_run_phase(PHASE_SECOND_PASS);
     const double net_zelts = second_pass(&harness, &calibration, clock_tick, &table, &results, out);
     enter_run_phase(PHASE_RESULTS_OPEN);  // the answers complete the file: an interrupt ends it

@@ -7,7 +7,18 @@
 
 #include "clock.h"
 #include "results_header.h"
+#include "sweep_conditions.h"
 #include "timed_run.h"
+
+/*
+** Readings of the machine around the sweep: begin is called right before its first timed run,
+** end right after its last, and returns what the machine did in between.
+*/
+struct ConditionsProbe {
+  void (*begin)(void* context);
+  SweepConditions (*end)(void* context);
+  void* context;
+};
 
 // Everything the flow needs to know about how the kernel is timed.
 struct RunPlan {
@@ -16,6 +27,8 @@ struct RunPlan {
   const char* console_line;                  // printed once right after the probe report, or null
   const CopiesDescription* copies_header;    // written before the first data line, or null
   const ClusterDescription* cluster_header;  // likewise
+  // With a header: the conditions written after it (null: none written).
+  const ConditionsProbe* conditions;
 };
 
 /*

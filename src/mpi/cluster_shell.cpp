@@ -52,8 +52,14 @@ int lead(ClusterJob* job, const std::vector<RankCensus>& census, const char* pro
   const int32_t copies = job->run.setup.copies;
   const std::string console_line = cluster_console_line(census.data(), ranks, copies);
   const ClusterDescription cluster = cluster_description(census.data(), ranks, copies);
-  const RunPlan plan{TimedRun{coordinated_timed_run, job}, ranks * copies, console_line.c_str(),
-                     nullptr, &cluster};
+  SweepWatch watch;
+  const ConditionsProbe probe = watch_this_machine(&watch);
+  const RunPlan plan{TimedRun{coordinated_timed_run, job},
+                     ranks * copies,
+                     console_line.c_str(),
+                     nullptr,
+                     &cluster,
+                     &probe};
   const int status = run_on_console(&plan, program_name, job->clock);
   end_timed_runs(job);
   return status;
@@ -124,6 +130,6 @@ uint32_t on_any_rank(void* context, uint32_t bits) {
 }  // namespace
 
 ProgramShell cluster_shell(ClusterProgram* program) {
-  return ProgramShell{"vant-mpi",  USAGE,       program->job->rank == 0,
-                      on_any_rank, run_cluster, program};
+  return ProgramShell{"vant-mpi", USAGE,  program->job->rank == 0, on_any_rank, run_cluster,
+                      program,    nullptr};
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "during_run.h"
 #include "html_out.h"
 #include "machine_page.h"
 #include "page_frame.h"
@@ -170,6 +171,7 @@ void machine_section(std::string* out, const RunView& run) {
     }
     *out += "</tbody></table></div>\n";
   }
+  during_run_block(out, run.data.conditions);
   *out += "</section>\n";
 }
 

@@ -8,6 +8,7 @@
 
 #include "results_file.h"
 #include "results_format.h"
+#include "sweep_conditions.h"
 
 // A run of several copies at once on one machine.
 struct CopiesDescription {
@@ -45,5 +46,12 @@ void write_copies_header(ResultsFile* results, const CopiesDescription& copies);
 ** name, and its TOPOLOGY_LABEL line; each line ends in CR LF.
 */
 void write_cluster_header(ResultsFile* results, const ClusterDescription& cluster);
+
+/*
+** Writes what the machine did during the sweep: STEAL_LABEL, LOAD_LABEL and THROTTLE_LABEL,
+** each with its value as sweep_conditions.h gives it (CONDITION_UNKNOWN where it is unknown);
+** each line ends in CR LF. Written right after the copies or cluster header.
+*/
+void write_conditions_header(ResultsFile* results, const SweepConditions& conditions);
 
 #endif

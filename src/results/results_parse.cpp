@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cluster_header.h"
+#include "conditions_header.h"
 #include "text_lines.h"
 
 namespace {
@@ -163,11 +164,13 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
   data->trailer.present = false;
   data->header = CopiesHeader{false, 1, "", ""};
   data->cluster = ClusterHeader{false, 1, 1, {}};
+  data->conditions = ConditionsHeader{false, SweepConditions{false, 0, false, 0, 0, false, 0}};
   if (size == 0) return fail(error, 1, "empty file: no data lines");
 
   int32_t number = 0;
   int32_t trailer_lines = 0;
   int32_t header_lines = 0;
+  int32_t condition_lines = 0;
   ClusterReading reading{CLUSTER_RANKS, 0, 0, {}};  // of a cluster's header
   size_t position = 0;
   while (position < size) {
@@ -188,6 +191,15 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
     if (number == 1 && begins_with(line, RANKS_LABEL)) data->cluster.present = true;
     if (data->cluster.present && data->points.empty() && takes_cluster_line(&reading, line)) {
       if (!read_cluster_line(line, number, &reading, &data->cluster, error)) return false;
+      continue;
+    }
+    const bool header_done = header_lines == HEADER_LINE_COUNT ||
+                             (data->cluster.present && reading.next == CLUSTER_DONE);
+    if (data->points.empty() && header_done && condition_lines < CONDITION_LINE_COUNT &&
+        (condition_lines > 0 || begins_with(line, STEAL_LABEL))) {
+      if (!read_conditions_line(line, number, condition_lines, &data->conditions.during, error))
+        return false;
+      ++condition_lines;
       continue;
     }
     if (begins_with(line, COPIES_LABEL) && number != 1) {
@@ -230,6 +242,7 @@ bool parse_results(const char* bytes, size_t size, ResultsData* data, ParseError
   }
   data->trailer.present = trailer_lines == TRAILER_LINE_COUNT;
   data->header.present = header_lines == HEADER_LINE_COUNT;
+  data->conditions.present = condition_lines == CONDITION_LINE_COUNT;
   return true;
 }
 

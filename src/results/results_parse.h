@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "results_format.h"
+#include "sweep_conditions.h"
 
 // A run writes one data line per sample it keeps, at most 200; a thousand leaves room for a
 // build with a larger table, and more is no run's results (a log, a data dump) but a file to
@@ -57,11 +58,19 @@ struct ClusterHeader {
   std::vector<ClusterHost> hosts;  // distinct, in file order; their ranks add up to ranks
 };
 
-// A whole results file: its header (of copies or of a cluster), the data lines in file order
-// (decreasing count), then the trailer.
+// What the machine did during the sweep, as the lines after a copies or cluster header give it;
+// absent in a one-copy file and in files written before these lines existed.
+struct ConditionsHeader {
+  bool present;
+  SweepConditions during;
+};
+
+// A whole results file: its header (of copies or of a cluster) and the conditions during its
+// sweep, the data lines in file order (decreasing count), then the trailer.
 struct ResultsData {
   CopiesHeader header;
   ClusterHeader cluster;
+  ConditionsHeader conditions;
   std::vector<DataPoint> points;
   Trailer trailer;
 };

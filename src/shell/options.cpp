@@ -11,6 +11,7 @@
 
 namespace {
 constexpr ValueOption COPIES_OPTION = {nullptr, "--copies"};
+constexpr const char* CHECK_OPTION = "--check";
 
 // A count of copies: 1 to COPIES_MAX in decimal digits only (no sign, blank or suffix); else -1.
 int32_t copies_count(const char* value) {
@@ -31,7 +32,7 @@ int32_t copies_value(const char* value) {
 }  // namespace
 
 const char VANT_USAGE[] =
-    "Usage: vant [-h | --help] [-V | --version] [--copies P | --copies all]\n"
+    "Usage: vant [-h | --help] [-V | --version] [--check] [--copies P | --copies all]\n"
     "\n"
     "VANT measures how quickly this computer tightens the bounds of one fixed numerical\n"
     "integration. It times the work at a rising number of subintervals, printing one dot\n"
@@ -53,6 +54,11 @@ const char VANT_USAGE[] =
     "Options:\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
+    "  --check        print what on this machine spoils timings now, each with its reading\n"
+    "                 and what to do: a frequency governor other than performance, turbo\n"
+    "                 or boost, stolen time, processors kept busy, thermal throttling, a\n"
+    "                 hypervisor, processors at different clock rates; exit 1 when one\n"
+    "                 does. A reading this machine does not give is shown as unknown.\n"
     "  --copies P     time P copies of the work at once, one thread each, placed on the\n"
     "                 machine's cores before their second hardware threads and spread over\n"
     "                 its packages and NUMA nodes; P is 1 to %d, or 'all' for one per core.\n"
@@ -89,6 +95,10 @@ ProgramOptions parse_program_options(int argc, char* const* argv) {
     if (copies != VALUE_NOT_NAMED) {
       options.copies = copies == VALUE_TAKEN ? copies_value(value) : -1;
       if (options.copies < 0) return ProgramOptions{ACTION_BAD_COPIES, value, 1};
+      continue;
+    }
+    if (std::strcmp(word, CHECK_OPTION) == 0) {
+      if (options.action == ACTION_RUN) options.action = ACTION_CHECK;
       continue;
     }
     const HelpOrVersion asked = help_or_version(word);

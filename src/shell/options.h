@@ -13,7 +13,8 @@ enum ProgramAction {
   ACTION_HELP,
   ACTION_VERSION,
   ACTION_BAD_ARGUMENT,
-  ACTION_BAD_COPIES
+  ACTION_BAD_COPIES,
+  ACTION_CHECK
 };
 
 /*
@@ -29,7 +30,8 @@ struct ProgramOptions {
 
 /*
 ** Reads argv[1..argc-1]. No words: run the benchmark. -h/--help and -V/--version ask for the
-** usage text or the version (help wins when both are given). --copies P or --copies=P sets the
+** usage text or the version (help wins when both are given, and either over --check, which asks
+** for the check of the machine). --copies P or --copies=P sets the
 ** copies: a whole number from 1 to COPIES_MAX in plain decimal digits, or "all"; the last one
 ** given counts. A refused or missing value ends the reading with ACTION_BAD_COPIES. Any other
 ** word, an option or not, is a bad argument: the first such word is named, whatever else is

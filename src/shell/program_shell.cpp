@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fitness_check.h"
 #include "interrupt.h"
 #include "options.h"
 #include "precision.h"
@@ -16,11 +17,16 @@ constexpr uint32_t bit(ProgramAction action) {
   return uint32_t{1} << action;
 }
 
+// The root under which this machine's /proc and /sys are read: the file system's own.
+constexpr const char* THIS_MACHINE = "";
+
 constexpr uint32_t REFUSALS = bit(ACTION_BAD_ARGUMENT) | bit(ACTION_BAD_COPIES);
 }  // namespace
 
 int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* out, FILE* err) {
-  const ProgramOptions options = parse_program_options(argc, argv);
+  ProgramOptions options = parse_program_options(argc, argv);
+  if (options.action == ACTION_CHECK && shell->check == nullptr)
+    options = ProgramOptions{ACTION_BAD_ARGUMENT, "--check", options.copies};
   const uint32_t here = bit(options.action);
   const uint32_t anywhere =
       shell->any_process != nullptr ? shell->any_process(shell->context, here) : here;
@@ -43,8 +49,19 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
     if (shell->speaks) print_version(out, shell->name);
     return 0;
   }
+  if ((anywhere & bit(ACTION_CHECK)) != 0) return shell->speaks ? shell->check(out) : 0;
   use_double_precision();
   return shell->run(shell->context, options.copies, argc > 0 ? argv[0] : nullptr);
+}
+
+ConditionsProbe watch_this_machine(SweepWatch* watch) {
+  *watch = SweepWatch{THIS_MACHINE, {}};
+  return ConditionsProbe{begin_sweep_watch, end_sweep_watch, watch};
+}
+
+int check_this_machine(FILE* out) {
+  const CheckSeams seams{THIS_MACHINE, read_cpuid_hypervisor, wait_check_interval, nullptr};
+  return print_findings(out, check_machine(seams));
 }
 
 int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock) {

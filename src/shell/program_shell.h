@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "flow.h"
+#include "sweep_watch.h"
 
 constexpr int EXIT_BAD_ARGUMENT = 2;  // a usage error, before anything is written
 
@@ -22,18 +23,29 @@ struct ProgramShell {
   // the exit status; program_name is argv[0] (null when there is none).
   int (*run)(void* context, int32_t copies, const char* program_name);
   void* context;
+  // Prints the check of this machine on out and returns its exit status; null: --check is not
+  // one of this program's options.
+  int (*check)(FILE* out);
 };
 
 /*
 ** Reads the command line (parse_program_options) and answers it as shell says, every process
 ** alike: the processes agree on the first of these that any of them was given. A bad argument
 ** or --copies value ends every process with EXIT_BAD_ARGUMENT after one line on err: this
-** process's own, or that another rank was given a bad argument. -h/--help prints the usage and
-** -V/--version "NAME VERSION" on out, with status 0. Otherwise sets the floating-point unit to
+** process's own, or that another rank was given a bad argument; so does --check where
+** shell->check is null. -h/--help prints the usage and
+** -V/--version "NAME VERSION" on out, with status 0; --check returns shell->check's status.
+** Otherwise sets the floating-point unit to
 ** double precision and returns the status of shell->run. A process that does not speak prints
 ** nothing here.
 */
 int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* out, FILE* err);
+
+// Readings of this machine around the sweep, kept in watch (which must outlive the probe).
+ConditionsProbe watch_this_machine(SweepWatch* watch);
+
+// vant --check on this machine: prints the findings on out and returns 0 when fit, 1 when not.
+int check_this_machine(FILE* out);
 
 /*
 ** Runs the benchmark once as plan says on the real console (standard input and output), reading

@@ -42,7 +42,10 @@ int run_copies(int32_t copies, const char* program_name) {
   } else if (placed == 1) {
     status = run_classic(program_name);
   } else {
-    const RunPlan run_plan = copies_run_plan(&plan);
+    SweepWatch watch;
+    const ConditionsProbe probe = watch_this_machine(&watch);
+    RunPlan run_plan = copies_run_plan(&plan);
+    run_plan.conditions = &probe;
     status = run_on_console(&run_plan, program_name, seconds_since_start);
   }
   release_copies_plan(&plan);
@@ -64,4 +67,5 @@ int run_on_machine(void*, int32_t copies, const char* program_name) {
 }
 }  // namespace
 
-const ProgramShell VANT_SHELL{"vant", VANT_USAGE, true, nullptr, run_on_machine, nullptr};
+const ProgramShell VANT_SHELL{"vant",  VANT_USAGE,        true, nullptr, run_on_machine,
+                              nullptr, check_this_machine};

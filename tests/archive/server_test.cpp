@@ -79,6 +79,18 @@ std::string variant(int n) {
                    "#Date Taken: variant " + std::to_string(n));
 }
 
+// A copies file with the lines a run now writes after its header: what the machine did during
+// its sweep.
+std::string with_conditions(const std::string& file) {
+  size_t after_header = 0;
+  for (int line = 0; line < HEADER_LINE_COUNT; ++line)
+    after_header = file.find('\n', after_header) + 1;
+  return file.substr(0, after_header) +
+         "#Steal during sweep: 0.50%\r\n#Load during sweep: 2.00 of 2 processors busy\r\n"
+         "#Throttling during sweep: unknown\r\n" +
+         file.substr(after_header);
+}
+
 class ServerTest : public testing::TestWithParam<Backend> {
  protected:
   void SetUp() override { target_ = fresh_database(GetParam()); }
@@ -97,7 +109,9 @@ TEST_P(ServerTest, ServesRealFilesFieldByField) {
   } files[] = {{"machine", plot_fixture("machine.results")},
                {"one copy", archive_fixture("one_copy.results")},
                {"two copies", archive_fixture("two_copies.results")},
-               {"cluster", archive_fixture("cluster.results")}};
+               {"cluster", archive_fixture("cluster.results")},
+               {"two copies with the conditions during the sweep",
+                with_conditions(archive_fixture("two_copies.results"))}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
     const Reply posted = upload(server, f.file);
@@ -146,6 +160,13 @@ TEST_P(ServerTest, ServesRealFilesFieldByField) {
       EXPECT_EQ(run["copies_header"]["placement"], sent.header.placement);
       EXPECT_EQ(run["copies_header"]["topology"], sent.header.topology);
     }
+    if (sent.conditions.present) {
+      EXPECT_EQ(run["during_run"],
+                json::parse(R"({"steal_percent":0.5,"busy_processors":2.0,"processors":2,)"
+                            R"("throttle_events":null})"));
+    } else {
+      EXPECT_EQ(run["during_run"], nullptr);
+    }
     if (sent.cluster.present) {
       EXPECT_EQ(run["cluster"]["ranks"], sent.cluster.ranks);
       EXPECT_EQ(run["cluster"]["hosts"][0]["name"], sent.cluster.hosts[0].name);
@@ -161,7 +182,7 @@ TEST_P(ServerTest, ServesRealFilesFieldByField) {
     EXPECT_EQ(std::count(csv.body.begin(), csv.body.end(), '\n'), sent.points.size() + 1);
   }
   const json list = json::parse(request(server, "GET", "/api/runs?order=date&direction=asc").body);
-  EXPECT_EQ(list["total"], 4);
+  EXPECT_EQ(list["total"], 5);
   EXPECT_EQ(list["runs"][3]["kernels"], 2);
   EXPECT_EQ(list["runs"][3]["ranks"], 2);
 }

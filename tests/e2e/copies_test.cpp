@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "console_shape.h"
@@ -57,6 +58,15 @@ TEST(Copies, TwoCopiesRunFromStartToEndAndVantPlotReadsTheirFile) {
   EXPECT_EQ(take_line(&file), "#Copies: 2\r\n");
   EXPECT_TRUE(take_line(&file).starts_with("#Placement: cores="));
   EXPECT_TRUE(take_line(&file).starts_with("#Topology: packages="));
+  // What the machine did during the sweep: this Linux machine gives steal and load figures;
+  // throttling counts only where the processors keep them.
+  const std::regex steal("#Steal during sweep: [0-9]+\\.[0-9]{2}%\r\n");
+  const std::regex load("#Load during sweep: [0-9]+\\.[0-9]{2} of [1-9][0-9]* processors busy\r\n");
+  const std::regex throttling("#Throttling during sweep: ([0-9]+ events|unknown)\r\n");
+  for (const std::regex* line : {&steal, &load, &throttling}) {
+    const std::string read = take_line(&file);
+    EXPECT_TRUE(std::regex_match(read, *line)) << read;
+  }
   ResultsContent results;
   if (report.memory_limited) {
     ASSERT_TRUE(results_of_cut_sweep(file, report, &results));

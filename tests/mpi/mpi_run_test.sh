@@ -156,6 +156,13 @@ case $case_name in
     head -4 VANT.results | cmp - expected || fail "not the cluster's header"
     sed -n 5p VANT.results | grep -q '^#Topology: packages=[0-9]* .* model=.*'$'\r''$' ||
       fail "no topology line"
+    # What rank 0's machine did during the sweep.
+    sed -n 6,8p VANT.results | tr -d '\r' >conditions
+    grep -qx '#Steal during sweep: [0-9]*\.[0-9][0-9]%' conditions || fail "no steal line"
+    grep -qx '#Load during sweep: [0-9]*\.[0-9][0-9] of [1-9][0-9]* processors busy' conditions ||
+      fail "no load line"
+    grep -qxE '#Throttling during sweep: ([0-9]+ events|unknown)' conditions ||
+      fail "no throttling line"
     check_plot "2 ranks x 1 copy"
     ;;
   copies_per_rank)

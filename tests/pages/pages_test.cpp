@@ -357,7 +357,8 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   board.runs = {view.summary};
   board.runs[0].marks = view.standing.marks;
   int links = 0;
-  for (const std::string& page : {run_page(PageFrame{}, view), leaderboard_page(PageFrame{}, board), about}) {
+  for (const std::string& page :
+       {run_page(PageFrame{}, view), leaderboard_page(PageFrame{}, board), about}) {
     const std::string opening = "href=\"/about#";
     for (size_t at = page.find(opening); at != std::string::npos; at = page.find(opening, at + 1)) {
       const size_t start = at + opening.size();
@@ -369,6 +370,26 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   }
   EXPECT_GE(links, 12);  // the footer's on each, the marks' and the percentile's
   EXPECT_EQ(about.find("verified"), std::string::npos);
+}
+
+// What the machine did during the sweep, where the file records it, after the machine's facts;
+// nothing where it does not.
+TEST(RunPage, ShowsTheConditionsDuringTheRunWhereTheFileRecordsThem) {
+  RunView view = fixture_view(4, "copies.results");
+  EXPECT_EQ(run_page(PageFrame{}, view).find("During the run"), std::string::npos);
+  view.data.conditions = ConditionsHeader{true, {true, 0.5, true, 3.25, 4, false, 0}};
+  const std::string page = run_page(PageFrame{}, view);
+  const std::string block =
+      "<h3>During the run</h3>\n<dl class=\"facts\">\n"
+      "<dt>Stolen time</dt><dd>0.50% of processor time</dd>\n"
+      "<dt>Busy processors</dt><dd>3.25 of 4, the run's own copies included</dd>\n"
+      "<dt>Thermal throttling</dt><dd><span class=\"muted\">not known</span></dd>\n"
+      "</dl>\n<p class=\"muted\">As the file states them: read by the benchmark on the machine "
+      "that ran it (a cluster's first host) at the start and the end of its sweep.</p>\n";
+  const size_t at = page.find(block);
+  ASSERT_NE(at, std::string::npos) << page;
+  EXPECT_LT(page.find("<h3>Copies</h3>"), at);
+  EXPECT_LT(at, page.find("<h2>Points</h2>"));
 }
 
 TEST(ComparePage, OverlaysTheRunsAndScalesTheCopiesAgainstTheOneCopyRun) {

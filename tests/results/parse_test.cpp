@@ -76,6 +76,13 @@ std::string host(const std::string& value, const std::string& topology = "t") {
   return "#Host: " + value + "\n#Topology: " + topology + "\n";
 }
 
+// The conditions during the sweep with the three values given.
+std::string conditions(const std::string& steal, const std::string& load,
+                       const std::string& throttling) {
+  return "#Steal during sweep: " + steal + "\n#Load during sweep: " + load +
+         "\n#Throttling during sweep: " + throttling + "\n";
+}
+
 std::string crlf(const std::string& text) {
   std::string converted;
   for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -148,6 +155,40 @@ TEST(ParseResults, ReadsTheClusterHeaderWithEachHost) {
   EXPECT_EQ(kernel_count(huge.data.get()), int64_t{2147483647} * 4096);
   EXPECT_EQ(kernel_count(parse(HEADER + LINE_200).data.get()), 4);
   EXPECT_EQ(kernel_count(parse(LINE_200).data.get()), 1);
+}
+
+// The conditions during the sweep after either header, known or unknown; the files above, written
+// before these lines existed, read as without them.
+TEST(ParseResults, ReadsTheConditionsAfterEitherHeader) {
+  const Parsed copies =
+      parse(crlf(HEADER + conditions("0.25%", "3.50 of 8 processors busy", "12 events") + LINE_200 +
+                 trailer()));
+  ASSERT_TRUE(copies.ok) << copies.error.line << ": " << copies.error.message;
+  const ConditionsHeader& read = copies.data->conditions;
+  ASSERT_TRUE(read.present);
+  EXPECT_TRUE(read.during.steal_known);
+  EXPECT_EQ(read.during.steal_percent, 0.25);
+  EXPECT_TRUE(read.during.load_known);
+  EXPECT_EQ(read.during.busy_processors, 3.5);
+  EXPECT_EQ(read.during.processors, 8);
+  EXPECT_TRUE(read.during.throttle_known);
+  EXPECT_EQ(read.during.throttle_events, 12);
+  EXPECT_TRUE(copies.data->header.present);
+
+  const Parsed ranks =
+      parse(CLUSTER + conditions("unknown", "unknown", "unknown") + LINE_200 + LINE_100);
+  ASSERT_TRUE(ranks.ok) << ranks.error.line << ": " << ranks.error.message;
+  EXPECT_TRUE(ranks.data->conditions.present);
+  EXPECT_FALSE(ranks.data->conditions.during.steal_known);
+  EXPECT_FALSE(ranks.data->conditions.during.load_known);
+  EXPECT_FALSE(ranks.data->conditions.during.throttle_known);
+  EXPECT_EQ(ranks.data->points.size(), 2u);
+
+  for (const std::string& old : {HEADER + LINE_200, CLUSTER + LINE_200, LINE_200}) {
+    const Parsed without = parse(old);
+    ASSERT_TRUE(without.ok) << without.error.message;
+    EXPECT_FALSE(without.data->conditions.present);
+  }
 }
 
 TEST(ParseResults, TakesFilesWithoutTrailerOrFinalLineEndAndWideFields) {
@@ -306,6 +347,51 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"host topology not ASCII",
                  cluster("4", "2", "1", host("4 a", "model=\xc3\x28")) + LINE_200, 5,
                  "header text is not printable ASCII"},
+        BadInput{"conditions in a one-copy file",
+                 conditions("0%", "1 of 1 processors busy", "0 events") + LINE_200, 1,
+                 "trailer before any data line"},
+        BadInput{"conditions before the copies header",
+                 "#Copies: 4\n" + conditions("0%", "1 of 1 processors busy", "0 events") + LINE_200,
+                 2, "header line 2 of 3 should begin with \"#Placement:\""},
+        BadInput{"conditions cut short", HEADER + "#Steal during sweep: 1.00%\n" + LINE_200, 5,
+                 "conditions line 2 of 3 should begin with \"#Load during sweep:\""},
+        BadInput{
+            "conditions out of order",
+            HEADER + "#Steal during sweep: 1.00%\n#Throttling during sweep: 0 events\n" + LINE_200,
+            5, "conditions line 2 of 3 should begin with \"#Load during sweep:\""},
+        BadInput{"conditions after data",
+                 HEADER + LINE_200 + conditions("0%", "1 of 1 processors busy", "0 events"), 5,
+                 "trailer line 1 of 18 should begin with \"#Name:\""},
+        BadInput{"steal beyond 100%",
+                 HEADER + conditions("100.01%", "unknown", "unknown") + LINE_200, 4,
+                 "Steal during sweep is not \"unknown\" nor a reading in range: \"100.01%\""},
+        BadInput{"steal without its sign",
+                 HEADER + conditions("5", "unknown", "unknown") + LINE_200, 4,
+                 "Steal during sweep is not \"unknown\" nor a reading in range: \"5\""},
+        BadInput{"negative steal", HEADER + conditions("-1.00%", "unknown", "unknown") + LINE_200,
+                 4, "Steal during sweep is not \"unknown\" nor a reading in range: \"-1.00%\""},
+        BadInput{"more busy than there are processors",
+                 CLUSTER + conditions("unknown", "4.01 of 4 processors busy", "unknown") + LINE_200,
+                 9,
+                 "Load during sweep is not \"unknown\" nor a reading in range: \"4.01 of 4 "
+                 "processors bus...\""},
+        BadInput{"no processors",
+                 HEADER + conditions("unknown", "0 of 0 processors busy", "unknown") + LINE_200, 5,
+                 "Load during sweep is not \"unknown\" nor a reading in range: \"0 of 0 "
+                 "processors busy\""},
+        BadInput{"negative throttling",
+                 HEADER + conditions("unknown", "unknown", "-1 events") + LINE_200, 6,
+                 "Throttling during sweep is not \"unknown\" nor a reading in range: \"-1 "
+                 "events\""},
+        BadInput{"throttling beyond 64 bits",
+                 HEADER + conditions("unknown", "unknown", "9223372036854775808 events") + LINE_200,
+                 6,
+                 "Throttling during sweep is not \"unknown\" nor a reading in range: "
+                 "\"9223372036854775808 even...\""},
+        BadInput{"unknown in other words",
+                 HEADER + conditions("unknown", "unknown", "Unknown") + LINE_200, 6,
+                 "Throttling during sweep is not \"unknown\" nor a reading in range: "
+                 "\"Unknown\""},
         BadInput{"copies header in a cluster file", CLUSTER + HEADER + LINE_200, 8,
                  "copies header after the file's first line"},
         BadInput{"cluster header after data", LINE_200 + "#Ranks: 2\n", 2,

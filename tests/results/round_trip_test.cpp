@@ -148,3 +148,55 @@ TEST(RoundTrip, TheCopiesAndClusterHeadersReadBackWhole) {
   }
   EXPECT_EQ(kernel_count(of_cluster.get()), 6);
 }
+
+// The conditions the writer records after either header read back as written, to the digits it
+// prints: every figure known, every one unknown, and the largest ones a file can hold.
+TEST(RoundTrip, TheConditionsDuringTheSweepReadBackAfterEitherHeader) {
+  const Sample sample{1.0, 100, 100};
+  const CopiesDescription copies{2, 2, 2, 1, 1, "packages=1 numa=1 cores=2 threads=2 model=A"};
+  const ClusterDescription cluster{2, 1, {{2, "node-a", "packages=1 cores=2 threads=2 model=X"}}};
+  struct Case {
+    SweepConditions written;
+    SweepConditions read;  // as the file's digits give it back
+  };
+  const Case cases[] = {
+      {{true, 1.234, true, 1.996, 2, true, 3}, {true, 1.23, true, 2.0, 2, true, 3}},
+      {{false, 0, false, 0, 0, false, 0}, {false, 0, false, 0, 0, false, 0}},
+      {{true, 100.0, true, 4096.0, 4096, true, INT64_MAX},
+       {true, 100.0, true, 4096.0, 4096, true, INT64_MAX}},
+  };
+  for (const bool of_cluster : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string bytes = written_by([&](ResultsFile* results) {
+        if (of_cluster) {
+          write_cluster_header(results, cluster);
+        } else {
+          write_copies_header(results, copies);
+        }
+        write_conditions_header(results, c.written);
+        write_data_line(results, &sample);
+      });
+      auto data = std::make_unique<ResultsData>();
+      ParseError error{};
+      ASSERT_TRUE(parse_results(bytes.data(), bytes.size(), data.get(), &error))
+          << error.line << ": " << error.message << "\n"
+          << bytes;
+      ASSERT_TRUE(data->conditions.present);
+      const SweepConditions& read = data->conditions.during;
+      EXPECT_EQ(read.steal_known, c.read.steal_known);
+      EXPECT_EQ(read.load_known, c.read.load_known);
+      EXPECT_EQ(read.throttle_known, c.read.throttle_known);
+      if (read.steal_known) {
+        EXPECT_EQ(read.steal_percent, c.read.steal_percent);
+      }
+      if (read.load_known) {
+        EXPECT_EQ(read.busy_processors, c.read.busy_processors);
+        EXPECT_EQ(read.processors, c.read.processors);
+      }
+      if (read.throttle_known) {
+        EXPECT_EQ(read.throttle_events, c.read.throttle_events);
+      }
+      EXPECT_EQ(data->points.size(), 1u);
+    }
+  }
+}

@@ -75,10 +75,13 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
 
 void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   ListQuery query;
-  std::string reason;
-  if (!read_list_query(req.params, &query, &reason)) return send_api_error(res, 400, reason);
+  std::vector<RefusedParam> refused;
+  if (!read_list_query(req.params, &query, &refused)) {
+    return send_api_error(res, 400, refused[0].reason);
+  }
   std::vector<RunSummary> runs;
   int64_t total = 0;
+  std::string reason;
   const StoreStatus status = store_list_runs(archive->store, &query, &runs, &total, &reason);
   if (status != STORE_OK) return send_api_store_failure(res, status, reason);
   send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));

@@ -17,7 +17,7 @@ std::string machine_page(const MachineView& view) {
   out += "</q>, oldest first";
   if (view.more) out += " (the latest " + std::to_string(view.runs.size()) + " only)";
   out += ".</p>\n";
-  runs_table(&out, view.runs, 1);
+  runs_table(&out, view.runs, 1, nullptr);
   end_page(&out);
   return out;
 }

@@ -43,9 +43,11 @@ struct RunSummary {
   std::vector<RunMark> marks;  // the marks it carries, cleared ones included
 };
 
-enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2 };
+// ORDER_KERNELS: by the kernels run at once (copies times ranks).
+enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2, ORDER_KERNELS = 3 };
 
-// Which runs a list holds, highest net or peak figure or newest first.
+// Which runs a list holds, highest figure or newest first unless ascending; the text filters
+// each find a part of their text in any case.
 struct ListQuery {
   RunOrder order;
   bool ascending;
@@ -56,6 +58,9 @@ struct ListQuery {
   std::string processor_text;  // a part of the processor's text, any case; empty: any
   std::string system_text;     // the same for the operating system
   bool with_hidden;            // for the administrator
+  std::string model_text;      // the same for the model
+  std::string any_text;        // the same in the model, the processor or the operating system
+  bool best_per_processor;     // only each processor text's best run by net figure
 };
 
 // The answers that are never public, for the administrator.

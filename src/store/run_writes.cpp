@@ -16,14 +16,13 @@ const Column<NewRun> PERSONAL_COLUMNS[] = {
 ** Inserts the run's row with the ids of its search keys, unless its hash is stored; rows
 ** receives the new id, or nothing for a duplicate.
 */
-bool insert_run(const DbSession& session, const NewRun* r, int64_t processor_key,
-                int64_t system_key, DbRows* rows, std::string* error) {
+bool insert_run(const DbSession& session, const NewRun* r, const int64_t (&keys)[KEYED_TEXTS],
+                DbRows* rows, std::string* error) {
   std::vector<Param> params;
   append_params(KEY_COLUMNS, *r, &params);
   append_params(LISTED_COLUMNS<NewRun>, *r, &params);
   append_params(PERSONAL_COLUMNS, *r, &params);
-  params.push_back(int_param(processor_key));
-  params.push_back(int_param(system_key));
+  for (const int64_t key : keys) params.push_back(int_param(key));
   std::string values;
   for (size_t i = 1; i <= params.size(); ++i) {
     values.append(i == 1 ? "$" : ", $").append(std::to_string(i));
@@ -31,7 +30,7 @@ bool insert_run(const DbSession& session, const NewRun* r, int64_t processor_key
   return db_run(session,
                 "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
                     column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
-                    ", processor_key_id, system_key_id) VALUES (" + values +
+                    ", processor_key_id, system_key_id, model_key_id) VALUES (" + values +
                     ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
                 params, rows, error) == DB_OK;
 }
@@ -53,10 +52,11 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
   const DbSession& session = lease.session();
   DbRows rows;
   bool ok = db_begin(session, error);
-  int64_t processor_key = 0, system_key = 0;
-  ok = ok && search_key_ids(session, search_key(r->processor), search_key(r->operating_system),
-                            &processor_key, &system_key, error);
-  ok = ok && insert_run(session, r, processor_key, system_key, &rows, error);
+  const std::string keys[KEYED_TEXTS] = {search_key(r->processor), search_key(r->operating_system),
+                                         search_key(r->model)};
+  int64_t key_ids[KEYED_TEXTS] = {};
+  ok = ok && search_key_ids(session, keys, key_ids, error);
+  ok = ok && insert_run(session, r, key_ids, &rows, error);
   const bool duplicate = ok && rows.empty();
   if (ok && !duplicate) {  // the same transaction: the run and its file go in together or not
     ok = db_run(session,

@@ -6,6 +6,7 @@
 
 #include "columns.h"
 #include "db.h"
+#include "search_keys.h"
 #include "secrets.h"
 #include "store.h"
 
@@ -133,6 +134,17 @@ const char* const MOVE_FILES[] = {CREATE_RUN_FILES, FILL_RUN_FILES,    DROP_FILE
 */
 const char* const VERSION_6[] = {"UPDATE runs SET content_hash = 'sent ' || content_hash", nullptr};
 
+/*
+** The model gets a search key like the processor and the operating system (its index holds the
+** other filters' columns, as theirs do), and the list an order by the kernels run at once. The
+** step's code fills each run's model key.
+*/
+const char* const VERSION_7[] = {
+    "ALTER TABLE runs ADD COLUMN model_key_id @INT NOT NULL DEFAULT 0",
+    "CREATE INDEX runs_by_model ON runs"
+    " (model_key_id, hidden, processor_key_id, system_key_id, copies, ranks)",
+    "CREATE INDEX runs_by_kernels ON runs (hidden, kernels, id)", nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -234,6 +246,21 @@ bool hash_public_files(const DbSession& session, std::string* error) {
   return true;
 }
 
+// Version 7's own code: each distinct model's search key, given to the runs of that model.
+bool fill_model_keys(const DbSession& session, std::string* error) {
+  DbRows rows;
+  if (db_run(session, "SELECT DISTINCT model FROM runs", {}, &rows, error) != DB_OK) return false;
+  for (const std::vector<std::string>& row : rows) {
+    int64_t key = 0;
+    if (!search_key_id(session, search_key(row[0]), &key, error) ||
+        db_run(session, "UPDATE runs SET model_key_id = $2 WHERE model = $1",
+               {text_param(row[0]), int_param(key)}, nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // One step: its statements, null-ended, then its own code (null: none).
 struct SchemaStep {
   const char* const* statements;
@@ -241,8 +268,13 @@ struct SchemaStep {
 };
 
 const SchemaStep STEPS[SCHEMA_VERSION] = {
-    {VERSION_1, nullptr}, {VERSION_2, fill_search_keys},        {VERSION_3, nullptr},
-    {VERSION_4, nullptr}, {VERSION_5, move_files_left_in_runs}, {VERSION_6, hash_public_files},
+    {VERSION_1, nullptr},
+    {VERSION_2, fill_search_keys},
+    {VERSION_3, nullptr},
+    {VERSION_4, nullptr},
+    {VERSION_5, move_files_left_in_runs},
+    {VERSION_6, hash_public_files},
+    {VERSION_7, fill_model_keys},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

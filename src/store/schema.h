@@ -14,8 +14,10 @@
 ** keys in a table of their own (search_keys), each run referring to its two. Version 5: every
 ** database a release left brought to one shape (files out of runs, indexes as they are now).
 ** Version 6: each run known by the hash of its public file, recomputed by the step's own code.
+** Version 7: the model's search key, filled by the step's own code, and the index of the order
+** by kernels run at once.
 */
-constexpr int32_t SCHEMA_VERSION = 6;
+constexpr int32_t SCHEMA_VERSION = 7;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

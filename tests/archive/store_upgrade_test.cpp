@@ -74,6 +74,31 @@ const Statements WIDE_KEY_INDEXES = {
     " (processor_key_id, hidden, system_key_id, copies, ranks)",
     "CREATE INDEX runs_by_system ON runs (system_key_id, hidden, processor_key_id, copies, ranks)"};
 
+// Stored run n's files and texts, unlike every other run's.
+std::string original_file(int n) {
+  static const char bytes[] = "file \r\n\0\xFF with answers ";  // a NUL and a byte of no text
+  return std::string(bytes, sizeof bytes - 1) + std::to_string(n);
+}
+std::string public_file(int n) {
+  return "public file " + std::to_string(n);
+}
+std::string processor(int n) {
+  return "AMD EPYC Rev " + std::to_string(n);
+}
+constexpr int RUNS = 3;
+
+// Version 6 as its release ran it: every hash set aside, then each run's public file's hash
+// given to it (the step's own code, its hashes computed here).
+Statements version_6() {
+  Statements statements = {"UPDATE runs SET content_hash = 'sent ' || content_hash"};
+  for (int n = 1; n <= RUNS; ++n) {
+    statements.push_back("UPDATE runs SET content_hash = '" + sha256_hex(public_file(n)) +
+                         "' WHERE id = " + std::to_string(n));
+  }
+  return statements;
+}
+const Statements VERSION_6 = version_6();
+
 // A database as one release left it: the steps it ran, in order, after the first.
 struct Released {
   const char* name;
@@ -94,6 +119,7 @@ const Released RELEASED[] = {
      {&FIRST_VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES},
      4},
     {"version 5", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES}, 5},
+    {"version 6", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &VERSION_6}, 6},
 };
 
 // text with the backend's types in place of the tokens.
@@ -124,18 +150,6 @@ std::string blob_literal(const std::string& bytes, Backend backend) {
   return backend == POSTGRES ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
 }
 
-// Stored run n's files and texts, unlike every other run's.
-std::string original_file(int n) {
-  static const char bytes[] = "file \r\n\0\xFF with answers ";  // a NUL and a byte of no text
-  return std::string(bytes, sizeof bytes - 1) + std::to_string(n);
-}
-std::string public_file(int n) {
-  return "public file " + std::to_string(n);
-}
-std::string processor(int n) {
-  return "AMD EPYC Rev " + std::to_string(n);
-}
-constexpr int RUNS = 3;
 constexpr int HIDDEN_RUN = 2;
 
 // Runs the statements on target; false with error at the first that fails.
@@ -288,8 +302,14 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     const NewRun later = later_run(RUNS + 1);
     int64_t id = 0;
     ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
-    const ListQuery query{ORDER_NET, false, 0, 100, 0, 0, "epyc REV", "linux", false};
+    const ListQuery query{ORDER_NET,  false,   0,     100, 0,  0,
+                          "epyc REV", "linux", false, {},  {}, false};
     EXPECT_EQ(ids_of(store, query), (std::vector<int64_t>{id, 3, 1}));
+    ListQuery by_model = query;  // the model's keys were filled from the old rows
+    by_model.model_text = "m";
+    EXPECT_EQ(ids_of(store, by_model), (std::vector<int64_t>{id, 3, 1}));
+    by_model.model_text = "linux";
+    EXPECT_EQ(ids_of(store, by_model), std::vector<int64_t>{});
     store_close(store);
     store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -311,7 +331,7 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   Store* store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), 1);
-  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false};
+  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, {}, {}, false};
   EXPECT_EQ(ids_of(store, q), (std::vector<int64_t>{3, 2, 1}));
   q.processor_text = "epyc rev 2";  // the search keys were filled from the old rows
   EXPECT_EQ(ids_of(store, q), std::vector<int64_t>{2});
@@ -343,7 +363,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 1];
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 2];
   ASSERT_EQ(version_5.version, 5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));

@@ -26,7 +26,8 @@ constexpr int64_t FIRST_RECEIVED = 1767225600;  // 2026-01-01, a run every ten m
 constexpr int64_t SECONDS_APART = 600;
 constexpr uint32_t SEED = 20261214;
 
-// The kinds of list timed: the default page, other orders, filters of many and of few runs.
+// The kinds of list timed: the default page, other orders, filters of many and of few runs, and
+// each processor's best.
 const char* const LISTS[] = {
     "/api/runs",
     "/api/runs?order=date",
@@ -38,6 +39,12 @@ const char* const LISTS[] = {
     "/api/runs?processor=xeon&os=linux%206",
     "/api/runs?processor=ryzen%2017",
     "/api/runs?processor=sparc",
+    "/api/runs?order=kernels",
+    "/api/runs?model=model%2042",
+    "/api/runs?q=epyc",
+    "/api/runs?q=linux%206&model=model%201",
+    "/api/runs?view=best",
+    "/api/runs?view=best&processor=xeon",
 };
 
 // Run n of the seed: its texts spread over the families, its figures random but repeatable.

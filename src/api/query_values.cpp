@@ -92,15 +92,15 @@ bool read_list_query(const std::multimap<std::string, std::string>& params, List
     const auto known = std::find_if(std::begin(LIST_PARAMS), std::end(LIST_PARAMS),
                                     [&name](const auto& p) { return name == p.name; });
     if (known == std::end(LIST_PARAMS)) {
-      refused->push_back({name, "unknown parameter \"" + name.substr(0, 40) + "\"", {}});
+      refused->push_back({name, "unknown parameter \"" + name.substr(0, 40) + "\"", {}, false});
     } else if (params.count(name) > 1) {
-      refused->push_back({name, name + " given more than once", known->allowed});
+      refused->push_back({name, name + " given more than once", known->allowed, true});
     } else if (!at->second.empty()) {
       ListQuery read = *query;  // a bad value leaves the parameter's default
       if (read_list_param(name, at->second, &read)) {
         *query = std::move(read);
       } else {
-        refused->push_back({name, "bad value for " + name, known->allowed});
+        refused->push_back({name, "bad value for " + name, known->allowed, false});
       }
     }
   }

@@ -18,6 +18,7 @@ struct RefusedParam {
   std::string name;
   std::string reason;   // one line: "bad value for copies", "copies given more than once"
   std::string allowed;  // "a whole number from 1 to 1073741824"
+  bool repeated;        // given two values
 };
 
 /*
@@ -26,7 +27,7 @@ struct RefusedParam {
 ** three), each is_filter_text; view: all, or best for each processor text's best run) into
 ** query, public runs only. An empty value is the parameter's default (for a filter: any).
 ** False with every parameter refused, in the order of params, for an unknown parameter, a bad
-** value, or one given more than once.
+** value, or one given two values (the same value given again reaches params once).
 */
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
                      std::vector<RefusedParam>* refused);

@@ -56,7 +56,7 @@ const RefusedEntry* refusal(const LeaderboardView& view, const char* name) {
 void field_error(std::string* out, const RefusedEntry* entry) {
   if (entry == nullptr) return;
   *out += " <span class=\"field-error\" id=\"" + entry->name + "-error\">";
-  if (entry->reason.find("more than once") != std::string::npos) {
+  if (entry->repeated) {
     *out += "given more than once";
   } else {
     *out += "\xE2\x80\x9C";  // quotation marks around the visitor's value

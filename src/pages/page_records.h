@@ -25,6 +25,7 @@ struct RefusedEntry {
   std::string reason;   // one line
   std::string allowed;  // what it takes, in words
   std::string entered;  // the visitor's value, as sent
+  bool repeated;        // given two values: entered is the first
 };
 
 // A page of the leaderboard: the runs shown, how many match in all, and the query that chose

@@ -43,7 +43,8 @@ bool list_runs(Archive* archive, const httplib::Request& req, ListQuery* query,
       return false;
     }
     for (const RefusedParam& r : refusals) {
-      refused->push_back({r.name, r.reason, r.allowed, req.get_param_value(r.name.c_str())});
+      refused->push_back(
+          {r.name, r.reason, r.allowed, req.get_param_value(r.name.c_str()), r.repeated});
     }
     return true;
   }

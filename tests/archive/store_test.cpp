@@ -310,7 +310,9 @@ TEST_P(StoreTest, FindsByModelAndAnyTextAndListsEachProcessorsBest) {
     run.kernels = runs[i].kernels;
     ids.push_back(add(run));
     std::string error;
-    if (runs[i].hidden) ASSERT_EQ(store_set_hidden(store_, ids.back(), true, &error), STORE_OK);
+    if (runs[i].hidden) {
+      ASSERT_EQ(store_set_hidden(store_, ids.back(), true, &error), STORE_OK) << error;
+    }
   }
   const auto id = [&ids](int n) { return ids[n - 1]; };
   const struct {
@@ -465,7 +467,8 @@ TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
   EXPECT_EQ(store_open(target_, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
-  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 6");
+  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's " +
+                       std::to_string(SCHEMA_VERSION));
 }
 
 // A SQLite archive is copied whole while another thread writes to it; PostgreSQL's is pg_dump's.

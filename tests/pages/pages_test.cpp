@@ -213,8 +213,8 @@ TEST(LeaderboardPage, ShowsARefusedValueBesideItsField) {
   LeaderboardView view{};
   view.query = ListQuery{ORDER_PEAK, false, 0, 50, 0, 0, "EPYC", {}, false, {}, {}, false};
   view.refused = {
-      {"copies", "bad value for copies", "a whole number from 1 to 1073741824", "<abc>"},
-      {"model", "model given more than once", "text of at most 200 bytes", "x"}};
+      {"copies", "bad value for copies", "a whole number from 1 to 1073741824", "<abc>", false},
+      {"model", "model given more than once", "text of at most 200 bytes", "x", true}};
   const std::string page = leaderboard_page(view);
   EXPECT_NE(page.find("<p class=\"reason\">bad value for copies; model given more than once</p>"),
             std::string::npos);

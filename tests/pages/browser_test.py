@@ -299,8 +299,10 @@ class Pages(unittest.TestCase):
     def test_leaderboard_reads_at_a_phones_width(self):
         DRIVER.set_window_size(412, 900)
         try:
-            for path in ["/", "/?copies=abc&processor=epyc"]:
+            for path, status in [("/", 200), ("/?copies=abc&processor=epyc", 400)]:
                 DRIVER.get(ARCHIVE.url + path)
+                errors = [e["message"] for e in DRIVER.get_log("browser") if e["level"] == "SEVERE"]
+                self.assertTrue(all("status of %d" % status in e for e in errors), errors)
                 # The page never scrolls sideways; the table scrolls within its own box.
                 widths = DRIVER.execute_script(
                     "return [document.documentElement.scrollWidth, window.innerWidth]")

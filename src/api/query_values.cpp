@@ -56,11 +56,10 @@ static_assert(MOST_LIMIT == 500 && MOST_FILTER_COUNT == 1073741824 && MOST_FILTE
 // Reads one known parameter's value into query; false when the value is bad.
 bool read_list_param(const std::string& name, const std::string& value, ListQuery* query) {
   if (name == "order") {
-    static const char* const ORDERS[] = {"net", "date", "peak", "kernels"};  // by RunOrder
     for (int32_t order = ORDER_NET; order <= ORDER_KERNELS; ++order) {
-      if (value == ORDERS[order]) query->order = static_cast<RunOrder>(order);
+      if (value == ORDER_NAMES[order]) query->order = static_cast<RunOrder>(order);
     }
-    return value == ORDERS[query->order];
+    return value == ORDER_NAMES[query->order];
   }
   if (name == "direction") {
     query->ascending = value == "asc";

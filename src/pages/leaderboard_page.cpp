@@ -8,7 +8,6 @@
 #include "runs_table.h"
 
 namespace {
-const char* const ORDER_NAMES[] = {"net", "date", "peak", "kernels"};  // by RunOrder
 constexpr int64_t PAGES_AROUND = 2;  // page numbers linked on either side of the current page
 
 /*

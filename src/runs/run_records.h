@@ -45,6 +45,8 @@ struct RunSummary {
 
 // ORDER_KERNELS: by the kernels run at once (copies times ranks).
 enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2, ORDER_KERNELS = 3 };
+// Each order's name in an address (order=...), by RunOrder.
+inline constexpr const char* ORDER_NAMES[] = {"net", "date", "peak", "kernels"};
 
 // Which runs a list holds, highest figure or newest first unless ascending; the text filters
 // each find a part of their text in any case.

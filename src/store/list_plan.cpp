@@ -67,20 +67,23 @@ const char* order_column(RunOrder order) {
 }
 
 /*
-** The best run per processor text: each match ranked within its text, the first of each kept,
-** then sorted like a few matches. The window takes the filters' indexes.
+** The best run per processor text: the distinct texts of the matches, then each one's first
+** match in its index of net figure (the highest, the lowest id among equals), sorted like a few
+** matches. The filter's conditions are written twice with the same parameters.
 */
 std::string best_page_sql(const ListQuery* q, const ListFilter& filter,
                           const std::string& columns) {
   const char* const direction = q->ascending ? " ASC" : " DESC";
+  const std::string conditions = list_conditions(filter, LIST_BY_FILTERS);
   const size_t filters = filter.params.size();
-  std::string sql = "SELECT " + columns + " FROM (SELECT " + columns +
-                    ", ROW_NUMBER() OVER (PARTITION BY processor ORDER BY net_zelts DESC, id ASC)"
-                    " AS place FROM runs WHERE " +
-                    list_conditions(filter, LIST_BY_FILTERS) + ") AS ranked WHERE place = 1";
-  sql.append(" ORDER BY ").append(order_column(q->order)).append(direction);
-  sql.append(", id").append(direction).append(" LIMIT $");
-  sql.append(std::to_string(filters + 1)).append(" OFFSET $").append(std::to_string(filters + 2));
+  std::string sql = "SELECT ";
+  sql.append(columns).append(" FROM runs WHERE id IN (SELECT (SELECT id FROM runs WHERE ");
+  sql.append(conditions).append(" AND processor = texts.processor");
+  sql.append(" ORDER BY net_zelts DESC, id ASC LIMIT 1) FROM (SELECT DISTINCT processor FROM runs");
+  sql.append(" WHERE ").append(conditions).append(") AS texts) ORDER BY ");
+  sql.append(order_column(q->order)).append(direction).append(", id").append(direction);
+  sql.append(" LIMIT $").append(std::to_string(filters + 1));
+  sql.append(" OFFSET $").append(std::to_string(filters + 2));
   return sql;
 }
 }  // namespace

@@ -136,14 +136,17 @@ const char* const VERSION_6[] = {"UPDATE runs SET content_hash = 'sent ' || cont
 
 /*
 ** The model gets a search key like the processor and the operating system (its index holds the
-** other filters' columns, as theirs do), and the list an order by the kernels run at once. The
-** step's code fills each run's model key.
+** other filters' columns, as theirs do), the list an order by the kernels run at once, and each
+** processor text its runs by net figure (its best run found at the head). The step's code
+** fills each run's model key.
 */
 const char* const VERSION_7[] = {
     "ALTER TABLE runs ADD COLUMN model_key_id @INT NOT NULL DEFAULT 0",
     "CREATE INDEX runs_by_model ON runs"
     " (model_key_id, hidden, processor_key_id, system_key_id, copies, ranks)",
-    "CREATE INDEX runs_by_kernels ON runs (hidden, kernels, id)", nullptr};
+    "CREATE INDEX runs_by_kernels ON runs (hidden, kernels, id)",
+    "CREATE INDEX runs_by_processor_text ON runs (hidden, processor, net_zelts DESC, id)",
+    nullptr};
 
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {

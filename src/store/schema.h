@@ -14,8 +14,8 @@
 ** keys in a table of their own (search_keys), each run referring to its two. Version 5: every
 ** database a release left brought to one shape (files out of runs, indexes as they are now).
 ** Version 6: each run known by the hash of its public file, recomputed by the step's own code.
-** Version 7: the model's search key, filled by the step's own code, and the index of the order
-** by kernels run at once.
+** Version 7: the model's search key, filled by the step's own code, and the indexes of the
+** order by kernels run at once and of each processor text's best run.
 */
 constexpr int32_t SCHEMA_VERSION = 7;
 

@@ -2,6 +2,7 @@
 #include "leaderboard_page.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "html_out.h"
 #include "page_frame.h"
@@ -9,6 +10,11 @@
 
 namespace {
 constexpr int64_t PAGES_AROUND = 2;  // page numbers linked on either side of the current page
+
+// A count as a form or an address shows it: empty for 0, any.
+std::string count_text(int64_t value) {
+  return value > 0 ? std::to_string(value) : "";
+}
 
 /*
 ** Appends the address of path ("/" or "/runs.csv") for query, from its offset: only what
@@ -23,18 +29,17 @@ void list_address(std::string* out, const char* path, const ListQuery& query) {
     params += '=';
     url_component(&params, value);
   };
-  const auto count = [](int64_t value) { return value > 0 ? std::to_string(value) : ""; };
   if (query.order != ORDER_NET) param("order", ORDER_NAMES[query.order]);
   if (query.ascending) param("direction", "asc");
-  param("copies", count(query.copies));
-  param("ranks", count(query.ranks));
+  param("copies", count_text(query.copies));
+  param("ranks", count_text(query.ranks));
   param("processor", query.processor_text);
   param("os", query.system_text);
   param("model", query.model_text);
   param("q", query.any_text);
   if (query.best_per_processor) param("view", "best");
   if (query.limit != LEADERBOARD_PAGE_RUNS) param("limit", std::to_string(query.limit));
-  param("offset", count(query.offset));
+  param("offset", count_text(query.offset));
   *out += path;
   html_text(out, params);
 }
@@ -78,7 +83,8 @@ void field(std::string* out, const LeaderboardView& view, const char* label, con
   *out += "\" name=\"";
   *out += name;
   *out += "\" value=\"";
-  if (entry == nullptr || type[0] != 'n') html_text(out, value);  // a number field shows none
+  // A refused number is shown beside the field: a number field would drop it.
+  if (entry == nullptr || std::strcmp(type, "number") != 0) html_text(out, value);
   *out += "\"";
   *out += extra;
   if (entry != nullptr) {
@@ -93,17 +99,16 @@ void field(std::string* out, const LeaderboardView& view, const char* label, con
 
 void filter_form(std::string* out, const LeaderboardView& view) {
   const ListQuery& query = view.query;
-  const auto count = [](int64_t value) { return value > 0 ? std::to_string(value) : ""; };
   const char* const TEXT = " maxlength=\"200\" placeholder=\"any\"";
   *out += "<form class=\"filters\" method=\"get\" action=\"/\">\n";
   field(out, view, "Search", "q", "search", query.any_text,
-        " maxlength=\"200\" placeholder=\"model, processor or system\"");
+        " maxlength=\"200\" placeholder=\"model, processor, OS\"");
   field(out, view, "Model", "model", "search", query.model_text, TEXT);
   field(out, view, "Processor", "processor", "search", query.processor_text, TEXT);
   field(out, view, "Operating system", "os", "search", query.system_text, TEXT);
-  field(out, view, "Copies", "copies", "number", count(query.copies),
+  field(out, view, "Copies", "copies", "number", count_text(query.copies),
         " min=\"1\" placeholder=\"any\"");
-  field(out, view, "Ranks", "ranks", "number", count(query.ranks),
+  field(out, view, "Ranks", "ranks", "number", count_text(query.ranks),
         " min=\"1\" placeholder=\"any\"");
   *out += "<label>Ranked by <select name=\"order\">";
   static const char* const LABELS[] = {"net ZELTS", "date received", "peak ZELTS",

@@ -8,6 +8,7 @@
 
 #include "archive_bench.h"
 #include "archive_test_support.h"
+#include "processor_group.h"
 #include "store.h"
 
 namespace {
@@ -25,9 +26,13 @@ constexpr int32_t VERSIONS = 40;
 constexpr int64_t FIRST_RECEIVED = 1767225600;  // 2026-01-01, a run every ten minutes after
 constexpr int64_t SECONDS_APART = 600;
 constexpr uint32_t SEED = 20261214;
+// Every so many seeded runs carry a mark: a noisy one (kept in the ranking) and, rarer, one
+// faster than the kernel (out of it), so that the lists skip some runs as the archive's will.
+constexpr int32_t NOISY_EVERY = 20;
+constexpr int32_t TOO_FAST_EVERY = 100;
 
-// The kinds of list timed: the default page, other orders, filters of many and of few runs, and
-// each processor's best.
+// The kinds of list timed: the default page, other orders, filters of many and of few runs, a
+// processor group, the implausible runs and each processor's best.
 const char* const LISTS[] = {
     "/api/runs",
     "/api/runs?order=date",
@@ -39,6 +44,8 @@ const char* const LISTS[] = {
     "/api/runs?processor=xeon&os=linux%206",
     "/api/runs?processor=ryzen%2017",
     "/api/runs?processor=sparc",
+    "/api/runs?group=amd%20epyc%2017",
+    "/api/runs?implausible=1",
     "/api/runs?order=kernels",
     "/api/runs?model=model%2042",
     "/api/runs?q=epyc",
@@ -46,6 +53,10 @@ const char* const LISTS[] = {
     "/api/runs?view=best",
     "/api/runs?view=best&processor=xeon",
 };
+// Where a run stands (its ranks counted from the indexes, its group's nets), for runs spread
+// over the archive, read through the store beside the server (the seeded files are no results
+// files, so a run's page is timed by the pages' benchmark, on real ones).
+constexpr int32_t STANDING_RUNS = 100;
 
 // Run n of the seed: its texts spread over the families, its figures random but repeatable.
 NewRun seeded_run(int32_t n, std::mt19937_64* random) {
@@ -57,6 +68,16 @@ NewRun seeded_run(int32_t n, std::mt19937_64* random) {
   const int32_t copies = pick(10) < 7 ? 1 : 1 << pick(7);  // most runs one copy
   const double net = std::exp(13 + 8 * std::generate_canonical<double, 53>(*random));
   const std::string tag = std::to_string(n);
+  const std::string model = "Model " + std::to_string(pick(1000));
+  const std::string system_text = SYSTEM_FAMILIES[system] + std::to_string(pick(VERSIONS));
+  const std::string processor =
+      PROCESSOR_FAMILIES[family] + std::string(" ") + std::to_string(pick(MODELS));
+  std::vector<RunMark> marks;
+  if (n % NOISY_EVERY == 0)
+    marks.push_back({MARK_NOISY, false, 0.05, 0.035, "noisy", false, {}, 0});
+  if (n % TOO_FAST_EVERY == 0) {
+    marks.push_back({MARK_TOO_FAST, true, 10, 145, "too fast", false, {}, 0});
+  }
   return NewRun{"seeded-" + tag,
                 FIRST_RECEIVED + SECONDS_APART * n,
                 "withdraw-" + tag,
@@ -72,13 +93,15 @@ NewRun seeded_run(int32_t n, std::mt19937_64* random) {
                 42991,
                 net / 8,
                 "2026-12-14",
-                "Model " + std::to_string(pick(1000)),
-                SYSTEM_FAMILIES[system] + std::to_string(pick(VERSIONS)),
-                PROCESSOR_FAMILIES[family] + std::string(" ") + std::to_string(pick(MODELS)),
+                model,
+                system_text,
+                processor,
                 "",
                 "",
                 "",
-                "{\"passed\":true}"};
+                "{\"passed\":true}",
+                processor_group_key(processor),
+                marks};
 }
 
 // The runs target holds; -1 when it cannot be opened.
@@ -86,7 +109,7 @@ int64_t stored_runs(const std::string& target) {
   std::string error;
   Store* store = store_open(target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
   if (!store) return -1;
-  const ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, {}, {}, false};
+  const ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, false, {}, {}, {}, false};
   std::vector<RunSummary> runs;
   int64_t total = -1;
   if (store_list_runs(store, &all, &runs, &total, &error) != STORE_OK) total = -1;
@@ -161,5 +184,27 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
     }
     figures.push_back(ListFigure{list, matches, spread_of(seconds)});
   }
+  std::string error;
+  Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  if (!store) {
+    std::fprintf(stderr, "vant_archive_bench: %s\n", error.c_str());
+    return {};
+  }
+  std::vector<double> seconds;
+  for (int32_t call = 0; call < settings.list_calls; ++call) {
+    const int64_t id = 1 + (call % STANDING_RUNS) * (settings.list_runs / STANDING_RUNS);
+    RunStanding standing;
+    const Clock::time_point start = Clock::now();
+    const StoreStatus status = store_read_standing(store, id, &standing, &error);
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    if (status != STORE_OK) {
+      std::fprintf(stderr, "vant_archive_bench: standing of run %lld: %s\n",
+                   static_cast<long long>(id), error.c_str());
+      store_close(store);
+      return {};
+    }
+  }
+  store_close(store);
+  figures.push_back(ListFigure{"a run's standing (store)", -1, spread_of(seconds)});
   return figures;
 }

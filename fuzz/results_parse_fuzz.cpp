@@ -35,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
   describe_plot_file(&file);
   const CacheList caches{{{"L2", 1 << 20, 0}}, 1};
-  write_svg_chart(sink, &file, 1, AXIS_MEMORY, &caches);
+  write_svg_chart(sink, &file, 1, AXIS_MEMORY, SCALE_AUTO, &caches);
   const CacheList no_caches{};
-  write_svg_chart(sink, &file, 1, AXIS_TIME, &no_caches);
+  write_svg_chart(sink, &file, 1, AXIS_TIME, SCALE_LOG, &no_caches);
+  write_svg_chart(sink, &file, 1, AXIS_MEMORY, SCALE_NORMALISED, &no_caches);
   print_summary(sink, &file, 1);
   write_csv(sink, &file, 1);
   write_json(sink, &file, 1);

@@ -6,6 +6,7 @@
 
 #include "ingest.h"
 #include "json_text.h"
+#include "log_line.h"
 #include "query_values.h"
 #include "run_json.h"
 #include "secrets.h"
@@ -13,6 +14,8 @@
 
 namespace {
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
+// Bytes of the administrator's name kept with a cleared mark: a name, never a text.
+constexpr size_t MOST_ADMIN_NAME = 64;
 
 void send_json(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
@@ -97,7 +100,10 @@ bool fetch_run(Archive* archive, const httplib::Request& req, httplib::Response&
 
 void get_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   StoredRun run;
-  if (fetch_run(archive, req, res, &run)) send_json(res, 200, run_json(archive, run));
+  if (fetch_run(archive, req, res, &run) &&
+      fetch_standing(archive, &run, res, send_api_error, "no such run")) {
+    send_json(res, 200, run_json(archive, run));
+  }
 }
 
 void get_file(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -162,6 +168,40 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
   send_json(res, 200, json_text({{"id", id}, {"hidden", hidden}}));
 }
 
+/*
+** Clears the mark of the path's kind on its run, for the administrator, who may name themselves
+** in X-Admin-Name (printable ASCII, at most MOST_ADMIN_NAME bytes; "administrator" when absent);
+** who and when are kept with the mark and written on the request's log line.
+*/
+void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  if (!administrator(archive, req, res)) return;
+  const int64_t id = run_id(req);
+  MarkKind kind;
+  if (!read_mark_kind(req.matches[2], &kind)) return send_api_error(res, 404, "no such mark");
+  std::string who = req.get_header_value("X-Admin-Name");
+  bool printable = who.size() <= MOST_ADMIN_NAME;
+  for (char c : who) printable = printable && c >= ' ' && c <= '~';
+  if (!printable) {
+    return send_api_error(res, 400,
+                          "X-Admin-Name is not printable ASCII of at most " +
+                              std::to_string(MOST_ADMIN_NAME) + " bytes");
+  }
+  if (who.empty()) who = "administrator";
+  std::string error;
+  const int64_t when = archive->now();
+  const StoreStatus status =
+      id == 0 ? STORE_NOT_FOUND : store_clear_mark(archive->store, id, kind, who, when, &error);
+  if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such mark on such a run");
+  if (status != STORE_OK) return send_api_store_failure(res, status, error);
+  note_action(res, std::string(mark_kind_name(kind)) + " mark cleared by " + who);
+  send_json(res, 200,
+            json_text({{"id", id},
+                       {"kind", mark_kind_name(kind)},
+                       {"cleared", true},
+                       {"cleared_by", who},
+                       {"cleared_at", iso_utc_time(when)}}));
+}
+
 void get_personal(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!administrator(archive, req, res)) return;
   std::vector<PersonalFields> fields;
@@ -203,6 +243,7 @@ void setup_api(httplib::Server* server, Archive* archive) {
                route([](Archive* a, const httplib::Request& q, httplib::Response& r) {
                  set_hidden(a, q, r, false);
                }));
+  server->Post("/api/admin/runs/([0-9]+)/marks/([a-z_]+)/clear", route(clear_mark));
   server->Get("/api/admin/personal", route(get_personal));
   server->Get("/api/admin/runs/([0-9]+)/file", route(get_original));
 }

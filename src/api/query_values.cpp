@@ -43,6 +43,8 @@ const struct {
     {"limit", "a whole number from 1 to 500"},
     {"copies", "a whole number from 1 to 1073741824"},
     {"ranks", "a whole number from 1 to 1073741824"},
+    {"implausible", "1 for the runs taken out of the ranking, or 0"},
+    {"group", "a processor group's key of at most 200 bytes"},
     {"processor", "text of at most 200 bytes"},
     {"os", "text of at most 200 bytes"},
     {"model", "text of at most 200 bytes"},
@@ -73,8 +75,13 @@ bool read_list_param(const std::string& name, const std::string& value, ListQuer
   if (name == "limit") return read_count(value, 1, MOST_LIMIT, &query->limit);
   if (name == "copies") return read_count(value, 1, MOST_FILTER_COUNT, &query->copies);
   if (name == "ranks") return read_count(value, 1, MOST_FILTER_COUNT, &query->ranks);
+  if (name == "implausible") {
+    query->implausible = value == "1";
+    return value == "0" || value == "1";
+  }
   std::string* const text = name == "processor" ? &query->processor_text
                             : name == "os"      ? &query->system_text
+                            : name == "group"   ? &query->group_key
                             : name == "model"   ? &query->model_text
                                                 : &query->any_text;
   *text = value;
@@ -84,7 +91,8 @@ bool read_list_param(const std::string& name, const std::string& value, ListQuer
 
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
                      std::vector<RefusedParam>* refused) {
-  *query = ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false, {}, {}, false};
+  *query =
+      ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false, false, {}, {}, {}, false};
   refused->clear();
   for (auto at = params.begin(); at != params.end(); at = params.upper_bound(at->first)) {
     const std::string& name = at->first;

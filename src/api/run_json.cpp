@@ -33,7 +33,49 @@ void to_json(ordered_json& json, const ClusterHeader& cluster) {
   json = {{"ranks", cluster.ranks}, {"copies", cluster.copies}, {"hosts", cluster.hosts}};
 }
 
+void to_json(ordered_json& json, const RunMark& mark) {
+  json = {{"kind", mark_kind_name(mark.kind)},
+          {"implausible", mark.implausible},
+          {"figure", mark.figure},
+          {"threshold", mark.threshold},
+          {"reason", mark.reason},
+          {"cleared", mark.cleared}};
+  if (mark.cleared) {
+    json["cleared_by"] = mark.cleared_by;
+    json["cleared_at"] = iso_utc_time(mark.cleared_at);
+  }
+}
+
+// A rank, or null for a run that is not ranked.
+static ordered_json rank_json(int64_t rank) {
+  return rank > 0 ? ordered_json(rank) : ordered_json(nullptr);
+}
+
+void to_json(ordered_json& json, const RunStanding& standing) {
+  const bool ranked = standing.rank_group > 0;
+  json = {{"rank_all", rank_json(standing.rank_all)},
+          {"of_all", standing.of_all},
+          {"group_key", standing.group_key},
+          {"group_name", standing.group_name},
+          {"rank_group", rank_json(standing.rank_group)},
+          {"of_group", standing.of_group},
+          {"percentile_group", ranked ? ordered_json(standing.percentile_group) : nullptr},
+          {"group_nets", standing.group_nets}};
+}
+
 namespace {
+/*
+** What the archive checked of a run and what it takes as sent: the work is recomputed (and the
+** sweep's rules held); the times and all that follows from them, the copies and ranks, and the
+** machine's texts are the sender's word.
+*/
+ordered_json checked_json() {
+  return {{"work", "recomputed"},
+          {"times", "as sent"},
+          {"copies_and_ranks", "as sent"},
+          {"machine_texts", "as sent"}};
+}
+
 // The summary's fields, as the list and the run both begin.
 ordered_json summary_json(const Archive* archive, const RunSummary& run) {
   ordered_json json = {{"id", run.id},
@@ -54,6 +96,7 @@ ordered_json summary_json(const Archive* archive, const RunSummary& run) {
                        {"processor", run.processor}};
   if (run.hidden) json["hidden"] = true;
   json["verified"] = true;
+  json["marks"] = run.marks;
   return json;
 }
 
@@ -130,6 +173,8 @@ std::string list_csv(const Archive* archive, const std::vector<RunSummary>& runs
 std::string run_json(const Archive* archive, const StoredRun& run) {
   const std::string run_api = archive->public_url + "/api/runs/" + std::to_string(run.summary.id);
   ordered_json json = summary_json(archive, run.summary);
+  json["checked"] = checked_json();
+  json["standing"] = run.standing;
   json["points"] = run.data.points;
   json["trailer"] = trailer_json(run.data.trailer);
   json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;

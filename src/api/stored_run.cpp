@@ -1,4 +1,5 @@
-// The route adapter, the store's failures answered, and a stored run fetched and parsed.
+// The route adapter, the store's failures answered, and a stored run fetched and parsed, with
+// where it stands.
 #include "stored_run.h"
 
 void send_store_failure(httplib::Response& res, StoreStatus status, const std::string& error,
@@ -39,4 +40,13 @@ bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Respo
   run->verification_read = json.is_object();
   run->verification = run->verification_read ? json.get<VerifyReport>() : VerifyReport{};
   return true;
+}
+
+bool fetch_standing(Archive* archive, StoredRun* run, httplib::Response& res, RefusalWriter write,
+                    const std::string& not_found) {
+  std::string error;
+  const StoreStatus status =
+      store_read_standing(archive->store, run->summary.id, &run->standing, &error);
+  if (status != STORE_OK) send_store_failure(res, status, error, write, not_found);
+  return status == STORE_OK;
 }

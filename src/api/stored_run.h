@@ -35,6 +35,7 @@ struct StoredRun {
   ResultsData data;           // public_file parsed
   bool verification_read;     // false when the stored report is no JSON object
   VerifyReport verification;  // the report ingest stored
+  RunStanding standing;       // filled by fetch_standing only
 };
 
 /*
@@ -45,5 +46,13 @@ struct StoredRun {
 */
 bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Response& res,
                RefusalWriter write, const std::string& not_found, StoredRun* run);
+
+/*
+** Reads where run stands (store_read_standing) into run->standing; false after answering with
+** write: 404 saying not_found when the run is gone since it was fetched, 500 when the store
+** fails.
+*/
+bool fetch_standing(Archive* archive, StoredRun* run, httplib::Response& res, RefusalWriter write,
+                    const std::string& not_found);
 
 #endif

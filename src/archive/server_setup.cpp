@@ -7,7 +7,7 @@
 void setup_server(httplib::Server* server, Archive* archive, const ServerLimits* limits,
                   FILE* log) {
   setup_server_rules(server, limits, archive->max_upload,
-                     RefusalWriters{send_api_error, send_page_error}, log);
+                     RefusalWriters{send_api_error, page_refusal(archive)}, log);
   setup_api(server, archive);
   setup_pages(server, archive);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "text_width.h"
+#include "units.h"
 
 namespace {
 constexpr double WIDTH = 820;
@@ -16,6 +17,12 @@ constexpr double PLOT_TOP = 50;
 constexpr double PLOT_BOTTOM = 390;
 constexpr double LEGEND_TOP = 450;  // below the memory axis's labels and title
 constexpr double LEGEND_ROW = 20;
+constexpr const char* SCALE_NAMES[] = {"auto", "linear", "log", "normalised"};  // by ValueScale
+constexpr int32_t SCALE_COUNT = sizeof SCALE_NAMES / sizeof SCALE_NAMES[0];
+constexpr double PERCENT = 100;  // the normalised scale's figure at a file's peak
+// Where the value labels may begin: clear of the value axis's title, whose glyphs reach from
+// about 13 to 25 (VALUE_TITLE_X 22, ascent 9, descent 3), with a gap.
+constexpr double VALUE_LABELS_LEFT = 30;
 
 // A name's glyphs reach at most this far above and below its baseline (DejaVu Sans at 12 px:
 // capitals and brackets 9.1, descenders 2.9).
@@ -46,10 +53,23 @@ double point_across(ChartAxis across, const DataPoint& point) {
   return across == AXIS_MEMORY ? static_cast<double>(point.memory) : point.time;
 }
 
-// Whether the chart can show point: a logarithmic axis has no place for 0, and rates near the
-// largest double would overflow the value axis's arithmetic (no machine comes close).
-bool visible(ChartAxis across, const DataPoint& point) {
+// The figure of point of file that goes up: its rate or, on the normalised scale, its rate as a
+// percent of the file's peak (0 when that peak is not above 0).
+double point_up(ValueScale scale, const PlotFile& file, const DataPoint& point) {
+  if (scale != SCALE_NORMALISED) return point.rate;
+  const double peak = file.summary.peak_rate;
+  return peak > 0 ? point.rate / peak * PERCENT : 0;
+}
+
+// Whether the chart can show point across: a logarithmic axis has no place for 0, and rates near
+// the largest double would overflow the value axis's arithmetic (no machine comes close).
+bool visible_across(ChartAxis across, const DataPoint& point) {
   return point_across(across, point) > 0 && std::fabs(point.rate) < 1e300;
+}
+
+// Whether a logarithmic value axis leaves out the figure up.
+bool left_out_up(ValueScale scale, double up) {
+  return scale == SCALE_LOG && !(up > 0);
 }
 
 ChartBox grown(const ChartBox& box, double by) {
@@ -96,9 +116,11 @@ bool is_free(const ChartBox& box, const Obstacles& obstacles) {
   return true;
 }
 
-// Fits the axes to every point that can be shown: across, the memory or the time; up, the rate.
+// Fits the axes to every point that can be shown: across, the memory or the time; up, the rate
+// or its percent of the file's peak.
 void fit_axes(ChartLayout* layout, const PlotFile* files, int32_t count) {
   const ChartAxis across = layout->across;
+  const ValueScale scale = layout->scale;
   double shortest = INFINITY;  // time per call
   double longest = 0;
   int64_t fewest_bytes = INT64_MAX;  // kept whole: a double would round the largest up to 2^63
@@ -107,21 +129,40 @@ void fit_axes(ChartLayout* layout, const PlotFile* files, int32_t count) {
   double high_rate = -INFINITY;
   for (int32_t i = 0; i < count; ++i) {
     for (const DataPoint& point : files[i].data.points) {
-      if (!visible(across, point)) continue;
+      const double up = point_up(scale, files[i], point);
+      if (!visible_across(across, point) || left_out_up(scale, up)) continue;
       shortest = std::fmin(shortest, point.time);
       longest = std::fmax(longest, point.time);
       fewest_bytes = std::min(fewest_bytes, point.memory);
       most_bytes = std::max(most_bytes, point.memory);
-      low_rate = std::fmin(low_rate, point.rate);
-      high_rate = std::fmax(high_rate, point.rate);
+      low_rate = std::fmin(low_rate, up);
+      high_rate = std::fmax(high_rate, up);
     }
   }
   if (most_bytes == 0) fewest_bytes = most_bytes = 1;  // nothing to show: any range will do
   if (!(longest > 0)) shortest = longest = 1;
-  if (!(high_rate >= low_rate)) low_rate = high_rate = 0;
+  if (!(high_rate >= low_rate)) low_rate = high_rate = scale == SCALE_LOG ? 1 : 0;
   layout->x = across == AXIS_MEMORY ? memory_axis(fewest_bytes, most_bytes)
                                     : decade_axis(shortest, longest);
-  layout->y = value_axis(low_rate, high_rate);
+  if (scale == SCALE_LOG) {
+    layout->y_log = decade_axis(low_rate, high_rate);
+  } else {
+    layout->y = value_axis(low_rate, high_rate);
+  }
+}
+
+// Moves the plot area's left side right as far as the logarithmic value axis's labels need.
+void make_room_for_value_labels(ChartLayout* layout) {
+  if (layout->scale != SCALE_LOG) return;
+  const LogAxis& axis = layout->y_log;
+  double widest = 0;
+  for (int32_t power = axis.low; power <= axis.high; ++power) {
+    if (power % axis.label_step != 0) continue;
+    char label[32];
+    format_decade_count(power, label, sizeof label);
+    widest = std::fmax(widest, text_width(label, CHART_FONT_SIZE));
+  }
+  layout->plot.left = std::fmax(PLOT_LEFT, VALUE_LABELS_LEFT + widest + VALUE_LABEL_GAP);
 }
 
 // Grows the memory axis by a power at each end where a cache would fall on or beside the frame,
@@ -221,8 +262,10 @@ bool clear_above(const ChartLayout* layout, const CacheMark& mark, const Obstacl
 
 // Puts mark's name in the lowest row above the plot area where clear_above holds, the line
 // reaching up beside it: right of the line in any row, else left of it; rows counts the rows in
-// use. Where no row serves (a line would cross a name that had to go left of its own line), the
-// name takes a new row above all others, over the top of its line.
+// use. Where no row serves (a line would cross a name that had to go left of its own line, or
+// markers at the top of the plot area reach into the only row), the name takes a new row above
+// all others and above the lowest, its line reaching up beside it where that crosses no other
+// name, else ending at the plot area with the name over its top.
 void place_above(const ChartLayout* layout, CacheMark* mark, const Obstacles& data,
                  const std::vector<CacheMark>& above, int32_t* rows) {
   double text_x[2];
@@ -239,13 +282,19 @@ void place_above(const ChartLayout* layout, CacheMark* mark, const Obstacles& da
       }
     }
   }
-  const double baseline = layout->plot.top - NAME_GAP - NAME_DESCENT - NAME_ROW * *rows;
+  const int32_t row = std::max(*rows, 1);
+  const double baseline = layout->plot.top - NAME_GAP - NAME_DESCENT - NAME_ROW * row;
   set_name_at(mark, text_x[0], anchor_end[0], baseline);
   if (sides > 1 && mark->box.right > layout->width - CLEARANCE) {
     set_name_at(mark, text_x[1], anchor_end[1], baseline);
   }
-  mark->line_top = layout->plot.top;
-  ++*rows;
+  mark->line_top = mark->edge == 0 ? mark->box.top : layout->plot.top;
+  for (const CacheMark& other : above) {
+    if (mark->edge == 0 && crosses(line_above(layout, *mark), grown(other.box, CLEARANCE))) {
+      mark->line_top = layout->plot.top;  // beside the name would cross another
+    }
+  }
+  *rows = row + 1;
 }
 
 // What every name keeps clear of: each point's marker, each data line and each cache line.
@@ -328,15 +377,44 @@ double chart_x(const ChartLayout* layout, double value) {
   return plot.left + (plot.right - plot.left) * log_axis_fraction(&layout->x, value);
 }
 
-double chart_y(const ChartLayout* layout, double rate) {
+double chart_y(const ChartLayout* layout, double up) {
   const ChartBox& plot = layout->plot;
-  return plot.bottom - (plot.bottom - plot.top) * linear_axis_fraction(&layout->y, rate);
+  const double fraction = layout->scale == SCALE_LOG ? log_axis_fraction(&layout->y_log, up)
+                                                     : linear_axis_fraction(&layout->y, up);
+  return plot.bottom - (plot.bottom - plot.top) * fraction;
 }
 
-ChartLayout lay_out_chart(const PlotFile* files, int32_t count, ChartAxis across,
+const char* value_scale_name(ValueScale scale) {
+  return SCALE_NAMES[scale];
+}
+
+bool read_value_scale(std::string_view name, ValueScale* scale) {
+  for (int32_t s = 0; s < SCALE_COUNT; ++s) {
+    if (name != SCALE_NAMES[s]) continue;
+    *scale = static_cast<ValueScale>(s);
+    return true;
+  }
+  return false;
+}
+
+ValueScale chosen_value_scale(const PlotFile* files, int32_t count, ValueScale asked) {
+  if (asked != SCALE_AUTO) return asked;
+  double lowest = INFINITY;
+  double highest = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double peak = files[i].summary.peak_rate;
+    if (!(peak > 0)) continue;
+    lowest = std::fmin(lowest, peak);
+    highest = std::fmax(highest, peak);
+  }
+  return highest > lowest * LOG_SCALE_SPREAD ? SCALE_LOG : SCALE_LINEAR;
+}
+
+ChartLayout lay_out_chart(const PlotFile* files, int32_t count, ChartAxis across, ValueScale scale,
                           const CacheList* caches) {
   ChartLayout layout{};
   layout.across = across;
+  layout.scale = chosen_value_scale(files, count, scale);
   layout.width = WIDTH;
   layout.title_baseline = TITLE_BASELINE;
   layout.plot = {PLOT_LEFT, PLOT_TOP, PLOT_RIGHT, PLOT_BOTTOM};
@@ -344,15 +422,22 @@ ChartLayout lay_out_chart(const PlotFile* files, int32_t count, ChartAxis across
   layout.legend_row = LEGEND_ROW;
   layout.height = LEGEND_TOP + LEGEND_ROW * count;
   fit_axes(&layout, files, count);
+  make_room_for_value_labels(&layout);
   if (across == AXIS_MEMORY) make_room_for_caches(&layout, caches);
   for (int32_t i = 0; i < count; ++i) {
     std::vector<ChartPoint> points;
+    int32_t left_out = 0;
     for (const DataPoint& point : files[i].data.points) {
-      if (!visible(across, point)) continue;
-      points.push_back(
-          {chart_x(&layout, point_across(across, point)), chart_y(&layout, point.rate)});
+      if (!visible_across(across, point)) continue;
+      const double up = point_up(layout.scale, files[i], point);
+      if (left_out_up(layout.scale, up)) {
+        ++left_out;
+        continue;
+      }
+      points.push_back({chart_x(&layout, point_across(across, point)), chart_y(&layout, up)});
     }
     layout.series.push_back(points);
+    layout.left_out.push_back(left_out);
   }
   if (across == AXIS_MEMORY) mark_caches(&layout, caches);
   return layout;

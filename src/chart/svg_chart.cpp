@@ -49,8 +49,35 @@ void write_x_axis(FILE* out, const ChartLayout& layout) {
   }
 }
 
+// A tick at every decade and, where every decade is labelled, a short one at each of its
+// multiples 2 to 9; a label and (inside) a grid line at each labelled decade.
+void write_log_y_axis(FILE* out, const ChartLayout& layout) {
+  constexpr int32_t MULTIPLES = 10;  // the minor ticks of a decade, 2 to 9 times its power
+  const LogAxis& axis = layout.y_log;
+  const ChartBox& plot = layout.plot;
+  for (int32_t power = axis.low; power <= axis.high; ++power) {
+    const double decade = std::pow(10.0, power);
+    const double y = chart_y(&layout, decade);
+    if (axis.label_step == 1 && power < axis.high) {
+      for (int32_t multiple = 2; multiple < MULTIPLES; ++multiple) {
+        const double minor = chart_y(&layout, decade * multiple);
+        write_line(out, AXIS_LINE, plot.left - 3, minor, plot.left, minor);
+      }
+    }
+    if (power % axis.label_step != 0) continue;
+    if (power > axis.low && power < axis.high) {
+      write_line(out, GRID_LINE, plot.left, y, plot.right, y);
+    }
+    write_line(out, AXIS_LINE, plot.left - 6, y, plot.left, y);
+    char label[32];
+    format_decade_count(power, label, sizeof label);
+    std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
+                 plot.left - VALUE_LABEL_GAP, y + 4, label);
+  }
+}
+
 // A tick, a label and (inside) a grid line at every step.
-void write_y_axis(FILE* out, const ChartLayout& layout) {
+void write_linear_y_axis(FILE* out, const ChartLayout& layout) {
   const LinearAxis& axis = layout.y;
   const ChartBox& plot = layout.plot;
   const double scale = std::pow(10.0, axis.scale_exponent);
@@ -63,7 +90,25 @@ void write_y_axis(FILE* out, const ChartLayout& layout) {
     write_line(out, AXIS_LINE, plot.left - 6, y, plot.left, y);
     const double shown = std::fabs(value) < axis.step / 2 ? 0 : value / scale;  // never "-0"
     std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"end\">%.*f</text>\n",
-                 plot.left - 9, y + 4, axis.decimals, shown);
+                 plot.left - VALUE_LABEL_GAP, y + 4, axis.decimals, shown);
+  }
+}
+
+// The value axis's title: the scale of its figures.
+void value_title(const ChartLayout& layout, char* title, size_t capacity) {
+  if (layout.scale == SCALE_LOG) {
+    std::snprintf(title, capacity, "ZELTS (logarithmic scale)");
+    return;
+  }
+  if (layout.scale == SCALE_NORMALISED) {
+    std::snprintf(title, capacity, "ZELTS as a percent of each line's peak");
+    return;
+  }
+  const char* word = thousands_word(layout.y.scale_exponent);
+  if (word == nullptr) {
+    std::snprintf(title, capacity, "ZELTS (\xC3\x97 10^%d)", layout.y.scale_exponent);
+  } else {
+    std::snprintf(title, capacity, "%s%sZELTS", word, *word != '\0' ? " " : "");
   }
 }
 
@@ -80,13 +125,8 @@ void write_titles(FILE* out, const ChartLayout& layout) {
                (plot.left + plot.right) / 2, plot.bottom + AXIS_TITLE_DROP,
                memory ? "memory in bytes (base-2 logarithmic scale)"
                       : "seconds per kernel call (logarithmic scale)");
-  const char* word = thousands_word(layout.y.scale_exponent);
   char y_title[48];
-  if (word == nullptr) {
-    std::snprintf(y_title, sizeof y_title, "ZELTS (\xC3\x97 10^%d)", layout.y.scale_exponent);
-  } else {
-    std::snprintf(y_title, sizeof y_title, "%s%sZELTS", word, *word != '\0' ? " " : "");
-  }
+  value_title(layout, y_title, sizeof y_title);
   const double middle = (plot.top + plot.bottom) / 2;
   std::fprintf(out,
                "<text x=\"%.2f\" y=\"%.2f\" text-anchor=\"middle\" "
@@ -138,7 +178,9 @@ void write_series(FILE* out, const std::vector<ChartPoint>& points, int32_t inde
   std::fputs("</g>\n", out);
 }
 
-// One row per file below the plot: its colour and marker, label and rounded net figure.
+// One row per file below the plot: its colour and marker, label and rounded net figure; on the
+// normalised scale its rounded peak too (what its 100 stands for), and on the logarithmic one
+// how many of its points of 0 ZELTS were left out.
 void write_legend(FILE* out, const ChartLayout& layout, const PlotFile* files, int32_t count) {
   const double left = layout.plot.left;
   for (int32_t i = 0; i < count; ++i) {
@@ -154,15 +196,25 @@ void write_legend(FILE* out, const ChartLayout& layout, const PlotFile* files, i
     write_xml_text(out, files[i].label.c_str());
     char net[48];
     format_rounded(files[i].summary.net_zelts, net, sizeof net);
-    std::fprintf(out, ": net %s ZELTS%s</text>\n", net,
+    std::fprintf(out, ": net %s ZELTS%s", net,
                  files[i].summary.net_recomputed ? " (recomputed)" : "");
+    if (layout.scale == SCALE_NORMALISED) {
+      char peak[48];
+      format_rounded(files[i].summary.peak_rate, peak, sizeof peak);
+      std::fprintf(out, ", peak %s", peak);
+    }
+    const int32_t left_out = layout.left_out[i];
+    if (left_out > 0) {
+      std::fprintf(out, ", %d point%s of 0 not shown", left_out, left_out == 1 ? "" : "s");
+    }
+    std::fputs("</text>\n", out);
   }
 }
 }  // namespace
 
 void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                       const CacheList* caches) {
-  const ChartLayout layout = lay_out_chart(files, count, axis, caches);
+                       ValueScale scale, const CacheList* caches) {
+  const ChartLayout layout = lay_out_chart(files, count, axis, scale, caches);
   const ChartBox& plot = layout.plot;
   std::fprintf(out,
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
@@ -172,7 +224,11 @@ void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxi
                layout.width, layout.height);
   write_titles(out, layout);
   write_x_axis(out, layout);
-  write_y_axis(out, layout);
+  if (layout.scale == SCALE_LOG) {
+    write_log_y_axis(out, layout);
+  } else {
+    write_linear_y_axis(out, layout);
+  }
   write_cache_marks(out, layout);
   std::fprintf(out,
                "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
@@ -184,7 +240,7 @@ void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxi
 }
 
 void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                     const CacheList* caches) {
+                     ValueScale scale, const CacheList* caches) {
   std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
-  write_svg_element(out, files, count, axis, caches);
+  write_svg_element(out, files, count, axis, scale, caches);
 }

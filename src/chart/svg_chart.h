@@ -12,15 +12,17 @@
 /*
 ** Writes a standalone SVG document as lay_out_chart lays it out: title, axes with their titles,
 ** one line with markers per file, a dashed line and a name per cache (memory axis only) and a
-** legend with each label and its net figure rounded as format_rounded rounds it. Every look is a
+** legend with each label and its net figure rounded as format_rounded rounds it, its values on
+** the scale that chosen_value_scale gives for scale (a logarithmic axis labelled at its decades
+** in words, "1 million", with minor ticks between). Every look is a
 ** presentation attribute (no style element or attribute), so the chart draws the same inline in
 ** a page whose policy forbids inline style.
 */
 void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                     const CacheList* caches);
+                     ValueScale scale, const CacheList* caches);
 
 // The same chart as an <svg> element alone, without the XML declaration: for a page to hold.
 void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                       const CacheList* caches);
+                       ValueScale scale, const CacheList* caches);
 
 #endif

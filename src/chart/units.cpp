@@ -64,6 +64,19 @@ void format_decade_seconds(int32_t exponent, char* text, size_t capacity) {
   std::snprintf(text, capacity, "%s %ss", FIGURES[(exponent + 12) % 3], PREFIXES[step]);
 }
 
+void format_decade_count(int32_t exponent, char* text, size_t capacity) {
+  constexpr int32_t SMALLEST_DECIMAL = -3;  // "0.001"; smaller powers read better as powers
+  static constexpr const char* FIGURES[] = {"1", "10", "100"};
+  const char* word = thousands_word(exponent - exponent % 3);
+  if (exponent >= 0 && word != nullptr) {
+    std::snprintf(text, capacity, "%s%s%s", FIGURES[exponent % 3], *word != '\0' ? " " : "", word);
+  } else if (exponent < 0 && exponent >= SMALLEST_DECIMAL) {
+    std::snprintf(text, capacity, "%.*f", -exponent, std::pow(10.0, exponent));
+  } else {
+    std::snprintf(text, capacity, "10^%d", exponent);
+  }
+}
+
 const char* thousands_word(int32_t exponent) {
   static constexpr const char* WORDS[] = {"", "thousand", "million", "billion", "trillion"};
   constexpr int32_t WORD_COUNT = sizeof WORDS / sizeof WORDS[0];

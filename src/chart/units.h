@@ -21,6 +21,10 @@ bool parse_size(const char* text, size_t length, int64_t* bytes);
 // beyond the prefixes.
 void format_decade_seconds(int32_t exponent, char* text, size_t capacity);
 
+// Writes 10^exponent as a count that people read: "1", "10", "100", "1 thousand", "10 million",
+// "100 trillion"; "0.1" to "0.001" below 1; "10^15" and "10^-4" beyond the words.
+void format_decade_count(int32_t exponent, char* text, size_t capacity);
+
 // The word for 10^exponent (exponent a multiple of 3 from 0 to 12): "" for 0, "thousand",
 // "million", "billion", "trillion"; nullptr for any other exponent.
 const char* thousands_word(int32_t exponent);

@@ -5,6 +5,8 @@
 
 #include "json_text.h"
 #include "private_answers.h"
+#include "processor_group.h"
+#include "run_marks.h"
 #include "secrets.h"
 #include "trailer_value.h"
 #include "utf8.h"
@@ -66,7 +68,28 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 text("name"),
                 text("address"),
                 text("email"),
-                json_text(report)};
+                json_text(report),
+                processor_group_key(text("processor")),
+                own_marks(data)};
+}
+
+/*
+** Adds to run the unusual mark its figures raise against its processor group's runs stored
+** before it (none for a run already implausible, which is not ranked); false with error when the
+** store fails.
+*/
+bool mark_unusual(Archive* archive, NewRun* run, std::string* error) {
+  for (const RunMark& mark : run->marks) {
+    if (mark.implausible) return true;
+  }
+  std::vector<double> nets, peaks;
+  if (store_group_figures(archive->store, run->group_key, GROUP_SAMPLE_RUNS, &nets, &peaks,
+                          error) != STORE_OK) {
+    return false;
+  }
+  RunMark mark;
+  if (unusual_mark(run->net_zelts, run->peak_zelts, nets, peaks, &mark)) run->marks.push_back(mark);
+  return true;
 }
 
 // Runs the kernel check within the gate, for sender; status 0 when it agreed.
@@ -123,7 +146,8 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::s
   report.passed = true;  // as stored: every check agreed, at every data line
   const std::string token = random_token();
   if (token.empty()) return refusal(500, "no random token could be made");
-  const NewRun run = new_run(archive, bytes, data, report, hash, token);
+  NewRun run = new_run(archive, bytes, data, report, hash, token);
+  if (!mark_unusual(archive, &run, &error)) return storage_failed(error);
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
   if (stored == STORE_DUPLICATE) return already_stored(archive, id);
   if (stored != STORE_OK) return storage_failed(error);

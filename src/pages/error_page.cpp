@@ -23,15 +23,17 @@ const char* status_title(int status) {
 }
 }  // namespace
 
-std::string error_page(int status, const std::string& reason) {
+std::string error_page(const PageFrame& frame, int status, const std::string& reason) {
   std::string out;
   const std::string title = std::to_string(status) + " " + status_title(status);
-  begin_page(&out, title);
+  begin_page(&out, frame, title);
   out += "<h1>";
   out += title;
   out += "</h1>\n<p class=\"reason\">";
   html_text(&out, reason);
-  out += "</p>\n<p><a href=\"/\">Back to the leaderboard</a></p>\n";
+  out += "</p>\n<p><a href=\"";
+  site_address(&out, frame, "/");
+  out += "\">Back to the leaderboard</a></p>\n";
   end_page(&out);
   return out;
 }

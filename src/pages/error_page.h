@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "page_frame.h"
+
 // The page of an HTTP status (400, 404, ...) with reason, one line, shown as text.
-std::string error_page(int status, const std::string& reason);
+std::string error_page(const PageFrame& frame, int status, const std::string& reason);
 
 #endif

@@ -91,11 +91,11 @@ void byte_size(std::string* out, int64_t bytes) {
   *out += text;
 }
 
-void utc_date(std::string* out, int64_t seconds) {
+void utc_time(std::string* out, int64_t seconds) {
   const auto time = static_cast<std::time_t>(seconds);
   std::tm parts{};
   gmtime_r(&time, &parts);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
   *out += text;
 }

@@ -31,7 +31,7 @@ void rounded_number(std::string* out, double value);
 // Appends a byte count as people read it ("48 KiB", "82.0 KiB").
 void byte_size(std::string* out, int64_t bytes);
 
-// Appends seconds since 1970 as a date in UTC: "2026-12-14".
-void utc_date(std::string* out, int64_t seconds);
+// Appends seconds since 1970 as a date and time in UTC, to the minute: "2026-12-14 09:05".
+void utc_time(std::string* out, int64_t seconds);
 
 #endif

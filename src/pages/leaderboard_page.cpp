@@ -17,14 +17,16 @@ std::string count_text(int64_t value) {
 }
 
 /*
-** Appends the address of path ("/" or "/runs.csv") for query, from its offset: only what
-** differs from the defaults. Every address of the list is written here.
+** Appends the address of path ("/" or "/runs.csv") under frame's base for query, from its
+** offset: only what differs from the defaults. Every address of the list is written here.
 */
-void list_address(std::string* out, const char* path, const ListQuery& query) {
-  std::string params;
-  const auto param = [&params](const char* name, std::string_view value) {
+void list_address(std::string* out, const PageFrame& frame, const char* path,
+                  const ListQuery& query) {
+  std::string params = path;
+  const size_t bare = params.size();
+  const auto param = [&params, bare](const char* name, std::string_view value) {
     if (value.empty()) return;
-    params += params.empty() ? '?' : '&';
+    params += params.size() == bare ? '?' : '&';
     params += name;
     params += '=';
     url_component(&params, value);
@@ -38,14 +40,15 @@ void list_address(std::string* out, const char* path, const ListQuery& query) {
   param("model", query.model_text);
   param("q", query.any_text);
   if (query.best_per_processor) param("view", "best");
+  param("group", query.group_key);
+  if (query.implausible) param("implausible", "1");
   if (query.limit != LEADERBOARD_PAGE_RUNS) param("limit", std::to_string(query.limit));
   param("offset", count_text(query.offset));
-  *out += path;
-  html_text(out, params);
+  site_address(out, frame, params);
 }
 
-void leaderboard_address(std::string* out, const ListQuery& query) {
-  list_address(out, "/", query);
+void leaderboard_address(std::string* out, const PageFrame& frame, const ListQuery& query) {
+  list_address(out, frame, "/", query);
 }
 
 // The refusal of the parameter name, or null.
@@ -97,10 +100,12 @@ void field(std::string* out, const LeaderboardView& view, const char* label, con
   *out += "</label>\n";
 }
 
-void filter_form(std::string* out, const LeaderboardView& view) {
+void filter_form(std::string* out, const PageFrame& frame, const LeaderboardView& view) {
   const ListQuery& query = view.query;
   const char* const TEXT = " maxlength=\"200\" placeholder=\"any\"";
-  *out += "<form class=\"filters\" method=\"get\" action=\"/\">\n";
+  *out += "<form class=\"filters\" method=\"get\" action=\"";
+  site_address(out, frame, "/");
+  *out += "\">\n";
   field(out, view, "Search", "q", "search", query.any_text,
         " maxlength=\"200\" placeholder=\"model, processor, OS\"");
   field(out, view, "Model", "model", "search", query.model_text, TEXT);
@@ -126,28 +131,35 @@ void filter_form(std::string* out, const LeaderboardView& view) {
   if (query.best_per_processor) *out += " checked";
   *out += "> Best run per processor</label>\n";
   if (query.ascending) *out += "<input type=\"hidden\" name=\"direction\" value=\"asc\">\n";
+  if (!query.group_key.empty()) {
+    *out += "<input type=\"hidden\" name=\"group\" value=\"";
+    html_text(out, query.group_key);
+    *out += "\">\n";
+  }
+  if (query.implausible) *out += "<input type=\"hidden\" name=\"implausible\" value=\"1\">\n";
   if (query.limit != LEADERBOARD_PAGE_RUNS) {
     *out +=
         "<input type=\"hidden\" name=\"limit\" value=\"" + std::to_string(query.limit) + "\">\n";
   }
-  *out +=
-      "<button type=\"submit\">Show</button> <a class=\"clear\" href=\"/\">Clear</a>\n</form>\n";
+  *out += "<button type=\"submit\">Show</button> <a class=\"clear\" href=\"";
+  site_address(out, frame, "/");
+  *out += "\">Clear</a>\n</form>\n";
 }
 
 // Appends a link to the list from offset, labelled; rel when not null.
-void page_link(std::string* out, const ListQuery& query, int64_t offset, const char* rel,
-               const std::string& label) {
+void page_link(std::string* out, const PageFrame& frame, const ListQuery& query, int64_t offset,
+               const char* rel, const std::string& label) {
   ListQuery at = query;
   at.offset = offset;
   *out += " <a";
   if (rel != nullptr) *out += std::string(" rel=\"") + rel + "\"";
   *out += " href=\"";
-  leaderboard_address(out, at);
+  leaderboard_address(out, frame, at);
   *out += "\">" + label + "</a>";
 }
 
 // The page numbers: the first, the last and those around the current one, gaps marked.
-void page_numbers(std::string* out, const ListQuery& query, int64_t total) {
+void page_numbers(std::string* out, const PageFrame& frame, const ListQuery& query, int64_t total) {
   const int64_t pages = (total + query.limit - 1) / query.limit;
   const int64_t current = query.offset / query.limit + 1;
   if (pages <= 1 && query.offset == 0) return;
@@ -161,13 +173,13 @@ void page_numbers(std::string* out, const ListQuery& query, int64_t total) {
     if (page == current) {
       *out += " <span aria-current=\"page\">" + std::to_string(page) + "</span>";
     } else {
-      page_link(out, query, (page - 1) * query.limit, nullptr, std::to_string(page));
+      page_link(out, frame, query, (page - 1) * query.limit, nullptr, std::to_string(page));
     }
   }
   *out += "</span>";
 }
 
-void pager(std::string* out, const LeaderboardView& view) {
+void pager(std::string* out, const PageFrame& frame, const LeaderboardView& view) {
   const ListQuery& query = view.query;
   const int64_t first = query.offset + 1;
   const int64_t last = query.offset + static_cast<int64_t>(view.runs.size());
@@ -184,19 +196,20 @@ void pager(std::string* out, const LeaderboardView& view) {
   grouped_number(out, static_cast<double>(view.total));
   *out += "</span>";
   if (query.offset > 0) {
-    page_link(out, query, std::max<int64_t>(0, query.offset - query.limit), "prev",
+    page_link(out, frame, query, std::max<int64_t>(0, query.offset - query.limit), "prev",
               "\xE2\x86\x90 Previous");
   }
-  if (last < view.total) page_link(out, query, last, "next", "Next \xE2\x86\x92");
-  page_numbers(out, query, view.total);
+  if (last < view.total) page_link(out, frame, query, last, "next", "Next \xE2\x86\x92");
+  page_numbers(out, frame, query, view.total);
   *out += " <a class=\"csv\" href=\"";
-  list_address(out, "/runs.csv", query);
+  list_address(out, frame, "/runs.csv", query);
   *out += "\">CSV of this page</a></nav>\n";
 }
 
 bool filtered(const ListQuery& query) {
   return query.copies > 0 || query.ranks > 0 || !query.processor_text.empty() ||
-         !query.system_text.empty() || !query.model_text.empty() || !query.any_text.empty();
+         !query.system_text.empty() || !query.model_text.empty() || !query.any_text.empty() ||
+         !query.group_key.empty() || query.implausible;
 }
 
 // What the table's ranks count, as its caption says it.
@@ -215,24 +228,24 @@ std::string caption(const ListQuery& query) {
 }
 
 // Links to the two views: every run, and each processor's best.
-void view_links(std::string* out, const ListQuery& query) {
+void view_links(std::string* out, const PageFrame& frame, const ListQuery& query) {
   ListQuery other = query;
   other.offset = 0;
   other.best_per_processor = !query.best_per_processor;
   *out += "<p class=\"views\">";
   *out += query.best_per_processor ? "Showing each processor's best run." : "Showing every run.";
   *out += " <a href=\"";
-  leaderboard_address(out, other);
+  leaderboard_address(out, frame, other);
   *out +=
       query.best_per_processor ? "\">Show every run</a>" : "\">Show each processor's best run</a>";
   *out += "</p>\n";
 }
 }  // namespace
 
-std::string leaderboard_page(const LeaderboardView& view) {
+std::string leaderboard_page(const PageFrame& frame, const LeaderboardView& view) {
   std::string out;
   out.reserve(16384 + view.runs.size() * 1024);
-  begin_page(&out, "Leaderboard");
+  begin_page(&out, frame, "Leaderboard");
   out +=
       "<h1>Leaderboard</h1>\n<p class=\"lead\">Every run verified on arrival, ranked by how many "
       "times its kernel narrows the answer per second (ZELTS) as the work grows from cache to "
@@ -245,12 +258,12 @@ std::string leaderboard_page(const LeaderboardView& view) {
     }
     out += "</p>\n";
   }
-  filter_form(&out, view);
+  filter_form(&out, frame, view);
   if (!view.refused.empty()) {
     end_page(&out);
     return out;
   }
-  view_links(&out, view.query);
+  view_links(&out, frame, view.query);
   if (view.total == 0) {
     out += "<p class=\"empty\">";
     if (filtered(view.query)) {
@@ -266,9 +279,9 @@ std::string leaderboard_page(const LeaderboardView& view) {
       const std::string text = caption(view.query);
       const SortedHead head{filtered(view.query) ? "# in filter" : "#", text.c_str(), view.query,
                             leaderboard_address};
-      runs_table(&out, view.runs, view.query.offset + 1, &head);
+      runs_table(&out, frame, view.runs, view.query.offset + 1, &head);
     }
-    pager(&out, view);
+    pager(&out, frame, view);
   }
   end_page(&out);
   return out;

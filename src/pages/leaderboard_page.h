@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "page_frame.h"
 #include "page_records.h"
 
 // The runs per page when the query names no other number.
@@ -14,6 +15,6 @@ constexpr int64_t LEADERBOARD_PAGE_RUNS = 50;
 ** ranked from the query's offset, and links to the pages before and after that keep the
 ** query's order and filters.
 */
-std::string leaderboard_page(const LeaderboardView& view);
+std::string leaderboard_page(const PageFrame& frame, const LeaderboardView& view);
 
 #endif

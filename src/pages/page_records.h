@@ -8,6 +8,7 @@
 
 #include "results_parse.h"
 #include "run_records.h"
+#include "standing.h"
 #include "verify_report.h"
 
 // One run with everything its page shows.
@@ -17,6 +18,7 @@ struct RunView {
   std::string country;     // of the address line, where it splits one way only; else empty
   bool verification_read;  // false when the stored report could not be read
   VerifyReport verification;
+  RunStanding standing;  // where it stands among the runs and its group, and its marks
 };
 
 // A value of the leaderboard's form that was refused: shown back beside its field.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "html_out.h"
-#include "svg_chart.h"
 
 std::vector<PlotFile> plot_files(const std::vector<const RunView*>& runs) {
   std::vector<PlotFile> files(runs.size());
@@ -24,13 +23,13 @@ std::vector<PlotFile> plot_files(const std::vector<const RunView*>& runs) {
   return files;
 }
 
-void chart_figure(std::string* out, const std::vector<PlotFile>& files) {
+void chart_figure(std::string* out, const std::vector<PlotFile>& files, ValueScale scale) {
   char* buffer = nullptr;
   size_t size = 0;
   FILE* stream = open_memstream(&buffer, &size);
   if (stream == nullptr) return;
   const CacheList no_caches{};
-  write_svg_element(stream, files.data(), static_cast<int32_t>(files.size()), AXIS_MEMORY,
+  write_svg_element(stream, files.data(), static_cast<int32_t>(files.size()), AXIS_MEMORY, scale,
                     &no_caches);
   std::fclose(stream);
   *out += "<figure class=\"chart\">\n";

@@ -7,6 +7,7 @@
 
 #include "page_records.h"
 #include "plot_file.h"
+#include "svg_chart.h"
 
 /*
 ** The runs as the chart's files, each labelled "run ID: MODEL [KERNELS]" (the model left out
@@ -15,7 +16,8 @@
 */
 std::vector<PlotFile> plot_files(const std::vector<const RunView*>& runs);
 
-// Appends the chart of files against memory as an inline <svg> element, inside a <figure>.
-void chart_figure(std::string* out, const std::vector<PlotFile>& files);
+// Appends the chart of files against memory, its values on scale (as chosen_value_scale
+// resolves it), as an inline <svg> element, inside a <figure>.
+void chart_figure(std::string* out, const std::vector<PlotFile>& files, ValueScale scale);
 
 #endif

@@ -2,21 +2,23 @@
 #include "run_page.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "html_out.h"
+#include "machine_page.h"
 #include "page_frame.h"
+#include "results_format.h"
 #include "run_chart.h"
 #include "runs_table.h"
 #include "trailer_value.h"
 
 namespace {
-// The trailer's public lines in the order the page shows them, with their names.
+// The trailer's answers about the machine in the order the page shows them, with their names.
 struct Shown {
   const char* key;
   const char* name;
 };
-constexpr Shown MACHINE_LINES[] = {{"vendor", "Vendor"},
-                                   {"model", "Model"},
+constexpr Shown MACHINE_LINES[] = {{"model", "Model"},
                                    {"processor", "Processor"},
                                    {"clock_rate", "Clock rate"},
                                    {"memory_size", "Memory"},
@@ -24,11 +26,6 @@ constexpr Shown MACHINE_LINES[] = {{"vendor", "Vendor"},
                                    {"secondary_cache", "Secondary cache"},
                                    {"operating_system", "Operating system"},
                                    {"date_taken", "Date taken"}};
-constexpr Shown PROGRAM_LINES[] = {{"vant_version", "VANT version"},
-                                   {"language", "Language"},
-                                   {"compiler", "Compiler"},
-                                   {"computation_type", "Computation type"},
-                                   {"index_type", "Index type"}};
 
 // One term and its description, the value as text.
 void entry(std::string* out, const char* name, const std::string& value) {
@@ -107,6 +104,23 @@ void verification_section(std::string* out, const RunView& run) {
   *out += "</dl></section>\n";
 }
 
+// The trailer's lines the benchmark writes itself whatever the machine, each under its label as
+// the file has it ("Vendor", "Compiler"), set apart from the answers about the machine.
+void fixed_lines(std::string* out, const Trailer& trailer) {
+  *out +=
+      "<h3>The file's fixed lines</h3>\n<p class=\"note\">The benchmark writes these lines "
+      "itself, the same on every machine: they say nothing about this one.</p>\n<dl "
+      "class=\"facts fixed\">\n";
+  for (const TrailerLine& line : TRAILER_LINES) {
+    if (line.value != VALUE_FIXED) continue;
+    std::string_view label = line.label;
+    label.remove_prefix(label.find_first_not_of(TRAILER_MARK));
+    label = label.substr(0, label.find_last_not_of(": \t") + 1);
+    entry(out, std::string(label).c_str(), trailer_value(&trailer, line.key));
+  }
+  *out += "</dl>\n";
+}
+
 void machine_section(std::string* out, const RunView& run) {
   const Trailer& trailer = run.data.trailer;
   *out += "<section><h2>Machine</h2>\n";
@@ -120,11 +134,8 @@ void machine_section(std::string* out, const RunView& run) {
       entry(out, line.name, trailer_value(&trailer, line.key));
     }
     entry(out, "Country", run.country);
-    *out += "</dl>\n<h3>Program</h3>\n<dl class=\"facts\">\n";
-    for (const Shown& line : PROGRAM_LINES) {
-      entry(out, line.name, trailer_value(&trailer, line.key));
-    }
     *out += "</dl>\n";
+    fixed_lines(out, trailer);
   }
   const CopiesHeader& header = run.data.header;
   if (header.present) {
@@ -179,29 +190,41 @@ void points_section(std::string* out, const RunView& run) {
   *out += "</tbody></table></div></section>\n";
 }
 
-void links(std::string* out, const RunView& run) {
+void links(std::string* out, const PageFrame& frame, const RunView& run) {
   const std::string api = "/api/runs/" + std::to_string(run.summary.id);
-  *out += "<p class=\"links\"><a href=\"" + api + "/file\">Results file</a> <a href=\"" + api +
-          "/points.csv\">Points as CSV</a> <a href=\"" + api + "\">JSON</a> <a href=\"";
-  std::string machine = "/machine?model=";
-  url_component(&machine, run.summary.model);
-  machine += "&processor=";
-  url_component(&machine, run.summary.processor);
-  html_text(out, machine);
-  *out += "\">Runs of this machine</a></p>\n";
+  const auto link = [out, &frame](const std::string& path, const char* text) {
+    *out += "<a href=\"";
+    site_address(out, frame, path);
+    *out += "\">";
+    *out += text;
+    *out += "</a>";
+  };
+  *out += "<p class=\"links\">";
+  link(api + "/file", "Results file");
+  *out += ' ';
+  link(api + "/points.csv", "Points as CSV");
+  *out += ' ';
+  link(api, "JSON");
+  *out += ' ';
+  std::string machine;
+  machine_address(&machine, run.summary.model, run.summary.processor);
+  link(machine, run.summary.model.empty() && run.summary.processor.empty()
+                    ? "Other runs without a description"
+                    : "Runs of this machine");
+  *out += "</p>\n";
 }
 }  // namespace
 
-std::string run_page(const RunView& run) {
+std::string run_page(const PageFrame& frame, const RunView& run) {
   const std::vector<PlotFile> files = plot_files({&run});
   std::string out;
   out.reserve(65536);
   const RunSummary& summary = run.summary;
   std::string title = "Run " + std::to_string(summary.id);
   if (!summary.model.empty()) title += ": " + summary.model;
-  begin_page(&out, title);
-  out += "<p class=\"crumbs\"><a href=\"/\">Leaderboard</a> \xE2\x80\xBA Run " +
-         std::to_string(summary.id) + "</p>\n<h1>";
+  begin_page(&out, frame, title);
+  crumbs(&out, frame, "Run " + std::to_string(summary.id));
+  out += "<h1>";
   model_text(&out, summary);
   out += "</h1>\n<p class=\"lead\">";
   html_text(&out,
@@ -211,12 +234,12 @@ std::string run_page(const RunView& run) {
                                                    : summary.operating_system);
   out += " \xC2\xB7 ";
   kernels_cell(&out, summary);
-  out += " \xC2\xB7 received ";
-  utc_date(&out, summary.received);
-  out += "</p>\n";
-  links(&out, run);
+  out += " \xC2\xB7 <span class=\"when\">received ";
+  utc_time(&out, summary.received);
+  out += " UTC</span></p>\n";
+  links(&out, frame, run);
   key_figures(&out, run, files[0].summary);
-  chart_figure(&out, files);
+  chart_figure(&out, files, SCALE_LINEAR);
   verification_section(&out, run);
   machine_section(&out, run);
   points_section(&out, run);

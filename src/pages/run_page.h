@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "page_frame.h"
 #include "page_records.h"
 
 /*
@@ -12,6 +13,6 @@
 ** answers), the copies or cluster description and topology, every point as a table, and links
 ** to the file, its CSV and its JSON and to the other runs of the same machine.
 */
-std::string run_page(const RunView& run);
+std::string run_page(const PageFrame& frame, const RunView& run);
 
 #endif

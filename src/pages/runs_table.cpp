@@ -3,8 +3,8 @@
 
 #include "html_out.h"
 
-void run_address(std::string* out, int64_t id) {
-  *out += "/runs/" + std::to_string(id);
+void run_address(std::string* out, const PageFrame& frame, int64_t id) {
+  site_address(out, frame, "/runs/" + std::to_string(id));
 }
 
 void kernels_cell(std::string* out, const RunSummary& run) {
@@ -29,8 +29,8 @@ void model_text(std::string* out, const RunSummary& run) {
 namespace {
 // Appends a column's head: label, linked to order when head is given; the list's own order
 // says its direction and links to the other one, any other starts from highest or newest.
-void sortable_head(std::string* out, const SortedHead* head, const char* label, RunOrder order,
-                   const char* classes) {
+void sortable_head(std::string* out, const PageFrame& frame, const SortedHead* head,
+                   const char* label, RunOrder order, const char* classes) {
   const bool shown = head != nullptr && head->query.order == order;
   *out += "<th scope=\"col\"";
   *out += classes;
@@ -45,7 +45,7 @@ void sortable_head(std::string* out, const SortedHead* head, const char* label, 
     query.ascending = shown && !head->query.ascending;
     query.offset = 0;
     *out += "<a class=\"sort\" href=\"";
-    head->address(out, query);
+    head->address(out, frame, query);
     *out += "\">";
     *out += label;
     if (shown) *out += head->query.ascending ? " \xE2\x86\x91" : " \xE2\x86\x93";  // an arrow
@@ -55,10 +55,12 @@ void sortable_head(std::string* out, const SortedHead* head, const char* label, 
 }
 }  // namespace
 
-void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t first_rank,
-                const SortedHead* head) {
+void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
+                int64_t first_rank, const SortedHead* head) {
+  *out += "<form class=\"compare\" action=\"";
+  site_address(out, frame, "/compare");
   *out +=
-      "<form class=\"compare\" action=\"/compare\" method=\"get\">\n"
+      "\" method=\"get\">\n"
       "<div class=\"table-scroll\"><table class=\"runs\">\n";
   if (head != nullptr) {
     *out += "<caption>";
@@ -70,14 +72,14 @@ void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t f
       "<th scope=\"col\" class=\"num\">";
   *out += head != nullptr ? head->rank_label : "#";
   *out += "</th>";
-  sortable_head(out, head, "Net ZELTS", ORDER_NET, " class=\"num\"");
-  sortable_head(out, head, "Peak ZELTS", ORDER_PEAK, " class=\"num\"");
+  sortable_head(out, frame, head, "Net ZELTS", ORDER_NET, " class=\"num\"");
+  sortable_head(out, frame, head, "Peak ZELTS", ORDER_PEAK, " class=\"num\"");
   *out +=
       "<th scope=\"col\">Model</th><th scope=\"col\">Processor</th>"
       "<th scope=\"col\">Operating system</th>";
-  sortable_head(out, head, "Ran at once", ORDER_KERNELS, "");
+  sortable_head(out, frame, head, "Ran at once", ORDER_KERNELS, "");
   *out += "<th scope=\"col\">Taken</th>";
-  sortable_head(out, head, "Received", ORDER_DATE, "");
+  sortable_head(out, frame, head, "Received (UTC)", ORDER_DATE, "");
   *out += "<th scope=\"col\"><span class=\"sr\">Verified</span></th></tr></thead>\n<tbody>\n";
   int64_t rank = first_rank;
   for (const RunSummary& run : runs) {
@@ -90,7 +92,7 @@ void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t f
     *out += "</td><td class=\"num peak\">";
     grouped_number(out, run.peak_zelts);
     *out += "</td><td class=\"model\"><a href=\"";
-    run_address(out, run.id);
+    run_address(out, frame, run.id);
     *out += "\">";
     model_text(out, run);
     *out += "</a></td><td class=\"processor\">";
@@ -102,7 +104,7 @@ void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t f
     *out += "</td><td class=\"taken\">";
     html_text(out, run.date_taken);
     *out += "</td><td class=\"received\">";
-    utc_date(out, run.received);
+    utc_time(out, run.received);
     *out +=
         "</td><td class=\"verified\"><span class=\"badge ok\" title=\"qualities recomputed "
         "with the benchmark's kernel\">\xE2\x9C\x93 verified</span></td></tr>\n";

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "page_frame.h"
 #include "run_records.h"
 
 // The most runs one comparison takes, and the fewest.
 constexpr int32_t COMPARE_MOST = 8;
 constexpr int32_t COMPARE_FEWEST = 2;
 
-// Appends "/runs/ID", the address of a run's page.
-void run_address(std::string* out, int64_t id);
+// Appends the address of run id's page, "/runs/ID" under frame's base.
+void run_address(std::string* out, const PageFrame& frame, int64_t id);
 
 // Appends "1 copy", "4 copies" or "2 ranks × 4 copies": what ran at once.
 void kernels_cell(std::string* out, const RunSummary& run);
@@ -26,19 +27,19 @@ struct SortedHead {
   const char* rank_label;  // the head of the rank column ("#" or "# in filter")
   const char* caption;     // what the ranks mean, as the table's caption
   ListQuery query;         // the list shown
-  // Appends the list's address for a query (from its first run).
-  void (*address)(std::string* out, const ListQuery& query);
+  // Appends the list's address for a query (from its first run) under frame's base.
+  void (*address)(std::string* out, const PageFrame& frame, const ListQuery& query);
 };
 
 /*
 ** Appends a form (GET /compare) holding a table of runs: a check box (name "run"), the rank
 ** (first_rank, then one more per row), net and peak ZELTS, the model linked to the run's page,
-** processor, operating system, copies and ranks, the date taken and received, and the
-** verification mark; then the button that compares the runs checked. With a head, the columns
-** the list can be ordered by link to that order (the shown order's link reverses its direction),
-** and the shown order's column says its direction with aria-sort and an arrow.
+** processor, operating system, copies and ranks, the date taken and the time received (UTC), and
+** the verification mark; then the button that compares the runs checked. With a head, the
+** columns the list can be ordered by link to that order (the shown order's link reverses its
+** direction), and the shown order's column says its direction with aria-sort and an arrow.
 */
-void runs_table(std::string* out, const std::vector<RunSummary>& runs, int64_t first_rank,
-                const SortedHead* head);
+void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
+                int64_t first_rank, const SortedHead* head);
 
 #endif

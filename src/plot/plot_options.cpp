@@ -13,7 +13,9 @@ namespace {
 constexpr ValueOption OUTPUT_OPTION = {"-o", "--output"};
 constexpr ValueOption AXIS_OPTION = {nullptr, "--x"};
 constexpr ValueOption CACHE_OPTION = {nullptr, "--cache"};
-constexpr const ValueOption* VALUE_OPTIONS[] = {&OUTPUT_OPTION, &AXIS_OPTION, &CACHE_OPTION};
+constexpr ValueOption SCALE_OPTION = {nullptr, "--scale"};
+constexpr const ValueOption* VALUE_OPTIONS[] = {&OUTPUT_OPTION, &AXIS_OPTION, &CACHE_OPTION,
+                                                &SCALE_OPTION};
 
 // Writes the message and returns false, so callers can write `return refuse(...)`.
 bool refuse(std::string* message, std::string text) {
@@ -37,6 +39,10 @@ bool apply_value(void* record, const ValueOption* option, const char* value, std
       return refuse(message, "--x takes memory or time, not " +
                                  quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES));
     }
+  } else if (option == &SCALE_OPTION) {
+    if (read_value_scale(value, &options->scale)) return true;
+    return refuse(message, "--scale takes linear, log, normalised or auto, not " +
+                               quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES));
   } else if (std::strcmp(value, "auto") == 0) {
     options->cache_auto = true;
     options->caches.count = 0;
@@ -73,6 +79,9 @@ bool check_combination(const PlotOptions* options, std::string* message) {
   const bool caches = options->cache_auto || options->caches.count > 0;
   if (caches && options->kind != OUTPUT_CHART) {
     return refuse(message, "--cache marks the chart; it has no place in --csv or --json");
+  }
+  if (options->scale != SCALE_AUTO && options->kind != OUTPUT_CHART) {
+    return refuse(message, "--scale shapes the chart; it has no place in --csv or --json");
   }
   if (caches && options->axis != AXIS_MEMORY) {
     return refuse(message, "--cache needs the memory axis, not --x time");

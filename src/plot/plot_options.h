@@ -16,13 +16,15 @@ struct PlotOptions {
   bool version;
   OutputKind kind;
   ChartAxis axis;
+  ValueScale scale;    // SCALE_AUTO unless --scale names one
   const char* output;  // nullptr: the chart's default name, or standard output for CSV and JSON
   bool cache_auto;
   CacheList caches;
   std::vector<const char*> files;  // as many as given: the legend grows to hold them
 };
 
-// Reads argv[1..argc-1]: -o/--output FILE, --x memory|time, --cache LIST|auto, --csv, --json,
+// Reads argv[1..argc-1]: -o/--output FILE, --x memory|time, --scale linear|log|normalised|auto,
+// --cache LIST|auto, --csv, --json,
 // -h/--help, -V/--version, "--", then the files; long options also take "--name=value". Returns
 // false with a one-line *message on a usage error. Help or version, once met, ends the reading and
 // nothing else is checked.

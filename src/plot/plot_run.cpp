@@ -27,6 +27,11 @@ constexpr const char* HELP =
     "                      standard output for --csv and --json)\n"
     "      --x memory      plot against memory in bytes (the default)\n"
     "      --x time        plot against seconds per kernel call\n"
+    "      --scale linear  ZELTS on a linear axis from 0 (the default when the files'\n"
+    "                      peaks lie within a factor of ten)\n"
+    "      --scale log     ZELTS on a logarithmic axis (the default when they do not)\n"
+    "      --scale normalised\n"
+    "                      each file's ZELTS as a percent of its own peak\n"
     "      --cache LIST    mark cache sizes on the memory axis, e.g. L1=48K,L2=1M,L3=32M\n"
     "      --cache auto    mark this machine's cache sizes (hwloc, else sysfs or sysconf)\n"
     "      --csv           write the points and trailer fields as CSV instead of the chart\n"
@@ -68,7 +73,7 @@ void write_output(FILE* stream, const PlotOptions* options, const PlotFile* file
       write_json(stream, files, count);
       break;
     case OUTPUT_CHART:
-      write_svg_chart(stream, files, count, options->axis, caches);
+      write_svg_chart(stream, files, count, options->axis, options->scale, caches);
       break;
   }
 }
@@ -129,7 +134,14 @@ int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe) {
   const char* path = options.output != nullptr ? options.output : DEFAULT_CHART_NAME;
   if (!write_output_file(path, &options, files, &options.caches, err)) return PLOT_WRITE_FAILED;
   if (options.kind == OUTPUT_CHART) {
-    print_summary(out, files, static_cast<int32_t>(loaded.size()));
+    const int32_t count = static_cast<int32_t>(loaded.size());
+    print_summary(out, files, count);
+    if (options.scale == SCALE_AUTO && chosen_value_scale(files, count, SCALE_AUTO) == SCALE_LOG) {
+      std::fputs(
+          "ZELTS on a logarithmic axis: the peaks differ more than tenfold "
+          "(--scale linear for a linear one)\n",
+          out);
+    }
     std::fprintf(out, "chart written to %s\n", terminal_text(path, SHOWN_PATH_BYTES).c_str());
   }
   return PLOT_OK;

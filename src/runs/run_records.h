@@ -28,6 +28,8 @@ struct NewRun {
   std::string date_taken, model, operating_system, processor;
   std::string name, address, email;  // private: never in a public answer
   std::string verification;          // the verification report, a JSON object
+  std::string group_key;             // of its processor group (processor_group_key)
+  std::vector<RunMark> marks;        // the marks its figures raised on arrival
 };
 
 // One run as the public sees it in a list, and (with the file and report) on its own.
@@ -59,7 +61,9 @@ struct ListQuery {
   int64_t ranks;               // 0: any
   std::string processor_text;  // a part of the processor's text, any case; empty: any
   std::string system_text;     // the same for the operating system
-  bool with_hidden;            // for the administrator
+  bool with_hidden;            // for the administrator: every run, implausible ones too
+  bool implausible = false;    // the runs taken out of the default ranking, instead of the others
+  std::string group_key;       // the runs of one processor group only; empty: any
   std::string model_text;      // the same for the model
   std::string any_text;        // the same in the model, the processor or the operating system
   bool best_per_processor;     // only each processor text's best run by net figure

@@ -19,26 +19,32 @@ enum MarkKind : int32_t {
 // One mark with the figure behind it, in words a visitor reads.
 struct RunMark {
   MarkKind kind;
-  bool implausible;         // takes the run out of the default ranking
-  double figure;            // the run's figure that raised the mark
-  double threshold;         // the bound it passed
-  std::string reason;       // one sentence naming the figure and the bound
-  bool cleared;             // an administrator checked the run and cleared the mark
-  std::string cleared_by;   // who cleared it (the administrator's label), when cleared
-  int64_t cleared_at;       // seconds since 1970, UTC, when cleared
+  bool implausible;        // takes the run out of the default ranking
+  double figure;           // the run's figure that raised the mark
+  double threshold;        // the bound it passed
+  std::string reason;      // one sentence naming the figure and the bound
+  bool cleared;            // an administrator checked the run and cleared the mark
+  std::string cleared_by;  // who cleared it (the administrator's label), when cleared
+  int64_t cleared_at;      // seconds since 1970, UTC, when cleared
 };
 
 // A run's place among all public runs and among those of its processor group.
 struct RunStanding {
-  int64_t rank_all;             // 1 for the highest net figure; 0 when not ranked (implausible)
-  int64_t of_all;               // public ranked runs in all
-  std::string group_key;        // the processor text normalised: the group's name in addresses
-  std::string group_name;       // the processor text as people read it, for "of 40 NAME runs"
-  int64_t rank_group;           // 0 when not ranked
+  int64_t rank_all;        // 1 for the highest net figure; 0 when not ranked (implausible)
+  int64_t of_all;          // public ranked runs in all
+  std::string group_key;   // the processor text normalised: the group's name in addresses
+  std::string group_name;  // the processor text as people read it, for "of 40 NAME runs"
+  int64_t rank_group;      // 0 when not ranked
   int64_t of_group;
-  double percentile_group;      // share of the group's runs this run's net figure beats or ties, 0..100
+  double percentile_group;  // share of the group's runs this run's net figure beats or ties, 0..100
   std::vector<double> group_nets;  // the group's net figures, for its chart (may be capped)
   std::vector<RunMark> marks;
 };
+
+// The kind's name in addresses and JSON: "unusual", "noisy", "too_fast" or "contradicted".
+const char* mark_kind_name(MarkKind kind);
+
+// The kind named name; false for no such kind.
+bool read_mark_kind(const std::string& name, MarkKind* kind);
 
 #endif

@@ -36,6 +36,10 @@ void note_failure(httplib::Response& res, const std::string& reason) {
   res.reason = reason;
 }
 
+void note_action(httplib::Response& res, const std::string& action) {
+  res.reason = action;
+}
+
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
                         RefusalWriters writers, FILE* log) {
   server->set_payload_max_length(max_upload);
@@ -59,7 +63,7 @@ void setup_server_rules(httplib::Server* server, const ServerLimits* limits, siz
   server->set_logger([log](const httplib::Request& req, const httplib::Response& res) {
     std::string line = req.remote_addr + " " + req.method + " " +
                        logged_text(req.path, MOST_LOGGED_PATH) + " " + std::to_string(res.status);
-    if (res.status >= 500 && !res.reason.empty()) {
+    if (!res.reason.empty()) {
       line.append(" ").append(logged_text(res.reason, MOST_LOGGED_REASON));
     }
     write_log_line(log, line);

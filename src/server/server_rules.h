@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // The server's limits on requests (its connections have their own: guarded_server.h).
@@ -24,7 +25,8 @@ constexpr const char* CONTENT_SECURITY_POLICY =
     "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 
 // Answers res with status and a body saying reason, in the manner of one part of the server.
-using RefusalWriter = void (*)(httplib::Response& res, int status, const std::string& reason);
+using RefusalWriter =
+    std::function<void(httplib::Response& res, int status, const std::string& reason)>;
 
 // The writers of refusals: api_refusal under /api, page_refusal elsewhere.
 struct RefusalWriters {
@@ -37,7 +39,8 @@ struct RefusalWriters {
 ** Content-Security-Policy above, nosniff and a same-origin referrer; a refusal the library makes
 ** itself (a malformed request, a body too large, no such address) answered by writers with its
 ** reason; and one log line per request on log (time, client, method, path, status, and for a
-** status of 500 or more the reason note_failure gave; never a header or a token).
+** status of 500 or more the reason note_failure gave, for an administrator's change what
+** note_action gave; never a token).
 */
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
                         RefusalWriters writers, FILE* log);
@@ -47,5 +50,8 @@ void setup_server_rules(httplib::Server* server, const ServerLimits* limits, siz
 ** token), for the request's log line only: the answer never carries it.
 */
 void note_failure(httplib::Response& res, const std::string& reason);
+
+// Keeps action, what an administrator's request changed and who made it, for its log line only.
+void note_action(httplib::Response& res, const std::string& action);
 
 #endif

@@ -39,7 +39,7 @@ bool list_runs(Archive* archive, const httplib::Request& req, ListQuery* query,
     const bool unknown = std::any_of(refusals.begin(), refusals.end(),
                                      [](const RefusedParam& r) { return r.allowed.empty(); });
     if (refused == nullptr || unknown) {
-      send_page_error(res, 400, refusals[0].reason);
+      send_page_error(archive, res, 400, refusals[0].reason);
       return false;
     }
     for (const RefusedParam& r : refusals) {
@@ -51,7 +51,7 @@ bool list_runs(Archive* archive, const httplib::Request& req, ListQuery* query,
   std::string error;
   const StoreStatus status = store_list_runs(archive->store, query, runs, total, &error);
   if (status == STORE_OK) return true;
-  send_store_failure(res, status, error, send_page_error, "no such run");
+  send_store_failure(res, status, error, page_refusal(archive), "no such run");
   return false;
 }
 
@@ -59,7 +59,7 @@ void leaderboard(Archive* archive, const httplib::Request& req, httplib::Respons
   LeaderboardView view{};
   if (!list_runs(archive, req, &view.query, &view.runs, &view.total, &view.refused, res)) return;
   view.archive_url = archive->public_url;
-  send_page(res, leaderboard_page(view));
+  send_page(res, leaderboard_page(page_frame(archive->public_url), view));
   if (!view.refused.empty()) res.status = 400;
 }
 
@@ -78,11 +78,14 @@ void runs_csv(Archive* archive, const httplib::Request& req, httplib::Response& 
   res.set_content(list_csv(archive, runs, query.offset + 1), "text/csv; charset=utf-8");
 }
 
-// The public run id, its view filled; false after answering 404 or 500.
-bool fetch_view(Archive* archive, int64_t id, httplib::Response& res, RunView* view) {
+// The public run id, its view filled (where it stands too, when with_standing); false after
+// answering 404 or 500.
+bool fetch_view(Archive* archive, int64_t id, bool with_standing, httplib::Response& res,
+                RunView* view) {
   StoredRun run;
-  if (!fetch_run(archive, id, false, res, send_page_error, "no run " + std::to_string(id) + " here",
-                 &run)) {
+  const std::string not_found = "no run " + std::to_string(id) + " here";
+  if (!fetch_run(archive, id, false, res, page_refusal(archive), not_found, &run) ||
+      (with_standing && !fetch_standing(archive, &run, res, page_refusal(archive), not_found))) {
     return false;
   }
   *view = run_view(run);
@@ -92,29 +95,40 @@ bool fetch_view(Archive* archive, int64_t id, httplib::Response& res, RunView* v
 void run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   RunView view;
   const int64_t id = read_run_id(req.matches[1]);
-  if (id == 0) return send_page_error(res, 404, "no such run");
-  if (fetch_view(archive, id, res, &view)) send_page(res, run_page(view));
+  if (id == 0) return send_page_error(archive, res, 404, "no such run");
+  if (fetch_view(archive, id, true, res, &view))
+    send_page(res, run_page(page_frame(archive->public_url), view));
 }
 
 void compare(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   std::vector<int64_t> ids;
+  ValueScale scale = SCALE_AUTO;
+  bool scale_given = false;
   for (const auto& [name, value] : req.params) {
+    if (name == "scale") {
+      if (scale_given || !read_value_scale(value, &scale)) {
+        return send_page_error(archive, res, 400,
+                               "bad value for scale: linear, log, normalised or auto");
+      }
+      scale_given = true;
+      continue;
+    }
     if (name != "run")
-      return send_page_error(res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
+      return send_page_error(archive, res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
     const int64_t id = read_run_id(value);
-    if (id == 0) return send_page_error(res, 400, "bad value for run");
+    if (id == 0) return send_page_error(archive, res, 400, "bad value for run");
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
   if (ids.size() < COMPARE_FEWEST || ids.size() > COMPARE_MOST) {
     return send_page_error(
-        res, 400,
+        archive, res, 400,
         "choose two to eight runs to compare (" + std::to_string(ids.size()) + " chosen)");
   }
   std::vector<RunView> views(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    if (!fetch_view(archive, ids[i], res, &views[i])) return;
+    if (!fetch_view(archive, ids[i], false, res, &views[i])) return;
   }
-  send_page(res, compare_page(views));
+  send_page(res, compare_page(page_frame(archive->public_url), views, scale));
 }
 
 void machine(Archive* archive, const httplib::Request& req, httplib::Response& res) {
@@ -124,28 +138,29 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
   for (const auto& [name, value] : req.params) {
     const bool is_model = name == "model";
     if (!is_model && name != "processor") {
-      return send_page_error(res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
+      return send_page_error(archive, res, 400, "unknown parameter \"" + name.substr(0, 40) + "\"");
     }
     if ((is_model ? model : processor) || !is_filter_text(value, MOST_MACHINE_TEXT)) {
-      return send_page_error(res, 400, "bad value for " + name);
+      return send_page_error(archive, res, 400, "bad value for " + name);
     }
     (is_model ? model : processor) = true;
     (is_model ? view.model : view.processor) = value;
   }
-  if (!model || !processor) return send_page_error(res, 400, "a machine needs model and processor");
+  if (!model || !processor)
+    return send_page_error(archive, res, 400, "a machine needs model and processor");
   std::string error;
   const StoreStatus status = store_machine_runs(archive->store, view.model, view.processor,
                                                 MACHINE_RUNS_SHOWN, &view.runs, &view.more, &error);
   if (status != STORE_OK)
-    return send_store_failure(res, status, error, send_page_error, "no such run");
-  if (view.runs.empty()) return send_page_error(res, 404, "no runs of this machine here");
+    return send_store_failure(res, status, error, page_refusal(archive), "no such run");
+  if (view.runs.empty()) return send_page_error(archive, res, 404, "no runs of this machine here");
   std::reverse(view.runs.begin(), view.runs.end());  // oldest first
-  send_page(res, machine_page(view));
+  send_page(res, machine_page(page_frame(archive->public_url), view));
 }
 
-void static_route(const httplib::Request& req, httplib::Response& res) {
+void static_route(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   const StaticFile* file = static_file(req.path);
-  if (file == nullptr) return send_page_error(res, 404, "no such file");
+  if (file == nullptr) return send_page_error(archive, res, 404, "no such file");
   res.set_header("Cache-Control", STATIC_CACHE);
   res.set_content(file->body.data(), file->body.size(), file->content_type);
 }
@@ -158,11 +173,18 @@ void setup_pages(httplib::Server* server, Archive* archive) {
   server->Get("/runs/([0-9]+)", route(run));
   server->Get("/compare", route(compare));
   server->Get("/machine", route(machine));
-  server->Get("/static/[a-z.]+", static_route);
-  server->Get("/favicon.ico", static_route);
+  server->Get("/static/[a-z.]+", route(static_route));
+  server->Get("/favicon.ico", route(static_route));
 }
 
-void send_page_error(httplib::Response& res, int status, const std::string& reason) {
+void send_page_error(const Archive* archive, httplib::Response& res, int status,
+                     const std::string& reason) {
   res.status = status;
-  res.set_content(error_page(status, reason), HTML_TYPE);
+  res.set_content(error_page(page_frame(archive->public_url), status, reason), HTML_TYPE);
+}
+
+RefusalWriter page_refusal(const Archive* archive) {
+  return [archive](httplib::Response& res, int status, const std::string& reason) {
+    send_page_error(archive, res, status, reason);
+  };
 }

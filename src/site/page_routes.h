@@ -8,17 +8,24 @@
 #include <string>
 
 #include "archive.h"
+#include "server_rules.h"
 
 /*
 ** Sets server's routes of the pages: GET / (the leaderboard; its filters as the API's list
 ** takes them, an empty field meaning any; a bad value is the form again with the reason beside
 ** its field, status 400), /runs.csv (the same list as CSV), /runs/ID, /compare?run=ID&run=ID...,
 ** /machine?model=&processor=, and /static/... . Hidden runs are neither listed nor shown; any
-** other bad request is a 400 page with the reason, an unknown run a 404 page.
+** other bad request is a 400 page with the reason, an unknown run a 404 page. Every page's
+** addresses carry the path of archive's public_url (page_frame): a proxy publishes the archive
+** there and strips it.
 */
 void setup_pages(httplib::Server* server, Archive* archive);
 
-// Answers status with a page saying reason.
-void send_page_error(httplib::Response& res, int status, const std::string& reason);
+// Answers status with a page saying reason, its addresses under archive's public address.
+void send_page_error(const Archive* archive, httplib::Response& res, int status,
+                     const std::string& reason);
+
+// The writer of archive's refusals as pages: send_page_error.
+RefusalWriter page_refusal(const Archive* archive);
 
 #endif

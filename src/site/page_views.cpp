@@ -13,5 +13,6 @@ RunView run_view(const StoredRun& run) {
   }
   view.verification_read = run.verification_read;
   view.verification = run.verification;
+  view.standing = run.standing;
   return view;
 }

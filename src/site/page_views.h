@@ -8,7 +8,7 @@
 #include "stored_run.h"
 
 // The run as its page shows it: summary, the public file parsed, the country of its address
-// line, and its verification report.
+// line, its verification report, and where it stands (when the run's standing was fetched).
 RunView run_view(const StoredRun& run);
 
 #endif

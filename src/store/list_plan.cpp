@@ -107,10 +107,14 @@ ListFilter list_filter(const ListQuery* q) {
     return test;
   };
   filter.patterns.reserve(4);  // never moved once a parameter points into one
-  if (!q->with_hidden) add("hidden = $?", int_param(0));
+  if (!q->with_hidden) {
+    add("hidden = $?", int_param(0));
+    add("implausible = $?", int_param(q->implausible ? 1 : 0));
+  }
   if (q->copies > 0) add("@copies = $?", int_param(q->copies));
   if (q->ranks > 0) add("@ranks = $?", int_param(q->ranks));
   add_text(finds_key("processor_key_id"), q->processor_text);
+  if (!q->group_key.empty()) add("@group_key = $?", text_param(q->group_key));
   add_text(finds_key("system_key_id"), q->system_text);
   add_text(finds_key("model_key_id"), q->model_text);
   add_text("(" + finds_key("model_key_id") + " OR " + finds_key("processor_key_id") + " OR " +

@@ -12,16 +12,17 @@
 
 /*
 ** A list's conditions: a fixed test each, every value a parameter ($? in the test, once or more:
-** the same value), each of its columns but hidden written @column.
+** the same value), each of its columns but hidden and implausible written @column.
 */
 struct ListFilter {
   std::vector<std::string> conditions;
   std::vector<Param> params;
   std::vector<std::string> patterns;  // of the text filters, which their parameters point into
-  bool filters_runs = false;          // a condition beyond hidden = 0
+  bool filters_runs = false;          // a condition beyond hidden and implausible
 };
 
-// The conditions of query's filters, public runs only unless it asks for hidden ones too.
+// The conditions of query's filters: public runs that are not implausible (or, asked for, those
+// that are), unless it asks for every run with the hidden ones.
 ListFilter list_filter(const ListQuery* query);
 
 /*

@@ -1,4 +1,5 @@
 // The queries that read runs: lists, one run with its files, and the administrator's answers.
+#include "group_marks.h"
 #include "list_plan.h"
 #include "run_columns.h"
 #include "store.h"
@@ -32,12 +33,21 @@ const Column<PersonalFields> PERSONAL_COLUMNS[] = {{"id", &PersonalFields::id},
                                                    {"address", &PersonalFields::address},
                                                    {"email", &PersonalFields::email}};
 
-// Appends the summaries of rows, the first at most of them.
-void append_summaries(DbRows* rows, size_t most, std::vector<RunSummary>* runs) {
+// Appends the summaries of rows, the first at most of them, each with its marks.
+bool append_summaries(const DbSession& session, DbRows* rows, size_t most,
+                      std::vector<RunSummary>* runs, std::string* error) {
+  const size_t first = runs->size();
   for (size_t i = 0; i < rows->size() && i < most; ++i) {
     RowCursor cursor{&(*rows)[i]};
     read_summary(&cursor, &runs->emplace_back());
   }
+  std::vector<int64_t> ids;
+  std::vector<std::vector<RunMark>*> marks;
+  for (size_t i = first; i < runs->size(); ++i) {
+    ids.push_back((*runs)[i].id);
+    marks.push_back(&(*runs)[i].marks);
+  }
+  return read_marks(session, ids, marks, error);
 }
 
 // The one cell of the run's column, as stored.
@@ -82,8 +92,8 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
     return STORE_ERROR;
   }
   runs->clear();
-  append_summaries(&rows, rows.size(), runs);
-  return STORE_OK;
+  return append_summaries(lease.session(), &rows, rows.size(), runs, error) ? STORE_OK
+                                                                            : STORE_ERROR;
 }
 
 StoreStatus store_machine_runs(Store* store, const std::string& model, const std::string& processor,
@@ -101,8 +111,10 @@ StoreStatus store_machine_runs(Store* store, const std::string& model, const std
   }
   *more = static_cast<int64_t>(rows.size()) > limit;
   runs->clear();
-  append_summaries(&rows, static_cast<size_t>(limit < 0 ? 0 : limit), runs);
-  return STORE_OK;
+  return append_summaries(lease.session(), &rows, static_cast<size_t>(limit < 0 ? 0 : limit), runs,
+                          error)
+             ? STORE_OK
+             : STORE_ERROR;
 }
 
 StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* summary,
@@ -123,7 +135,8 @@ StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary
   read_columns(FILE_COLUMNS, &cursor, &files);
   *public_file = std::move(files.public_file);
   *verification = std::move(files.verification);
-  return STORE_OK;
+  summary->marks.clear();
+  return read_marks(lease.session(), {id}, {&summary->marks}, error) ? STORE_OK : STORE_ERROR;
 }
 
 StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std::string* error) {

@@ -1,4 +1,6 @@
-// The queries that change runs: adding one with its files, hiding and deleting one.
+// The queries that change runs: adding one with its files and marks, clearing a mark, hiding and
+// deleting one.
+#include "group_marks.h"
 #include "run_columns.h"
 #include "search_keys.h"
 #include "store.h"
@@ -23,6 +25,8 @@ bool insert_run(const DbSession& session, const NewRun* r, const int64_t (&keys)
   append_params(LISTED_COLUMNS<NewRun>, *r, &params);
   append_params(PERSONAL_COLUMNS, *r, &params);
   for (const int64_t key : keys) params.push_back(int_param(key));
+  params.push_back(text_param(r->group_key));
+  params.push_back(int_param(any_implausible(r->marks) ? 1 : 0));
   std::string values;
   for (size_t i = 1; i <= params.size(); ++i) {
     values.append(i == 1 ? "$" : ", $").append(std::to_string(i));
@@ -30,8 +34,9 @@ bool insert_run(const DbSession& session, const NewRun* r, const int64_t (&keys)
   return db_run(session,
                 "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
                     column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
-                    ", processor_key_id, system_key_id, model_key_id) VALUES (" + values +
-                    ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
+                    ", processor_key_id, system_key_id, model_key_id, group_key, implausible)"
+                    " VALUES (" +
+                    values + ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
                 params, rows, error) == DB_OK;
 }
 
@@ -64,7 +69,8 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
                 " VALUES ($1, $2, $3, $4)",
                 {int_param(integer_of(rows[0][0])), blob_param(r->file), blob_param(r->public_file),
                  text_param(r->verification)},
-                nullptr, error) == DB_OK;
+                nullptr, error) == DB_OK &&
+         insert_marks(session, integer_of(rows[0][0]), r->marks, error);
   }
   if (duplicate) {
     ok = db_run(session, "SELECT id FROM runs WHERE content_hash = $1",
@@ -74,6 +80,28 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
   if (!db_finish(session, ok, error)) return STORE_ERROR;
   *id = integer_of(rows[0][0]);
   return duplicate ? STORE_DUPLICATE : STORE_OK;
+}
+
+StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,
+                             int64_t when, std::string* error) {
+  if (!store_writable(store, error)) return STORE_ERROR;
+  WITH_CONNECTION(lease, store, error);
+  const DbSession& session = lease.session();
+  DbRows rows;
+  bool ok = db_begin(session, error) &&
+            db_run(session,
+                   "UPDATE run_marks SET cleared = 1, cleared_by = $3, cleared_at = $4"
+                   " WHERE run_id = $1 AND kind = $2 RETURNING run_id",
+                   {int_param(id), int_param(kind), text_param(who), int_param(when)}, &rows,
+                   error) == DB_OK;
+  const bool found = ok && !rows.empty();
+  ok = ok && (!found || db_run(session,
+                               "UPDATE runs SET implausible = CASE WHEN EXISTS (SELECT 1 FROM"
+                               " run_marks WHERE run_id = $1 AND implausible = 1 AND cleared = 0)"
+                               " THEN 1 ELSE 0 END WHERE id = $1",
+                               {int_param(id)}, nullptr, error) == DB_OK);
+  if (!db_finish(session, ok, error)) return STORE_ERROR;
+  return found ? STORE_OK : STORE_NOT_FOUND;
 }
 
 StoreStatus store_delete_run(Store* store, int64_t id, std::string* error) {

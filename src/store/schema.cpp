@@ -2,10 +2,16 @@
 // statements and the code a step runs beside them.
 #include "schema.h"
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "columns.h"
 #include "db.h"
+#include "group_marks.h"
+#include "processor_group.h"
+#include "results_parse.h"
+#include "run_marks.h"
 #include "search_keys.h"
 #include "secrets.h"
 #include "store.h"
@@ -135,17 +141,57 @@ const char* const MOVE_FILES[] = {CREATE_RUN_FILES, FILL_RUN_FILES,    DROP_FILE
 const char* const VERSION_6[] = {"UPDATE runs SET content_hash = 'sent ' || content_hash", nullptr};
 
 /*
-** The model gets a search key like the processor and the operating system (its index holds the
-** other filters' columns, as theirs do), the list an order by the kernels run at once, and each
-** processor text its runs by net figure (its best run found at the head). The step's code
-** fills each run's model key.
+** Each run's processor group and the marks its figures raise, the marks in a table of their own
+** with who cleared them and when; implausible runs (an uncleared mark of that kind) are kept out
+** of the default lists, so every order's index and every filter's index has implausible right
+** after hidden, and one group's runs are counted and ranked from an index of their own. The
+** step's code fills the groups and marks of the stored runs.
 */
 const char* const VERSION_7[] = {
+    "ALTER TABLE runs ADD COLUMN group_key TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE runs ADD COLUMN implausible @INT NOT NULL DEFAULT 0",
+    "CREATE TABLE run_marks ("
+    " run_id @INT NOT NULL REFERENCES runs (id) ON DELETE CASCADE,"
+    " kind @INT NOT NULL,"
+    " implausible @INT NOT NULL,"
+    " figure @REAL NOT NULL,"
+    " threshold @REAL NOT NULL,"
+    " reason TEXT NOT NULL,"
+    " cleared @INT NOT NULL DEFAULT 0,"
+    " cleared_by TEXT NOT NULL DEFAULT '',"
+    " cleared_at @INT NOT NULL DEFAULT 0,"
+    " PRIMARY KEY (run_id, kind))",
+    "DROP INDEX runs_by_net",
+    "DROP INDEX runs_by_date",
+    "DROP INDEX runs_by_peak",
+    "DROP INDEX runs_by_kind",
+    "DROP INDEX runs_by_processor",
+    "DROP INDEX runs_by_system",
+    "CREATE INDEX runs_by_net ON runs (hidden, implausible, net_zelts, id)",
+    "CREATE INDEX runs_by_date ON runs (hidden, implausible, received, id)",
+    "CREATE INDEX runs_by_peak ON runs (hidden, implausible, peak_zelts, id)",
+    "CREATE INDEX runs_by_kind ON runs (hidden, implausible, copies, ranks)",
+    "CREATE INDEX runs_by_processor ON runs"
+    " (processor_key_id, hidden, implausible, system_key_id, copies, ranks)",
+    "CREATE INDEX runs_by_system ON runs"
+    " (system_key_id, hidden, implausible, processor_key_id, copies, ranks)",
+    "CREATE INDEX runs_by_group ON runs (group_key, hidden, implausible, net_zelts, id)",
+    nullptr};
+
+/*
+** The model gets a search key like the processor and the operating system (its index holds the
+** other filters' columns, as theirs do), the list an order by the kernels run at once, and each
+** processor text its runs by net figure (its best run found at the head); each index leads with
+** hidden and implausible, as version 7's do, so the default lists still seek past the others.
+** The step's code fills each run's model key.
+*/
+const char* const VERSION_8[] = {
     "ALTER TABLE runs ADD COLUMN model_key_id @INT NOT NULL DEFAULT 0",
     "CREATE INDEX runs_by_model ON runs"
-    " (model_key_id, hidden, processor_key_id, system_key_id, copies, ranks)",
-    "CREATE INDEX runs_by_kernels ON runs (hidden, kernels, id)",
-    "CREATE INDEX runs_by_processor_text ON runs (hidden, processor, net_zelts DESC, id)",
+    " (model_key_id, hidden, implausible, processor_key_id, system_key_id, copies, ranks)",
+    "CREATE INDEX runs_by_kernels ON runs (hidden, implausible, kernels, id)",
+    "CREATE INDEX runs_by_processor_text ON runs"
+    " (hidden, implausible, processor, net_zelts DESC, id)",
     nullptr};
 
 // A run's texts whose search keys version 2 fills.
@@ -249,7 +295,62 @@ bool hash_public_files(const DbSession& session, std::string* error) {
   return true;
 }
 
-// Version 7's own code: each distinct model's search key, given to the runs of that model.
+// A stored run as version 7 marks it.
+struct MarkedRun {
+  int64_t id;
+  std::string processor;
+  double net_zelts, peak_zelts;
+  bool hidden;
+  std::string public_file;
+};
+const Column<MarkedRun> MARKED_RUN_COLUMNS[] = {{"id", &MarkedRun::id},
+                                                {"processor", &MarkedRun::processor},
+                                                {"net_zelts", &MarkedRun::net_zelts},
+                                                {"peak_zelts", &MarkedRun::peak_zelts},
+                                                {"hidden", &MarkedRun::hidden},
+                                                {"public_file", &MarkedRun::public_file}};
+
+/*
+** Version 7's own code: each stored run's group and the marks of its own file, then, group by
+** group, the unusual mark of each public plausible run against the group's others (at most
+** GROUP_SAMPLE_RUNS of them, the latest).
+*/
+bool mark_stored_runs(const DbSession& session, std::string* error) {
+  DbRows rows;
+  if (db_run(session,
+             "SELECT " + column_names(MARKED_RUN_COLUMNS) +
+                 " FROM runs JOIN run_files ON run_id = id ORDER BY id",
+             {}, &rows, error) != DB_OK) {
+    return false;
+  }
+  std::map<std::string, std::vector<GroupFigures>> groups;
+  for (std::vector<std::string>& row : rows) {
+    MarkedRun run;
+    RowCursor cursor{&row};
+    read_columns(MARKED_RUN_COLUMNS, &cursor, &run);
+    const std::string key = processor_group_key(run.processor);
+    ResultsData data;
+    ParseError parse_error;
+    std::vector<RunMark> marks;
+    if (parse_results(run.public_file.data(), run.public_file.size(), &data, &parse_error)) {
+      marks = own_marks(data);
+    }
+    if (!set_group_and_marks(session, run.id, key, marks, error)) return false;
+    if (!run.hidden && !any_implausible(marks)) {
+      groups[key].push_back(GroupFigures{run.id, run.net_zelts, run.peak_zelts});
+    }
+  }
+  for (const auto& [key, runs] : groups) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+      RunMark mark;
+      if (!unusual_among(runs, i, &mark)) continue;
+      if (!insert_marks(session, runs[i].id, {mark}, error)) return false;
+    }
+  }
+  return true;
+}
+
+// Version 8's own code: each distinct model's search key, given to the runs of that model.
 bool fill_model_keys(const DbSession& session, std::string* error) {
   DbRows rows;
   if (db_run(session, "SELECT DISTINCT model FROM runs", {}, &rows, error) != DB_OK) return false;
@@ -277,7 +378,8 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_4, nullptr},
     {VERSION_5, move_files_left_in_runs},
     {VERSION_6, hash_public_files},
-    {VERSION_7, fill_model_keys},
+    {VERSION_7, mark_stored_runs},
+    {VERSION_8, fill_model_keys},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

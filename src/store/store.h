@@ -79,6 +79,39 @@ StoreStatus store_machine_runs(Store* store, const std::string& model, const std
 StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* run,
                           std::string* public_file, std::string* verification, std::string* error);
 
+/*
+** The most runs of a group an unusual mark is judged against and the group's chart shows: the
+** latest ones. A median over a thousand runs hardly moves with more, and reading them costs
+** an upload and a page a few milliseconds however large the group grows.
+*/
+constexpr int64_t GROUP_SAMPLE_RUNS = 1000;
+
+/*
+** Where run id stands: its rank among all public runs that are not implausible and among those
+** of its processor group (0 when it is not ranked itself: hidden or implausible), the group's
+** net figures (its latest GROUP_SAMPLE_RUNS runs), and its marks. Every count is read from an
+** index. STORE_NOT_FOUND for no such run.
+*/
+StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
+                                std::string* error);
+
+/*
+** The net and peak figures of the latest runs of a processor group that are public and not
+** implausible, at most most of them: what an upload's unusual mark is judged against.
+*/
+StoreStatus store_group_figures(Store* store, const std::string& group_key, int64_t most,
+                                std::vector<double>* nets, std::vector<double>* peaks,
+                                std::string* error);
+
+/*
+** Clears run id's mark of kind, keeping who cleared it and when (seconds since 1970, UTC); the
+** run rejoins the default ranking when no other implausible mark is left uncleared.
+** STORE_NOT_FOUND when the run has no such mark. Refuses a replaced SQLite file as
+** store_add_run does.
+*/
+StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,
+                             int64_t when, std::string* error);
+
 // The file as sent, private answers included, for the administrator.
 StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std::string* error);
 

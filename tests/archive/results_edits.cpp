@@ -2,12 +2,14 @@
 #include "results_edits.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "grid.h"
 #include "kernel_sweep.h"
 #include "results_format.h"
 #include "results_parse.h"
+#include "trailer_value.h"
 
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> lines;
@@ -51,6 +53,40 @@ std::string kernel_forgery(const std::string& machine) {
   return with_field(with_field(machine, 10, 3, "173688"), 10, 2, "72245683");
 }
 
+namespace {
+/*
+** file with each data line's time set by time_of (from the line's index and its point) and its
+** rate quality_of over that time; the net figure folded again.
+*/
+template <typename TimeOf, typename QualityOf>
+std::string with_points(const std::string& file, const ResultsData& data, TimeOf time_of,
+                        QualityOf quality_of) {
+  std::vector<std::string> lines = lines_of(file);
+  size_t first = 0;
+  while (lines[first][0] == '#') ++first;
+  std::vector<DataPoint> points = data.points;
+  double net = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    DataPoint& point = points[i];
+    char time[40];
+    std::snprintf(time, sizeof time, "%.10f", time_of(i, point));
+    point.time = std::strtod(time, nullptr);
+    point.rate = quality_of(i, point) / point.time;
+    char line[200];
+    std::snprintf(line, sizeof line, DATA_LINE_FORMAT, point.time, point.rate,
+                  point.time * point.rate, point.subintervals, point.memory);
+    lines[first + i] = std::string(line).substr(0, std::string(line).size() - 2);
+    net = i == 0 ? point.rate : add_net_term(net, point.rate, point.time, points[i - 1].time);
+  }
+  if (data.trailer.present) {
+    char text[64];
+    std::snprintf(text, sizeof text, "#Net ZELTS:  %lf", net);
+    lines.back() = text;
+  }
+  return file_of(lines);
+}
+}  // namespace
+
 std::string from_a_kernel_short_of_one_split(const std::string& file) {
   ResultsData data;
   ParseError error;
@@ -66,24 +102,25 @@ std::string from_a_kernel_short_of_one_split(const std::string& file) {
   std::vector<double> gaps(total);
   gaps_at_counts(&grid.width, &grid.height, &grid.max_whole, counts.data(), total, records.data(),
                  errors.data(), indices.data(), gaps.data());
+  return with_points(
+      file, data, [](size_t, const DataPoint& point) { return point.time; },
+      [&](size_t i, const DataPoint&) {
+        return gap_quality(grid.max_whole, gaps[static_cast<size_t>(total) - 1 - i]);
+      });
+}
+
+std::string with_times_scaled(const std::string& file, double factor) {
+  ResultsData data;
+  ParseError error;
+  parse_results(file.data(), file.size(), &data, &error);
+  return with_points(
+      file, data, [factor](size_t, const DataPoint& point) { return point.time * factor; },
+      [](size_t, const DataPoint& point) { return point.quality; });
+}
+
+std::string with_clock_rate(const std::string& file, const std::string& text) {
   std::vector<std::string> lines = lines_of(file);
-  size_t first = 0;
-  while (lines[first][0] == '#') ++first;
-  double net = 0;
-  for (int32_t i = 0; i < total; ++i) {
-    DataPoint& point = data.points[i];
-    point.rate = gap_quality(grid.max_whole, gaps[total - 1 - i]) / point.time;
-    char line[200];
-    std::snprintf(line, sizeof line, DATA_LINE_FORMAT, point.time, point.rate,
-                  point.time * point.rate, point.subintervals, point.memory);
-    lines[first + i] = std::string(line).substr(0, std::string(line).size() - 2);
-    net = i == 0 ? point.rate : add_net_term(net, point.rate, point.time, data.points[i - 1].time);
-  }
-  if (data.trailer.present) {
-    char text[64];
-    std::snprintf(text, sizeof text, "#Net ZELTS:  %lf", net);
-    lines.back() = text;
-  }
+  lines[lines.size() - TRAILER_LINE_COUNT + trailer_index("clock_rate")] = "#Clock Rate: " + text;
   return file_of(lines);
 }
 

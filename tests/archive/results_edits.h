@@ -31,6 +31,16 @@ std::string kernel_forgery(const std::string& machine);
 */
 std::string from_a_kernel_short_of_one_split(const std::string& file);
 
+/*
+** file as the same machine running factor times as long would have written it: every time
+** times factor (as the file prints it), each rate its quality over that time, the net figure
+** folded again; every column consistent with the others and with the kernel.
+*/
+std::string with_times_scaled(const std::string& file, double factor);
+
+// file with its trailer's clock rate answer set to text.
+std::string with_clock_rate(const std::string& file, const std::string& text);
+
 // file with its trailer's name, address and e-mail answers set (the other lines as they were).
 std::string with_answers(const std::string& file, const std::string& name,
                          const std::string& address, const std::string& email);

@@ -607,6 +607,106 @@ TEST_P(ServerTest, TakesRunsFromVantSubmit) {
             with_answers(archive_fixture("two_copies.results"), "", ", , , France", ""));
 }
 
+namespace {
+// The run's JSON as the API answers it.
+json run_of(const ArchiveServer& server, int64_t id) {
+  const Reply reply = request(server, "GET", "/api/runs/" + std::to_string(id));
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  return json::parse(reply.body, nullptr, false);
+}
+
+// The kinds of a JSON run's marks.
+std::vector<std::string> mark_kinds(const json& run) {
+  std::vector<std::string> kinds;
+  for (const json& mark : run["marks"]) kinds.push_back(mark["kind"]);
+  return kinds;
+}
+
+// The administrator's clearing of a mark, named (when not empty) in X-Admin-Name.
+int clear_mark(const ArchiveServer& server, const std::string& path, const std::string& token,
+               const std::string& name) {
+  httplib::Client client("127.0.0.1", server.port());
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  if (!name.empty()) headers.emplace("X-Admin-Name", name);
+  const httplib::Result result = client.Post(path.c_str(), headers, "", "text/plain");
+  return result ? result->status : 0;
+}
+}  // namespace
+
+/*
+** Honest runs of one processor (one real file, its times a few percent apart as reruns differ)
+** and the same run with its times halved: all stored, the forged one ranked first but marked
+** unusual, the honest ones not. The real 64 MB run with its clock rate stated too low is
+** faster than the kernel can go: stored, out of the ranking and its group's count, listed by the
+** filter with the reason until the administrator clears the mark.
+*/
+TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
+  const std::string admin_file = scratch_folder() + "/admin-token";
+  { std::ofstream(admin_file) << ADMIN_TOKEN << "\n"; }
+  ArchiveServer server(target_, {"--admin-token-file", admin_file});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string one_copy = archive_fixture("one_copy.results");
+  std::vector<int64_t> honest;
+  for (double factor : {1.0, 0.98, 1.02, 0.99, 1.03, 1.01}) {
+    const Reply reply = upload(server, with_times_scaled(one_copy, factor));
+    ASSERT_EQ(reply.status, 201) << factor << ": " << reply.body;
+    honest.push_back(json::parse(reply.body)["id"]);
+  }
+  const Reply forged_reply = upload(server, with_times_scaled(one_copy, 0.5));
+  ASSERT_EQ(forged_reply.status, 201) << forged_reply.body;
+  const int64_t forged = json::parse(forged_reply.body)["id"];
+  for (int64_t id : honest) EXPECT_EQ(mark_kinds(run_of(server, id)), std::vector<std::string>{});
+
+  const json run = run_of(server, forged);
+  EXPECT_EQ(mark_kinds(run), std::vector<std::string>{"unusual"});
+  EXPECT_EQ(run["marks"][0]["implausible"], false);
+  EXPECT_EQ(run["checked"], json::parse(R"({"work":"recomputed","times":"as sent",
+      "copies_and_ranks":"as sent","machine_texts":"as sent"})"));
+  EXPECT_EQ(run["standing"]["rank_all"], 1);
+  EXPECT_EQ(run["standing"]["rank_group"], 1);
+  EXPECT_EQ(run["standing"]["of_group"], 7);
+  EXPECT_EQ(run["standing"]["group_key"], "amd epyc");
+  EXPECT_EQ(run["standing"]["group_nets"].size(), 7u);
+  const json first = run_of(server, honest[0])["standing"];  // behind 0.5, 0.98 and 0.99
+  EXPECT_EQ(first["rank_group"], 4);
+  EXPECT_DOUBLE_EQ(first["percentile_group"].get<double>(), 100.0 * 4 / 7);
+
+  const Reply fast_reply =
+      upload(server, with_clock_rate(plot_fixture("machine.results"), "500 MHz"));
+  ASSERT_EQ(fast_reply.status, 201) << fast_reply.body;
+  const int64_t fast = json::parse(fast_reply.body)["id"];
+  const json fast_run = run_of(server, fast);
+  EXPECT_EQ(mark_kinds(fast_run), std::vector<std::string>{"too_fast"});
+  EXPECT_EQ(fast_run["standing"]["rank_all"], nullptr);
+  EXPECT_EQ(fast_run["standing"]["of_all"], 7);
+  const json listed = json::parse(request(server, "GET", "/api/runs").body);
+  EXPECT_EQ(listed["total"], 7);
+  EXPECT_EQ(listed["runs"][0]["id"], forged);
+  EXPECT_EQ(mark_kinds(listed["runs"][0]), std::vector<std::string>{"unusual"});
+  const json shown = json::parse(request(server, "GET", "/api/runs?implausible=1").body);
+  ASSERT_EQ(shown["total"], 1);
+  EXPECT_EQ(shown["runs"][0]["id"], fast);
+  EXPECT_NE(shown["runs"][0]["marks"][0]["reason"].get<std::string>().find("500 MHz"),
+            std::string::npos);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd%20epyc").body)["total"], 7);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd").body)["total"], 0);
+
+  const std::string clear = "/api/admin/runs/" + std::to_string(fast) + "/marks/";
+  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", "", ""), 401);
+  EXPECT_EQ(clear_mark(server, clear + "noisy/clear", ADMIN_TOKEN, ""), 404);
+  EXPECT_EQ(clear_mark(server, clear + "slow/clear", ADMIN_TOKEN, ""), 404);
+  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace\x01"), 400);
+  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace Hopper"), 200);
+  const json cleared = run_of(server, fast);
+  EXPECT_EQ(cleared["marks"][0]["cleared"], true);
+  EXPECT_EQ(cleared["marks"][0]["cleared_by"], "Grace Hopper");
+  EXPECT_EQ(cleared["standing"]["rank_all"], 1);  // back in the ranking, its net the highest
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 8);
+  EXPECT_NE(server.log().find("too_fast mark cleared by Grace Hopper"), std::string::npos)
+      << server.log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES),
                          [](const testing::TestParamInfo<Backend>& info) {
                            return info.param == SQLITE ? "SQLite" : "PostgreSQL";

@@ -36,7 +36,9 @@ NewRun sample_run(int n) {
                 "Name " + tag,
                 "Street " + tag + ", City, ST, Country",
                 "person" + tag + "@example.org",
-                "{\"passed\":true}"};
+                "{\"passed\":true}",
+                {},
+                {}};
 }
 
 // Run 7 with every figure its own and its flag unlike the hidden one, so that a cell read into
@@ -85,7 +87,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
 };
 
 ListQuery all_runs() {
-  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, {}, {}, false};
+  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, {}, {}, false};
 }
 }  // namespace
 
@@ -467,8 +469,7 @@ TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
   EXPECT_EQ(store_open(target_, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
-  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's " +
-                       std::to_string(SCHEMA_VERSION));
+  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 8");
 }
 
 // A SQLite archive is copied whole while another thread writes to it; PostgreSQL's is pg_dump's.

@@ -8,6 +8,7 @@
 
 #include "archive_test_support.h"
 #include "db.h"
+#include "results_edits.h"
 #include "schema.h"
 #include "secrets.h"
 #include "store.h"
@@ -74,36 +75,28 @@ const Statements WIDE_KEY_INDEXES = {
     " (processor_key_id, hidden, system_key_id, copies, ranks)",
     "CREATE INDEX runs_by_system ON runs (system_key_id, hidden, processor_key_id, copies, ranks)"};
 
-// Stored run n's files and texts, unlike every other run's.
-std::string original_file(int n) {
-  static const char bytes[] = "file \r\n\0\xFF with answers ";  // a NUL and a byte of no text
-  return std::string(bytes, sizeof bytes - 1) + std::to_string(n);
-}
-std::string public_file(int n) {
-  return "public file " + std::to_string(n);
-}
-std::string processor(int n) {
-  return "AMD EPYC Rev " + std::to_string(n);
-}
+// The runs stored in each released database.
 constexpr int RUNS = 3;
+std::string public_file(int n);
 
-// Version 6 as its release ran it: every hash set aside, then each run's public file's hash
-// given to it (the step's own code, its hashes computed here).
-Statements version_6() {
-  Statements statements = {"UPDATE runs SET content_hash = 'sent ' || content_hash"};
+// Version 6's hashes: each run known by its public file's, as the step's code sets them.
+const Statements PUBLIC_HASHES = [] {
+  Statements statements;
   for (int n = 1; n <= RUNS; ++n) {
     statements.push_back("UPDATE runs SET content_hash = '" + sha256_hex(public_file(n)) +
                          "' WHERE id = " + std::to_string(n));
   }
   return statements;
-}
-const Statements VERSION_6 = version_6();
+}();
 
 // A database as one release left it: the steps it ran, in order, after the first.
 struct Released {
   const char* name;
   std::vector<const Statements*> steps;
   int32_t version;
+  // The version from which today's steps, unchanged since their release, ran after those
+  // statements (with their own code) up to version; 0: none.
+  int32_t today_from = 0;
 };
 const Released RELEASED[] = {
     {"version 1", {}, 1},
@@ -119,7 +112,11 @@ const Released RELEASED[] = {
      {&FIRST_VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES},
      4},
     {"version 5", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES}, 5},
-    {"version 6", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &VERSION_6}, 6},
+    {"version 6", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES}, 6},
+    {"version 7",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     7,
+     6},
 };
 
 // text with the backend's types in place of the tokens.
@@ -150,6 +147,17 @@ std::string blob_literal(const std::string& bytes, Backend backend) {
   return backend == POSTGRES ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
 }
 
+// Stored run n's files and texts, unlike every other run's.
+std::string original_file(int n) {
+  static const char bytes[] = "file \r\n\0\xFF with answers ";  // a NUL and a byte of no text
+  return std::string(bytes, sizeof bytes - 1) + std::to_string(n);
+}
+std::string public_file(int n) {
+  return "public file " + std::to_string(n);
+}
+std::string processor(int n) {
+  return "AMD EPYC Rev " + std::to_string(n);
+}
 constexpr int HIDDEN_RUN = 2;
 
 // Runs the statements on target; false with error at the first that fails.
@@ -195,7 +203,16 @@ bool build(const Released& released, const std::string& target, Backend backend,
   for (const Statements* step : released.steps) {
     if (!run_all(target, backend, *step, error)) return false;
   }
-  return true;
+  if (released.today_from == 0) return true;
+  const DbBackend& db = backend == POSTGRES ? POSTGRES_BACKEND : SQLITE_BACKEND;
+  DbConnection* connection = db.connect(target, COMMIT_SYNC_NORMAL, error);
+  if (connection == nullptr) return false;
+  bool ok = true;
+  for (int32_t version = released.today_from; ok && version < released.version; ++version) {
+    ok = run_schema_step(version, DbSession{&db, connection}, error);
+  }
+  db.disconnect(connection);
+  return ok;
 }
 
 std::vector<int64_t> ids_of(Store* store, const ListQuery& query) {
@@ -231,7 +248,9 @@ NewRun later_run(int n) {
                 "N",
                 "A",
                 "E",
-                "{}"};
+                "{}",
+                {},
+                {}};
 }
 
 // The database's shape, read through the backend: every table's columns in order and every
@@ -302,8 +321,8 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     const NewRun later = later_run(RUNS + 1);
     int64_t id = 0;
     ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
-    const ListQuery query{ORDER_NET,  false,   0,     100, 0,  0,
-                          "epyc REV", "linux", false, {},  {}, false};
+    const ListQuery query{ORDER_NET, false, 0,     100, 0,  0,  "epyc REV",
+                          "linux",   false, false, {},  {}, {}, false};
     EXPECT_EQ(ids_of(store, query), (std::vector<int64_t>{id, 3, 1}));
     ListQuery by_model = query;  // the model's keys were filled from the old rows
     by_model.model_text = "m";
@@ -331,7 +350,7 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   Store* store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), 1);
-  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, {}, {}, false};
+  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, {}, {}, false};
   EXPECT_EQ(ids_of(store, q), (std::vector<int64_t>{3, 2, 1}));
   q.processor_text = "epyc rev 2";  // the search keys were filled from the old rows
   EXPECT_EQ(ids_of(store, q), std::vector<int64_t>{2});
@@ -363,7 +382,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 2];
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 3];
   ASSERT_EQ(version_5.version, 5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));
@@ -385,6 +404,48 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   EXPECT_EQ(store_add_run(store, &again, &found, &error), STORE_DUPLICATE) << error;
   EXPECT_EQ(found, 1);
   store_close(store);
+}
+
+/*
+** Whatever release made the database, the upgrade (or, from version 7, its release) files each
+** stored run in its processor's group and raises the marks its public file's figures raise: the
+** real two-copy run is noisy and ranked, the real 64 MB run at a stated clock rate it cannot
+** reach is implausible, out of the ranking and listed by the filter; the hidden run is in no
+** ranking.
+*/
+TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
+  const auto real_file = [](int n) {
+    return n == 1   ? archive_fixture("two_copies.results")
+           : n == 2 ? archive_fixture("one_copy.results")
+                    : with_clock_rate(plot_fixture("machine.results"), "500 MHz");
+  };
+  for (const Released& released : RELEASED) {
+    SCOPED_TRACE(released.name);
+    const std::string target = fresh_database(GetParam());
+    std::string error;
+    ASSERT_TRUE(build(released, target, GetParam(), &error, real_file)) << error;
+    Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+    ASSERT_NE(store, nullptr) << error;
+    RunStanding noisy, hidden, fast;
+    ASSERT_EQ(store_read_standing(store, 1, &noisy, &error), STORE_OK) << error;
+    ASSERT_EQ(store_read_standing(store, HIDDEN_RUN, &hidden, &error), STORE_OK) << error;
+    ASSERT_EQ(store_read_standing(store, 3, &fast, &error), STORE_OK) << error;
+    EXPECT_EQ(noisy.group_key, "amd epyc rev 1");
+    EXPECT_EQ(noisy.group_name, processor(1));
+    ASSERT_EQ(noisy.marks.size(), 1u);
+    EXPECT_EQ(noisy.marks[0].kind, MARK_NOISY);
+    EXPECT_EQ(noisy.rank_all, 1);
+    EXPECT_EQ(noisy.of_all, 1);
+    EXPECT_EQ(noisy.rank_group, 1);
+    EXPECT_EQ(hidden.rank_all, 0);
+    EXPECT_TRUE(hidden.marks.empty());
+    ASSERT_EQ(fast.marks.size(), 1u);
+    EXPECT_EQ(fast.marks[0].kind, MARK_TOO_FAST);
+    EXPECT_EQ(fast.rank_all, 0);
+    ListQuery implausible{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, true, {}, {}, {}, false};
+    EXPECT_EQ(ids_of(store, implausible), std::vector<int64_t>{3});
+    store_close(store);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreUpgradeTest, testing::Values(SQLITE, POSTGRES),

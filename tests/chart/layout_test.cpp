@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,32 @@ void expect_marks_placed(const ChartLayout& layout, const PlotFile* files, int32
   EXPECT_LE(layout.x.high, std::ceil(std::log2(most)) + 1);
 }
 
+// The chart of files on scale with caches: every point inside the plot area, names clear,
+// marks placed, lines cache lines drawn and, when names_above holds a value, names above the plot
+// area or not as it says.
+void expect_case_laid_out(const std::vector<PlotFile>& files, const CacheList& caches,
+                          ValueScale scale, int32_t lines, std::optional<bool> names_above) {
+  const int32_t count = static_cast<int32_t>(files.size());
+  const ChartLayout layout = lay_out_chart(files.data(), count, AXIS_MEMORY, scale, &caches);
+  ASSERT_EQ(layout.series.size(), files.size());
+  for (const std::vector<ChartPoint>& points : layout.series) {
+    for (const ChartPoint& p : points) EXPECT_TRUE(inside(layout.plot, p.x, p.y));
+  }
+  expect_names_clear(layout);
+  expect_marks_placed(layout, files.data(), count, caches);
+  bool above = false;
+  int32_t drawn = 0;
+  for (const CacheMark& mark : layout.marks) {
+    above = above || mark.box.bottom < layout.plot.top;
+    drawn += mark.edge == 0;
+  }
+  if (names_above.has_value()) {
+    EXPECT_EQ(above, *names_above);
+  }
+  EXPECT_EQ(drawn, lines);
+  EXPECT_EQ(layout.height, layout.legend_top + layout.legend_row * count);
+}
+
 double flat_top(int32_t) {
   return 6e8;  // exactly the top of the value axis, across the whole chart
 }
@@ -197,33 +224,100 @@ TEST(ChartLayout, NamesKeepClearOfDataAndEachOtherAndAxesFollowTheData) {
        8,
        true},
   };
+  // The value axis moves every point and, on the logarithmic scale, the plot area's left side:
+  // names keep clear on every scale.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const int32_t count = static_cast<int32_t>(c.files.size());
-    const ChartLayout layout = lay_out_chart(c.files.data(), count, AXIS_MEMORY, &c.caches);
-    ASSERT_EQ(layout.series.size(), c.files.size());
-    for (const std::vector<ChartPoint>& points : layout.series) {
-      for (const ChartPoint& p : points) EXPECT_TRUE(inside(layout.plot, p.x, p.y));
+    for (const ValueScale scale : {SCALE_LINEAR, SCALE_LOG, SCALE_NORMALISED}) {
+      SCOPED_TRACE(std::string(c.what) + " on the scale " + value_scale_name(scale));
+      expect_case_laid_out(c.files, c.caches, scale, c.lines,
+                           scale == SCALE_LINEAR ? c.names_above : std::optional<bool>());
     }
-    expect_names_clear(layout);
-    expect_marks_placed(layout, c.files.data(), count, c.caches);
-    bool above = false;
-    int32_t lines = 0;
-    for (const CacheMark& mark : layout.marks) {
-      above = above || mark.box.bottom < layout.plot.top;
-      lines += mark.edge == 0;
-    }
-    EXPECT_EQ(above, c.names_above);
-    EXPECT_EQ(lines, c.lines);
-    EXPECT_EQ(layout.height, layout.legend_top + layout.legend_row * count);
   }
+}
+
+TEST(ChartLayout, TheDefaultScaleIsLogarithmicOnlyForPeaksMoreThanTenfoldApart) {
+  struct Case {
+    const char* what;
+    std::vector<double> peaks;
+    ValueScale chosen;
+  };
+  const Case cases[] = {
+      {"one run", {150e3}, SCALE_LINEAR},
+      {"exactly tenfold", {150e3, 1.5e6}, SCALE_LINEAR},
+      {"just beyond tenfold", {150e3, 1.5e6 + 1}, SCALE_LOG},
+      {"134 million beside 150 thousand, in either order", {1.34e8, 1.5e5}, SCALE_LOG},
+      {"a peak of 0 is no lowest peak", {0, 1e5, 2e5}, SCALE_LINEAR},
+      {"no peak above 0", {0, 0}, SCALE_LINEAR},
+  };
+  for (const Case& c : cases) {
+    std::vector<PlotFile> files(c.peaks.size());
+    for (size_t i = 0; i < files.size(); ++i) files[i].summary.peak_rate = c.peaks[i];
+    const int32_t count = static_cast<int32_t>(files.size());
+    EXPECT_EQ(chosen_value_scale(files.data(), count, SCALE_AUTO), c.chosen) << c.what;
+    for (const ValueScale asked : {SCALE_LINEAR, SCALE_LOG, SCALE_NORMALISED}) {
+      EXPECT_EQ(chosen_value_scale(files.data(), count, asked), asked) << c.what;
+    }
+  }
+}
+
+// The logarithmic axis spans whole decades of the rates above 0, one decade as far up as the
+// next, and leaves out (and counts) the rates of 0 it has no place for.
+TEST(ChartLayout, TheLogarithmicAxisSpansTheDecadesAndCountsTheZerosItLeavesOut) {
+  std::vector<PlotFile> files = {fixture("machine.results"), fixture("bare.results")};
+  files[0].data.points[0].rate = 0;
+  files[0].data.points[5].rate = 0;
+  const CacheList no_caches{};
+  const ChartLayout layout = lay_out_chart(files.data(), 2, AXIS_MEMORY, SCALE_LOG, &no_caches);
+  EXPECT_EQ(layout.scale, SCALE_LOG);
+  EXPECT_EQ(layout.y_log.base, 10);
+  EXPECT_EQ(layout.y_log.low, 1);   // bare.results' 80
+  EXPECT_EQ(layout.y_log.high, 9);  // machine.results' 134 million
+  EXPECT_EQ(layout.left_out, (std::vector<int32_t>{2, 0}));
+  EXPECT_EQ(layout.series[0].size(), files[0].data.points.size() - 2);
+  EXPECT_DOUBLE_EQ(chart_y(&layout, 1e5), (layout.plot.top + layout.plot.bottom) / 2);
+  EXPECT_DOUBLE_EQ(chart_y(&layout, 10), layout.plot.bottom);
+  EXPECT_DOUBLE_EQ(chart_y(&layout, 1e9), layout.plot.top);
+  // "100 thousand", the widest label, needs more room than a linear axis's figures.
+  EXPECT_GT(layout.plot.left, 90);
+  for (const std::vector<ChartPoint>& points : layout.series) {
+    for (const ChartPoint& p : points) EXPECT_TRUE(inside(layout.plot, p.x, p.y));
+  }
+  // Nothing above 0 at all: an empty chart on some decade, nothing drawn, everything counted.
+  std::vector<PlotFile> zeros = {fixture("bare.results")};
+  for (DataPoint& point : zeros[0].data.points) point.rate = 0;
+  describe_plot_file(&zeros[0]);
+  const ChartLayout empty = lay_out_chart(zeros.data(), 1, AXIS_MEMORY, SCALE_LOG, &no_caches);
+  EXPECT_TRUE(empty.series[0].empty());
+  EXPECT_EQ(empty.left_out[0], 2);
+  EXPECT_GT(empty.y_log.high, empty.y_log.low);
+}
+
+// Each file's peak at 100, whatever its size; a file whose peak is 0 lies along 0.
+TEST(ChartLayout, TheNormalisedScaleSetsEachPeakAtOneHundred) {
+  std::vector<PlotFile> files = {fixture("machine.results"), fixture("bare.results"),
+                                 fixture("bare.results")};
+  for (DataPoint& point : files[2].data.points) point.rate = 0;
+  describe_plot_file(&files[2]);
+  const CacheList no_caches{};
+  const ChartLayout layout =
+      lay_out_chart(files.data(), 3, AXIS_MEMORY, SCALE_NORMALISED, &no_caches);
+  EXPECT_EQ(layout.y.low, 0);
+  EXPECT_EQ(layout.y.step * layout.y.step_count, 100);
+  for (int32_t i = 0; i < 2; ++i) {
+    double highest = layout.plot.bottom;
+    for (const ChartPoint& p : layout.series[i]) highest = std::fmin(highest, p.y);
+    EXPECT_DOUBLE_EQ(highest, layout.plot.top) << i;
+  }
+  // bare.results' 80 beside its peak of 100.
+  EXPECT_DOUBLE_EQ(layout.series[1][0].y, chart_y(&layout, 80));
+  for (const ChartPoint& p : layout.series[2]) EXPECT_DOUBLE_EQ(p.y, layout.plot.bottom);
 }
 
 TEST(ChartLayout, TheTimeAxisHasNoCacheMarksAndLeavesOutTimesOfZero) {
   std::vector<PlotFile> files = {fixture("bare.results"), fixture("machine.results")};
   files[0].data.points[0].time = 0;
   const CacheList caches = caches_of("L1=48K");
-  const ChartLayout layout = lay_out_chart(files.data(), 2, AXIS_TIME, &caches);
+  const ChartLayout layout = lay_out_chart(files.data(), 2, AXIS_TIME, SCALE_LINEAR, &caches);
   EXPECT_TRUE(layout.marks.empty());
   EXPECT_EQ(layout.series[0].size(), 1u);
   EXPECT_EQ(layout.series[1].size(), files[1].data.points.size());
@@ -238,7 +332,7 @@ TEST(ChartLayout, NamesInkNoFurtherThanTheirBoxesWhenRendered) {
                              caches_of("A1=1K,L2=1M,Lj=3M,jpq=4G")};
   const std::string folder = fresh_folder();
   for (const CacheList& caches : lists) {
-    const ChartLayout layout = lay_out_chart(files.data(), 2, AXIS_MEMORY, &caches);
+    const ChartLayout layout = lay_out_chart(files.data(), 2, AXIS_MEMORY, SCALE_LINEAR, &caches);
     std::string svg = printed_by([&](FILE* out) {
       std::fprintf(out,
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "

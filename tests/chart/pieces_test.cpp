@@ -58,6 +58,28 @@ TEST(Units, FiguresAreRoundedToThreeSignificantFiguresAndNamedInWords) {
   }
 }
 
+TEST(Units, DecadesAreNamedAsCountsInWords) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "1"},
+      {1, "10"},
+      {2, "100"},
+      {3, "1 thousand"},
+      {5, "100 thousand"},
+      {6, "1 million"},
+      {9, "1 billion"},
+      {14, "100 trillion"},
+      {15, "10^15"},
+      {-1, "0.1"},
+      {-3, "0.001"},
+      {-4, "10^-4"},
+  };
+  for (const auto& [exponent, expected] : cases) {
+    char text[32];
+    format_decade_count(exponent, text, sizeof text);
+    EXPECT_STREQ(text, expected) << exponent;
+  }
+}
+
 TEST(Units, SizesReadWithBinaryUnits) {
   const std::pair<const char*, int64_t> good[] = {
       {"512", 512},       {"512B", 512},   {"48K", 48 << 10},       {"48KiB", 48 << 10},

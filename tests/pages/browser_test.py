@@ -11,6 +11,8 @@ With --screenshots, the three main pages are also saved there as PNG files.
 """
 
 import argparse
+import http.client
+import http.server
 import json
 import os
 import re
@@ -18,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -36,6 +39,9 @@ HOSTILE_MODEL = "<script>alert(1)</script>"
 HOSTILE_PROCESSOR = '"><img src=x onerror=alert(1)>'
 # The person's answers of the hostile run: none may appear on any page.
 PRIVATE = ["Private Person", "1 Secret Lane", "Hidden City", "Nowhere State", "private@example.org"]
+PREFIX = "/archive"  # the path a proxy publishes the archive under, in the prefix tests
+PHONE_WIDTH = 412
+TALLEST_ROW = 200  # pixels: a row squeezed into a narrow column grows far beyond this
 BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--window-size=1280,1000", "--hide-scrollbars"]
@@ -54,13 +60,14 @@ def data_lines(text):
 class Archive:
     """A real vant-archive serve on a fresh SQLite file, stopped at the end."""
 
-    def __init__(self, folder):
-        self.log_path = os.path.join(folder, "archive.log")
+    def __init__(self, folder, name="archive", options=()):
+        self.log_path = os.path.join(folder, name + ".log")
         environment = dict(os.environ, VANT_ARCHIVE_ADMIN_TOKEN=ADMIN_TOKEN)
         with open(self.log_path, "w") as log:
             self.process = subprocess.Popen(
                 [ARGS.archive, "serve", "--listen", "127.0.0.1:0", "--db",
-                 os.path.join(folder, "archive.sqlite")], stderr=log, env=environment)
+                 os.path.join(folder, name + ".sqlite")] + list(options), stderr=log,
+                env=environment)
         self.url = None
         for _ in range(200):
             found = re.search(r"listening on (http://\S+)", self.log())
@@ -99,6 +106,50 @@ class Archive:
         self.process.wait(timeout=30)
 
 
+class PrefixProxy:
+    """A reverse proxy on a free local port, as a site publishes the archive under PREFIX: it
+    takes GETs under PREFIX, strips PREFIX and forwards them to the archive; anything else is a
+    404 of its own."""
+
+    def __init__(self):
+        proxy = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if not (self.path + "/").startswith(PREFIX + "/"):
+                    self.send_error(404)
+                    return
+                upstream = http.client.HTTPConnection(proxy.target, timeout=60)
+                upstream.request("GET", self.path[len(PREFIX):] or "/")
+                answer = upstream.getresponse()
+                body = answer.read()
+                self.send_response(answer.status)
+                for name, value in answer.getheaders():
+                    if name.lower() not in ("connection", "keep-alive", "transfer-encoding"):
+                        self.send_header(name, value)
+                self.end_headers()
+                self.wfile.write(body)
+                upstream.close()
+
+            def log_message(self, *args):
+                pass
+
+        self.target = None  # host:port of the archive, set once it listens
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def without_trailer(file_bytes):
+    """A results file as a run sent without the questionnaire writes it: no trailer lines."""
+    return file_bytes[:file_bytes.index(b"#Name:")]
+
+
 def hostile_run(folder):
     """The results file of a sped-up run of the benchmark (limited to 2 MB) whose answers are
     hostile: markup in the model and processor, bytes that are no UTF-8 in the system."""
@@ -118,7 +169,7 @@ def hostile_run(folder):
 
 
 def setUpModule():
-    global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE
+    global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE, PROXY, PREFIXED, PREFIXED_RUNS
     FOLDER = tempfile.mkdtemp(prefix="vant-browser-")
     try:
         hostile = hostile_run(FOLDER)
@@ -130,6 +181,8 @@ def setUpModule():
             with open(os.path.join(ARGS.data, "archive/data", name + ".results"), "rb") as f:
                 RUNS[name] = ARCHIVE.upload(f.read())["id"]
         RUNS["hostile"] = ARCHIVE.upload(hostile)["id"]
+        with open(os.path.join(ARGS.data, "archive/data/two_copies.results"), "rb") as f:
+            RUNS["undescribed"] = ARCHIVE.upload(without_trailer(f.read()))["id"]
         # A hidden run: the one-copy file told apart by its date answer, then hidden.
         with open(os.path.join(ARGS.data, "archive/data/one_copy.results"), "rb") as f:
             hidden = f.read().replace(b"#Date Taken: ", b"#Date Taken: hidden ", 1)
@@ -137,6 +190,15 @@ def setUpModule():
         status, _, _ = ARCHIVE.request("/api/admin/runs/%d/hide" % RUNS["hidden"],
                                        body=b"", token=ADMIN_TOKEN, method="POST")
         assert status == 200
+        # A second archive published under PREFIX through a proxy that strips it.
+        PROXY = PrefixProxy()
+        PREFIXED = Archive(FOLDER, "prefixed", ["--public-url", PROXY.url + PREFIX + "/"])
+        PROXY.target = PREFIXED.url[len("http://"):]
+        PREFIXED_RUNS = [PREFIXED.upload(MACHINE_FILE)["id"]]
+        with open(os.path.join(ARGS.data, "archive/data/two_copies.results"), "rb") as f:
+            two_copies = f.read()
+        PREFIXED_RUNS += [PREFIXED.upload(two_copies)["id"],
+                          PREFIXED.upload(without_trailer(two_copies))["id"]]
         DRIVER = start_browser(os.path.join(FOLDER, "profile"), javascript=True)
     except BaseException:
         tearDownModule()
@@ -144,7 +206,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    for name in ["DRIVER", "ARCHIVE"]:
+    for name in ["DRIVER", "ARCHIVE", "PREFIXED", "PROXY"]:
         thing = globals().get(name)
         if thing is not None:
             thing.quit() if name == "DRIVER" else thing.stop()
@@ -245,10 +307,11 @@ class Pages(unittest.TestCase):
             peaks = [peak for _, _, peak, _ in self.rows()]
             self.assertEqual(peaks, sorted(peaks, reverse=direction == "descending"))
         self.submit(DRIVER.find_element(By.PARTIAL_LINK_TEXT, "Received"))
-        self.assertEqual(self.sorted_head(), ("Received \u2193", "descending"))
-        self.assertEqual(self.rows()[0][0], RUNS["hostile"])  # the last one sent
+        self.assertEqual(self.sorted_head(), ("Received (UTC) \u2193", "descending"))
+        self.assertEqual(self.rows()[0][0], RUNS["undescribed"])  # the last public one sent
         self.submit(DRIVER.find_element(By.PARTIAL_LINK_TEXT, "Ran at once"))
-        self.assertEqual([r[0] for r in self.rows()][:2], [RUNS["cluster"], RUNS["two_copies"]])
+        self.assertEqual([r[0] for r in self.rows()][:3],  # two kernels each, the latest first
+                         [RUNS["undescribed"], RUNS["cluster"], RUNS["two_copies"]])
 
     def test_search_finds_any_text_and_the_best_run_per_processor(self):
         self.visit("/")
@@ -332,6 +395,109 @@ class Pages(unittest.TestCase):
         links = [a.get_attribute("href") for a in DRIVER.find_elements(By.CSS_SELECTOR, "p.links a")]
         status, body, _ = ARCHIVE.request(links[0][len(ARCHIVE.url):])  # the results file
         self.assertEqual((status, data_lines(body.decode())), (200, shown))
+        self.assertRegex(DRIVER.find_element(By.CSS_SELECTOR, "p.lead").text,
+                         r" \u00b7 received \d{4}-\d\d-\d\d \d\d:\d\d UTC$")
+
+    def test_the_files_fixed_lines_are_not_the_machines(self):
+        self.visit("/runs/%d" % RUNS["machine"])
+        machine = DRIVER.find_element(By.CSS_SELECTOR, "section dl.facts:not(.fixed)")
+        self.assertNotIn("Apple", machine.text)
+        self.assertNotIn("Metrowerks", machine.text)
+        fixed = DRIVER.find_element(By.CSS_SELECTOR, "dl.fixed")
+        self.assertIn("Vendor\nApple", fixed.text)
+        self.assertIn("Compiler\nMetrowerks Code Warrior 9.0", fixed.text)
+
+    def test_a_machines_runs_over_time_and_runs_without_a_description(self):
+        self.visit("/runs/%d" % RUNS["undescribed"])
+        self.submit(DRIVER.find_element(By.CSS_SELECTOR, "p.links a[href^='/machine']"))
+        self.assertNoDialogOrError(DRIVER, "the page of runs without a description")
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text,
+                         "Runs without a machine's description")
+        self.assertNotIn("\u201c\u201d", DRIVER.find_element(By.CSS_SELECTOR, "p.lead").text)
+        # The cluster's run was never submitted either; each number of kernels a series.
+        self.assertEqual(sorted(r[0] for r in self.rows()),
+                         sorted([RUNS["cluster"], RUNS["undescribed"]]))
+        self.assertEqual(len(DRIVER.find_elements(By.CSS_SELECTOR, "figure.history g.series")), 2)
+        self.visit("/machine?model=Test%20box%202&processor=EPYC")
+        rows = self.rows()
+        points = DRIVER.find_elements(By.CSS_SELECTOR, "figure.history svg a")
+        self.assertEqual(len(points), len(rows))
+        self.assertGreater(DRIVER.find_element(By.CSS_SELECTOR, "figure.history svg")
+                           .size["width"], 600)
+        self.submit(points[0])
+        self.assertEqual(DRIVER.current_url, ARCHIVE.url + "/runs/%d" % rows[0][0])
+
+    def test_every_page_reads_at_a_phones_width(self):
+        """At a phone's width no page scrolls sideways, nor does the runs table in its box, and no
+        row of any table is squeezed tall."""
+        paths = ["/", "/runs/%d" % RUNS["machine"], "/runs/%d" % RUNS["cluster"],
+                 "/compare?run=%d&run=%d" % (RUNS["machine"], RUNS["cluster"]),
+                 "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
+                 "/machine?model=&processor=", "/runs/999"]
+        DRIVER.set_window_size(PHONE_WIDTH, 900)
+        try:
+            for path in paths:
+                DRIVER.get(ARCHIVE.url + path)
+                measured = DRIVER.execute_script("""
+                    var page = document.documentElement;
+                    var boxes = Array.from(document.querySelectorAll(".table-scroll"))
+                        .filter(b => b.querySelector("table.runs"))
+                        .map(b => b.scrollWidth - b.clientWidth);
+                    var rows = Array.from(document.querySelectorAll("tr"))
+                        .map(r => r.getBoundingClientRect().height);
+                    return [page.clientWidth, page.scrollWidth, boxes, Math.max(0, ...rows)];""")
+                width, scroll_width, runs_overflow, tallest = measured
+                self.assertEqual(width, PHONE_WIDTH, path)
+                self.assertLessEqual(scroll_width, width, path)
+                self.assertTrue(all(overflow <= 0 for overflow in runs_overflow), path)
+                self.assertLess(tallest, TALLEST_ROW, path)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
+            DRIVER.get_log("browser")  # the 404 page's own status, reported as a failed load
+
+    def test_behind_a_path_prefix_every_address_carries_it(self):
+        """Through a proxy that strips PREFIX: every link, asset and form action of every page
+        is under PREFIX, the stylesheet and script load, and following links and the compare
+        form stays under it."""
+        first, second, undescribed = PREFIXED_RUNS
+        base = PROXY.url + PREFIX
+        paths = ["/", "/?limit=1&offset=1", "/?view=best&order=kernels&q=box&limit=1",
+                 "/?copies=x", "/runs/%d" % first, "/runs/%d" % undescribed,
+                 "/compare?run=%d&run=%d" % (first, second),
+                 "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
+                 "/machine?model=&processor=", "/runs/999", "/no/such/page"]
+        try:
+            for path in paths:
+                DRIVER.get(base + path)
+                addresses = DRIVER.execute_script(
+                    "return Array.from(document.querySelectorAll('[href], [src], [action]'))"
+                    ".map(e => e.getAttribute('href') || e.getAttribute('src') ||"
+                    " e.getAttribute('action'))")
+                self.assertGreater(len(addresses), 6, path)
+                for address in addresses:
+                    self.assertTrue(address.startswith(PREFIX + "/"), "%s: %s" % (path, address))
+                bar = DRIVER.find_element(By.CSS_SELECTOR, "header.bar")
+                self.assertEqual(bar.value_of_css_property("background-color"),
+                                 "rgba(20, 32, 51, 1)", path)  # the stylesheet applied
+        finally:
+            DRIVER.get_log("browser")  # the 404 page's own status, reported as a failed load
+        self.visit_prefixed(base + "/")
+        for run in [first, second]:
+            DRIVER.find_element(By.CSS_SELECTOR, "input[name=run][value='%d']" % run).click()
+        button = DRIVER.find_element(By.CSS_SELECTOR, "form.compare button")
+        self.assertEqual(button.text, "Compare 2 runs")  # the script loaded
+        self.submit(button)
+        self.assertEqual(DRIVER.current_url, base + "/compare?run=%d&run=%d" % (first, second))
+        self.assertEqual(len(DRIVER.find_elements(By.CSS_SELECTOR, "figure.chart polyline")), 2)
+        self.submit(DRIVER.find_element(By.CSS_SELECTOR, "table.summary a"))
+        self.assertEqual(DRIVER.current_url, base + "/runs/%d" % first)
+        self.submit(DRIVER.find_element(By.CSS_SELECTOR, "p.links a[href*='/machine']"))
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "Cloud VM, 2 vCPU")
+        self.assertNoDialogOrError(DRIVER, "the pages behind the prefix")
+
+    def visit_prefixed(self, url):
+        DRIVER.get(url)
+        self.assertNoDialogOrError(DRIVER, url)
 
     def test_compare_form_overlays_the_two_runs_checked(self):
         self.visit("/")
@@ -354,6 +520,47 @@ class Pages(unittest.TestCase):
         self.assertEqual([int(r.get_attribute("data-run")) for r in rows], chosen)
         scaling = DRIVER.find_elements(By.CSS_SELECTOR, "table.scaling tbody tr")
         self.assertEqual(len(scaling), 1)
+
+    def test_compare_puts_far_apart_runs_on_a_logarithmic_axis_and_links_the_others(self):
+        """134 million ZELTS beside 190 thousand: the lower line stands clear of the frame's bottom
+        on the logarithmic axis chosen for it, lies flat there on the linear one a link leads to,
+        and reaches the top beside the other on the normalised one."""
+        runs = (RUNS["machine"], RUNS["two_copies"])
+        self.visit("/compare?run=%d&run=%d" % runs)
+        scales = DRIVER.find_element(By.CSS_SELECTOR, "nav.scales")
+        self.assertEqual(scales.find_element(By.CSS_SELECTOR, "[aria-current=page]").text,
+                         "logarithmic")
+        self.assertIn("more than ten times the lowest",
+                      DRIVER.find_element(By.CSS_SELECTOR, "nav.scales + p.note").text)
+        chart = DRIVER.find_element(By.CSS_SELECTOR, "figure.chart svg")
+        labels = [t.text for t in chart.find_elements(By.CSS_SELECTOR, "text[text-anchor=end]")]
+        self.assertEqual(labels, ["10 thousand", "100 thousand", "1 million", "10 million",
+                                  "100 million", "1 billion"])
+        frame, lower = self.frame_and_line(1)
+        self.assertLess(lower["y"] + lower["height"], frame["y"] + 0.9 * frame["height"])
+        self.assertGreater(lower["height"], 0.05 * frame["height"])  # its shape shows
+        scaling = DRIVER.find_element(By.CSS_SELECTOR, "table.scaling tbody tr").text
+        self.assertIn("no one-copy run of this machine here", scaling)
+        self.assertNotIn("\u00d7", scaling)
+
+        self.submit(scales.find_element(By.LINK_TEXT, "linear"))
+        self.assertNoDialogOrError(DRIVER, "the linear axis")
+        self.assertEqual(DRIVER.current_url,
+                         ARCHIVE.url + "/compare?run=%d&run=%d&scale=linear" % runs)
+        frame, lower = self.frame_and_line(1)
+        self.assertLess(lower["height"], 2)
+        self.assertGreater(lower["y"], frame["y"] + 0.95 * frame["height"])
+
+        self.submit(DRIVER.find_element(By.LINK_TEXT, "normalised to each run's peak"))
+        for line in (0, 1):
+            frame, shown = self.frame_and_line(line)
+            self.assertLess(abs(shown["y"] - frame["y"]), 2, line)
+
+    def frame_and_line(self, index):
+        """The rectangles of the chart's plot area and of its line number index."""
+        chart = DRIVER.find_element(By.CSS_SELECTOR, "figure.chart svg")
+        frame = chart.find_element(By.CSS_SELECTOR, "rect[fill=none]").rect
+        return frame, chart.find_elements(By.TAG_NAME, "polyline")[index].rect
 
     def test_works_without_javascript(self):
         driver = start_browser(os.path.join(FOLDER, "profile-no-script"), javascript=False)
@@ -422,11 +629,13 @@ class Pages(unittest.TestCase):
 
     def test_every_page_passes_the_html_checker(self):
         paths = ["/", "/?order=peak&processor=epyc", "/runs/%d" % RUNS["machine"],
+                 "/compare?run=%d&run=%d&scale=normalised" % (RUNS["machine"], RUNS["one_copy"]),
                  "/runs/%d" % RUNS["hostile"], "/runs/%d" % RUNS["cluster"],
                  "/runs/%d" % RUNS["two_copies"],
                  "/compare?run=%d&run=%d&run=%d" % (RUNS["machine"], RUNS["two_copies"],
                                                     RUNS["cluster"]),
                  "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
+                 "/machine?model=&processor=", "/runs/%d" % RUNS["undescribed"],
                  "/runs/999", "/?copies=x", "/?ranks=1&ranks=2&processor=epyc",
                  "/?q=box&view=best&order=kernels&direction=asc", "/?limit=1&offset=2"]
         for path in paths:
@@ -444,9 +653,9 @@ def save_screenshots(folder):
     os.makedirs(folder, exist_ok=True)
     pages = [("archive-leaderboard.png", "/", 1000),
              ("archive-run.png", "/runs/%d" % RUNS["machine"], 1500),
-             ("archive-compare.png",  # runs of one machine, on one scale
-              "/compare?run=%d&run=%d&run=%d" % (RUNS["one_copy"], RUNS["two_copies"],
-                                                 RUNS["cluster"]), 1420)]
+             ("archive-compare.png",  # peaks far apart, on the logarithmic axis chosen for them
+              "/compare?run=%d&run=%d&run=%d" % (RUNS["machine"], RUNS["two_copies"],
+                                                 RUNS["one_copy"]), 1420)]
     for name, path, height in pages:
         DRIVER.set_window_size(1280, height)
         DRIVER.get(ARCHIVE.url + path)

@@ -2,17 +2,20 @@
 // leaderboard's links keeping its query, the comparison's tables.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "compare_page.h"
 #include "error_page.h"
+#include "history_chart.h"
 #include "html_out.h"
 #include "leaderboard_page.h"
 #include "machine_page.h"
 #include "run_page.h"
 #include "static_files.h"
 #include "support.h"
+#include "trailer_value.h"
 
 namespace {
 // A run as the store lists it, with the texts given.
@@ -106,7 +109,7 @@ TEST(HtmlOut, WritesQueryValuesAndFigures) {
 // The whole page of a refusal: its format is fixed, and the reason is text.
 TEST(ErrorPage, SaysWhatWentWrongAsText) {
   EXPECT_EQ(
-      error_page(400, "bad value for <copies>"),
+      error_page(PageFrame{}, 400, "bad value for <copies>"),
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>400 Bad request \xC2\xB7 VANT results archive</title>\n"
@@ -125,10 +128,10 @@ TEST(ErrorPage, SaysWhatWentWrongAsText) {
 TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
   LeaderboardView view{};
   view.total = 120;
-  view.query =
-      ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC & \"Zen\"", "", false, {}, {}, false};
+  view.query = ListQuery{ORDER_PEAK, false, 50,    50, 2,  0,  "EPYC & \"Zen\"",
+                         "",         false, false, {}, {}, {}, false};
   view.runs = {summary(7, "<script>alert(1)</script>", "EPYC"), summary(3, "", "EPYC")};
-  const std::string page = leaderboard_page(view);
+  const std::string page = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(page.find("<td class=\"num rank\">51</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"num rank\">52</td>"), std::string::npos);
   EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
@@ -152,54 +155,59 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   LeaderboardView view{};
-  view.query =
-      ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, {}, {}, false};
+  view.query = ListQuery{
+      ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, {}, {}, false};
   view.archive_url = "http://archive.test";
-  EXPECT_NE(leaderboard_page(view).find("vant-submit --to http://archive.test VANT.results"),
-            std::string::npos);
+  EXPECT_NE(
+      leaderboard_page(PageFrame{}, view).find("vant-submit --to http://archive.test VANT.results"),
+      std::string::npos);
   view.query.copies = 4;
-  EXPECT_NE(leaderboard_page(view).find("No runs match these filters."), std::string::npos);
+  EXPECT_NE(leaderboard_page(PageFrame{}, view).find("No runs match these filters."),
+            std::string::npos);
 }
 
 // The head of a filtered list: the ranks said to be places within the filter, each order a
-// link (the shown one reversing, the others from the top), the shown order's direction marked.
+// link under the site's base (the shown one reversing, the others from the top), the shown
+// order's direction marked.
 TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
   LeaderboardView view{};
   view.total = 1000;
-  view.query = ListQuery{ORDER_PEAK, false, 250, 50, 2, 0, {}, {}, false, {}, {}, false};
+  view.query = ListQuery{ORDER_PEAK, false, 250, 50, 2, 0, {}, {}, false, false, {}, {}, {}, false};
   view.runs = {summary(7, "Box", "EPYC")};
-  const std::string page = leaderboard_page(view);
+  const std::string page = leaderboard_page(PageFrame{"/a"}, view);
   EXPECT_NE(
       page.find(
           "<caption>The runs that match the filters, ranked by peak ZELTS, highest first; # is "
           "the place among them.</caption>\n<thead><tr><th scope=\"col\"><span "
           "class=\"sr\">Compare</span></th><th scope=\"col\" class=\"num\"># in filter</th><th "
-          "scope=\"col\" class=\"num\"><a class=\"sort\" href=\"/?copies=2\">Net ZELTS</a></th><th "
+          "scope=\"col\" class=\"num\"><a class=\"sort\" href=\"/a/?copies=2\">Net "
+          "ZELTS</a></th><th "
           "scope=\"col\" class=\"num\" aria-sort=\"descending\"><a class=\"sort\" "
-          "href=\"/?order=peak&amp;direction=asc&amp;copies=2\">Peak ZELTS "
+          "href=\"/a/?order=peak&amp;direction=asc&amp;copies=2\">Peak ZELTS "
           "\xE2\x86\x93</a></th><th "
           "scope=\"col\">Model</th><th scope=\"col\">Processor</th><th scope=\"col\">Operating "
           "system</th><th scope=\"col\"><a class=\"sort\" "
-          "href=\"/?order=kernels&amp;copies=2\">Ran "
+          "href=\"/a/?order=kernels&amp;copies=2\">Ran "
           "at once</a></th><th scope=\"col\">Taken</th><th scope=\"col\"><a class=\"sort\" "
-          "href=\"/?order=date&amp;copies=2\">Received</a></th>"),
+          "href=\"/a/?order=date&amp;copies=2\">Received (UTC)</a></th>"),
       std::string::npos)
       << page;
   EXPECT_NE(page.find("<td class=\"num rank\">251</td>"), std::string::npos);
   // Pages 1, 4 to 8 around the sixth, and the last; the CSV of the same runs.
-  EXPECT_NE(page.find("<span class=\"pages\">Page <a href=\"/?order=peak&amp;copies=2\">1</a> "
-                      "\xE2\x80\xA6 <a href=\"/?order=peak&amp;copies=2&amp;offset=150\">4</a> <a "
-                      "href=\"/?order=peak&amp;copies=2&amp;offset=200\">5</a> <span "
-                      "aria-current=\"page\">6</span> <a "
-                      "href=\"/?order=peak&amp;copies=2&amp;offset=300\">7</a> <a "
-                      "href=\"/?order=peak&amp;copies=2&amp;offset=350\">8</a> \xE2\x80\xA6 <a "
-                      "href=\"/?order=peak&amp;copies=2&amp;offset=950\">20</a></span> <a "
-                      "class=\"csv\" href=\"/runs.csv?order=peak&amp;copies=2&amp;offset=250\">"),
-            std::string::npos)
+  EXPECT_NE(
+      page.find("<span class=\"pages\">Page <a href=\"/a/?order=peak&amp;copies=2\">1</a> "
+                "\xE2\x80\xA6 <a href=\"/a/?order=peak&amp;copies=2&amp;offset=150\">4</a> <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=200\">5</a> <span "
+                "aria-current=\"page\">6</span> <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=300\">7</a> <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=350\">8</a> \xE2\x80\xA6 <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=950\">20</a></span> <a "
+                "class=\"csv\" href=\"/a/runs.csv?order=peak&amp;copies=2&amp;offset=250\">"),
+      std::string::npos)
       << page;
   // Ascending, unfiltered: the arrow turns and the link goes back to highest first.
-  view.query = ListQuery{ORDER_NET, true, 0, 50, 0, 0, {}, {}, false, {}, {}, false};
-  const std::string rising = leaderboard_page(view);
+  view.query = ListQuery{ORDER_NET, true, 0, 50, 0, 0, {}, {}, false, false, {}, {}, {}, false};
+  const std::string rising = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(rising.find("<th scope=\"col\" class=\"num\">#</th><th scope=\"col\" class=\"num\" "
                         "aria-sort=\"ascending\"><a class=\"sort\" href=\"/\">Net ZELTS "
                         "\xE2\x86\x91</a></th>"),
@@ -211,11 +219,12 @@ TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
 // visitor's other entries kept, and no list.
 TEST(LeaderboardPage, ShowsARefusedValueBesideItsField) {
   LeaderboardView view{};
-  view.query = ListQuery{ORDER_PEAK, false, 0, 50, 0, 0, "EPYC", {}, false, {}, {}, false};
+  view.query =
+      ListQuery{ORDER_PEAK, false, 0, 50, 0, 0, "EPYC", {}, false, false, {}, {}, {}, false};
   view.refused = {
       {"copies", "bad value for copies", "a whole number from 1 to 1073741824", "<abc>", false},
       {"model", "model given more than once", "text of at most 200 bytes", "x", true}};
-  const std::string page = leaderboard_page(view);
+  const std::string page = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(page.find("<p class=\"reason\">bad value for copies; model given more than once</p>"),
             std::string::npos);
   EXPECT_NE(
@@ -238,7 +247,7 @@ TEST(LeaderboardPage, ShowsARefusedValueBesideItsField) {
 TEST(RunPage, ShowsThePublicFieldsAndNeverThePersonsAnswers) {
   RunView view = fixture_view(5, "submitted.results");
   view.country = "Nowhere";
-  const std::string page = run_page(view);
+  const std::string page = run_page(PageFrame{}, view);
   for (const char* hidden : {"Ann", "1 Main St", "Springfield", "ann@example.org"}) {
     EXPECT_EQ(page.find(hidden), std::string::npos) << hidden;
   }
@@ -256,7 +265,7 @@ TEST(RunPage, ShowsThePublicFieldsAndNeverThePersonsAnswers) {
 // and no style of its own (the policy forbids inline style).
 TEST(RunPage, ListsEveryPointAndDrawsTheChartInline) {
   const RunView view = fixture_view(1, "machine.results");
-  const std::string page = run_page(view);
+  const std::string page = run_page(PageFrame{}, view);
   EXPECT_NE(page.find("<tr><td class=\"num\" data-bytes=\"51390612\">49.0 MiB</td><td "
                       "class=\"num\">611,793</td><td class=\"num\">0.0130312500</td><td "
                       "class=\"num\">46,735,039</td><td class=\"num\">609,016</td></tr>"),
@@ -274,28 +283,242 @@ TEST(ComparePage, OverlaysTheRunsAndScalesTheCopiesAgainstTheOneCopyRun) {
   const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
                                      fixture_view(9, "machine.results"),
                                      fixture_view(2, "bare.results")};
-  const std::string page = compare_page(runs);
+  const std::string page = compare_page(PageFrame{}, runs, SCALE_AUTO);
   EXPECT_EQ(occurrences(page, "<polyline "), 3);
   EXPECT_NE(page.find(">run 9: Cloud VM, 2 vCPU: net 1.41 billion ZELTS</text>"),
             std::string::npos);
-  EXPECT_NE(page.find("<td class=\"num\">1405413227.144274</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td class=\"num\">130.000000*</td>"), std::string::npos);
-  // copies.results against machine.results, as vant-plot's line would say it.
+  // The net figure as the other figures are written.
+  EXPECT_NE(page.find("<td class=\"num\">133,957,044</td><td class=\"num\">123.5 KiB</td><td "
+                      "class=\"num\">46,735,039</td><td class=\"num\">49.0 MiB</td><td "
+                      "class=\"num\">1,405,413,227</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td class=\"num\">130*</td>"), std::string::npos);
+  // copies.results names no machine: no ratio against another machine's run.
+  EXPECT_NE(page.find("<tr><td><a href=\"/runs/4\">run 4</a></td><td>2 copies</td><td "
+                      "colspan=\"3\" class=\"muted\">no one-copy run of this machine here</td>"
+                      "</tr>"),
+            std::string::npos);
+  EXPECT_EQ(page.find(" \xC3\x97</td>"), std::string::npos);
+}
+
+// Against a one-copy run of the same model and processor, the ratio in three figures however
+// small, never "0.00".
+TEST(ComparePage, SetsCopiesAgainstAOneCopyRunOfTheSameMachineOnly) {
+  std::vector<RunView> runs = {fixture_view(4, "copies.results"),
+                               fixture_view(9, "machine.results")};
+  Trailer& trailer = runs[0].data.trailer;
+  trailer = runs[1].data.trailer;
+  const std::string page = compare_page(PageFrame{}, runs, SCALE_AUTO);
   EXPECT_NE(page.find("<tr><td><a href=\"/runs/4\">run 4</a></td><td>2 copies</td><td><a "
-                      "href=\"/runs/9\">run 9</a></td><td class=\"num\">0.00 \xC3\x97</td><td "
+                      "href=\"/runs/9\">run 9</a></td><td class=\"num\">0.00191 \xC3\x97</td><td "
                       "class=\"num\">2</td></tr>"),
+            std::string::npos);
+  trailer.values[trailer_index("processor")] = "AMD EPYC 2";
+  EXPECT_NE(
+      compare_page(PageFrame{}, runs, SCALE_AUTO).find("no one-copy run of this machine here"),
+      std::string::npos);
+}
+
+// Peaks 1,700 times apart: the logarithmic axis by default, and why; links to the others that
+// keep the runs; the scale asked for drawn, unexplained.
+TEST(ComparePage, ChoosesTheValueAxisAndLinksToEachOther) {
+  const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
+                                     fixture_view(9, "machine.results")};
+  const std::string page = compare_page(PageFrame{}, runs, SCALE_AUTO);
+  EXPECT_NE(page.find("<nav class=\"scales\" aria-label=\"Value axis\">Value axis: <a "
+                      "href=\"/compare?run=4&amp;run=9&amp;scale=linear\">linear</a> <strong "
+                      "aria-current=\"page\">logarithmic</strong> <a "
+                      "href=\"/compare?run=4&amp;run=9&amp;scale=normalised\">normalised to each "
+                      "run's peak</a></nav>\n<p class=\"note\">Logarithmic: the highest peak "
+                      "here is more than ten times the lowest, which would lie flat on zero of a "
+                      "linear axis.</p>\n<figure class=\"chart\">"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find(">ZELTS (logarithmic scale)</text>"), std::string::npos);
+
+  const std::string normalised = compare_page(PageFrame{}, runs, SCALE_NORMALISED);
+  EXPECT_NE(normalised.find("<a href=\"/compare?run=4&amp;run=9&amp;scale=log\">logarithmic</a> "
+                            "<strong aria-current=\"page\">normalised to each run's "
+                            "peak</strong></nav>\n<figure class=\"chart\">"),
+            std::string::npos)
+      << normalised;
+  EXPECT_NE(normalised.find(", peak 134 million</text>"), std::string::npos);
+
+  const std::vector<RunView> alike = {fixture_view(4, "machine.results"),
+                                      fixture_view(9, "submitted.results")};
+  EXPECT_NE(compare_page(PageFrame{}, alike, SCALE_AUTO)
+                .find("<p class=\"note\">Linear: the peaks here lie within a factor of ten.</p>"),
             std::string::npos);
 }
 
 TEST(MachinePage, ListsTheMachinesRunsWithTheCompareForm) {
   MachineView view{
       "Box \"7\"", "<b>", {summary(3, "Box \"7\"", "<b>"), summary(8, "Box \"7\"", "<b>")}, true};
-  const std::string page = machine_page(view);
+  const std::string page = machine_page(PageFrame{}, view);
   EXPECT_NE(page.find("<h1>Box &quot;7&quot;</h1>"), std::string::npos);
-  EXPECT_NE(page.find("<q>&lt;b&gt;</q>, oldest first (the latest 2 only)"), std::string::npos);
+  EXPECT_NE(page.find("whose processor is <q>&lt;b&gt;</q>: their net figures over time, then the "
+                      "runs oldest first (the latest 2 only)."),
+            std::string::npos);
   EXPECT_NE(page.find("<form class=\"compare\" action=\"/compare\" method=\"get\">"),
             std::string::npos);
   EXPECT_EQ(occurrences(page, "name=\"run\" value="), 2);
+}
+
+// The benchmark writes the trailer's fixed lines itself: the page shows them apart, under the
+// file's own labels, and never among the answers about the machine.
+TEST(RunPage, SetsTheFilesFixedLinesApartFromTheMachine) {
+  const std::string page = run_page(PageFrame{}, fixture_view(5, "submitted.results"));
+  const size_t machine = page.find("<h2>Machine</h2>");
+  const size_t fixed = page.find("<h3>The file's fixed lines</h3>");
+  ASSERT_NE(machine, std::string::npos);
+  ASSERT_NE(fixed, std::string::npos);
+  const std::string answers = page.substr(machine, fixed - machine);
+  for (const char* line : {"Vendor", "Apple", "Compiler", "Metrowerks", "Language", "version"}) {
+    EXPECT_EQ(answers.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(answers.find("<dt>Model</dt><dd>Box 5 &amp; 6</dd>"), std::string::npos);
+  EXPECT_NE(page.find("<dl class=\"facts fixed\">\n"
+                      "<dt>Vendor</dt><dd>Apple</dd>\n"
+                      "<dt>Vant version</dt><dd>1.0</dd>\n"
+                      "<dt>Language Used</dt><dd>C</dd>\n"
+                      "<dt>Compiler</dt><dd>Metrowerks Code Warrior 9.0</dd>\n"
+                      "<dt>Vant Data Type for Computation</dt><dd>double</dd>\n"
+                      "<dt>Vant Data Type for Indexing</dt><dd>int</dd>\n</dl>\n",
+                      fixed),
+            std::string::npos);
+  // The time it arrived, to the minute and said to be UTC.
+  EXPECT_NE(page.find(" \xC2\xB7 <span class=\"when\">received 2026-12-14 00:00 UTC</span></p>"),
+            std::string::npos);
+}
+
+// Runs sent without the answers about their machine are not one machine.
+TEST(MachinePage, NamesRunsWithoutADescriptionForWhatTheyAre) {
+  const struct {
+    const char* model;
+    const char* processor;
+    const char* heading;
+    const char* lead;
+  } cases[] = {
+      {"", "", "<h1>Runs without a machine&#39;s description</h1>",
+       "nothing names its model or processor, so these may come from any number of machines."},
+      {"", "EPYC", "<h1>EPYC, no model given</h1>",
+       "Every run whose model is not given and whose processor is <q>EPYC</q>:"},
+      {"Box", "", "<h1>Box</h1>",
+       "Every run whose model is <q>Box</q> and whose processor is "
+       "not given:"},
+  };
+  for (const auto& c : cases) {
+    const MachineView view{c.model, c.processor, {summary(3, c.model, c.processor)}, false};
+    const std::string page = machine_page(PageFrame{}, view);
+    EXPECT_NE(page.find(c.heading), std::string::npos) << c.heading;
+    EXPECT_NE(page.find(c.lead), std::string::npos) << c.lead;
+    EXPECT_EQ(page.find("<q></q>"), std::string::npos) << c.heading;
+  }
+}
+
+// The chart of a machine's runs: one point per run linked to its page, at its time and figure,
+// one series per number of kernels, joined in time order whatever order the runs came in.
+TEST(MachinePage, ChartsEachRunsNetFigureByTheTimeItArrived) {
+  std::vector<RunSummary> runs = {summary(3, "Box", "x86"), summary(8, "Box", "x86"),
+                                  summary(5, "Box", "x86"), summary(9, "Box", "x86")};
+  runs[0].received += 2 * 86400;  // run 3 came last of the one-copy runs
+  runs[1].net_zelts = 2e9;
+  runs[1].received += 86400;
+  runs[3].copies = 2;
+  std::string chart;
+  history_chart(&chart, PageFrame{"/a"}, runs);
+  EXPECT_EQ(occurrences(chart, "<svg "), 1);
+  EXPECT_EQ(occurrences(chart, "<g class=\"series\""), 2);
+  EXPECT_EQ(occurrences(chart, "<circle "), 4 + 2);  // a point per run, a mark per legend row
+  EXPECT_NE(chart.find("<a href=\"/a/runs/8\"><title>run 8, received 2026-12-15 00:00 UTC: net "
+                       "2,000,000,000 ZELTS</title><circle "),
+            std::string::npos);
+  EXPECT_NE(chart.find(">1 copy at once (3 runs)</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">2 copies at once (1 run)</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">million net ZELTS</text>"), std::string::npos);
+  EXPECT_NE(chart.find(">12-15 00:00</text>"), std::string::npos);  // two days: by the hour
+  // The one-copy line: runs 5, 8, 3 by time, so x grows along it and run 8 stands highest.
+  const std::smatch line = [&chart] {
+    std::smatch found;
+    std::regex_search(chart, found, std::regex("<polyline fill=\"none\" points=\"([^\"]*)\""));
+    return found;
+  }();
+  ASSERT_FALSE(line.empty());
+  const std::string points = line[1];
+  double x[3], y[3];
+  ASSERT_EQ(std::sscanf(points.c_str(), "%lf,%lf %lf,%lf %lf,%lf", &x[0], &y[0], &x[1], &y[1],
+                        &x[2], &y[2]),
+            6)
+      << points;
+  EXPECT_LT(x[0], x[1]);
+  EXPECT_LT(x[1], x[2]);
+  EXPECT_LT(y[1], y[0]);  // SVG's y grows downwards
+  EXPECT_EQ(y[0], y[2]);
+}
+
+// The time axis steps by minutes, hours, days or whole months as the span of the runs needs,
+// its labels the hour only where the steps are shorter than a day.
+TEST(MachinePage, StepsTheTimeAxisAsTheSpanNeeds) {
+  const struct {
+    int64_t span;  // seconds from the first run to the last
+    const char* label;
+    const char* not_shown;
+  } cases[] = {
+      {0, ">12-14 00:10</text>", ">2026-12-14</text>"},  // a run alone: an hour about it
+      {2 * 86400, ">12-15 12:00</text>", ">2026-12-15</text>"},
+      {20 * 86400, ">2026-12-24</text>", " 00:00</text>"},        // weekly, in step with 1970-01-01
+      {300 * 86400, ">2027-03-01</text>", ">2027-02-01</text>"},  // every second month
+  };
+  for (const auto& c : cases) {
+    std::vector<RunSummary> runs = {summary(1, "Box", "x86"), summary(2, "Box", "x86")};
+    runs[1].received += c.span;
+    std::string chart;
+    history_chart(&chart, PageFrame{}, runs);
+    EXPECT_NE(chart.find(c.label), std::string::npos) << c.span;
+    EXPECT_EQ(chart.find(c.not_shown), std::string::npos) << c.span;
+  }
+}
+
+// Behind a proxy that publishes the archive under a path, every address a page writes carries
+// that path: links, stylesheet, script, icon, forms' actions, the chart's points.
+TEST(PageFrame, PutsEveryAddressOfEveryPageUnderThePublicPath) {
+  const struct {
+    const char* url;
+    const char* base;
+  } urls[] = {{"http://127.0.0.1:8080", ""},
+              {"https://host.example", ""},
+              {"https://host.example/archive", "/archive"},
+              {"https://host.example:8443/lab/vant/", "/lab/vant"},
+              {"https://host.example/archive?x=1#top", "/archive"}};
+  for (const auto& u : urls) EXPECT_EQ(page_frame(u.url).base, u.base) << u.url;
+
+  const PageFrame frame = page_frame("https://host.example/archive");
+  LeaderboardView board{};
+  board.total = 120;
+  board.query =
+      ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC", "", false, false, {}, {}, {}, false};
+  board.runs = {summary(7, "Box", "EPYC"), summary(3, "", "EPYC")};
+  const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
+                                     fixture_view(9, "machine.results")};
+  const MachineView machine{"Box", "EPYC", {summary(3, "Box", "EPYC")}, false};
+  const std::string pages[] = {leaderboard_page(frame, board), run_page(frame, runs[1]),
+                               compare_page(frame, runs, SCALE_AUTO), machine_page(frame, machine),
+                               error_page(frame, 404, "no such run")};
+  const std::regex address("(href|src|action)=\"([^\"]*)\"");
+  for (const std::string& page : pages) {
+    int addresses = 0;
+    for (std::sregex_iterator it(page.begin(), page.end(), address), end; it != end; ++it) {
+      EXPECT_EQ((*it)[2].str().rfind("/archive/", 0), 0u) << (*it)[0];
+      ++addresses;
+    }
+    EXPECT_GE(addresses, 6) << page.substr(0, 200);  // the head's three and the bar's three
+  }
+  EXPECT_NE(pages[0].find("rel=\"next\" href=\"/archive/?order=peak&amp;copies=2&amp;"
+                          "processor=EPYC&amp;offset=52\""),
+            std::string::npos);
+  EXPECT_NE(pages[1].find("href=\"/archive/machine?model=Cloud%20VM%2C%202%20vCPU&amp;"
+                          "processor=x86\""),
+            std::string::npos);
 }
 
 TEST(StaticFiles, ServesTheArchivesOwnFilesWithTheirTypes) {

@@ -59,6 +59,10 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLineOfExplanation) {
        "--cache marks the chart; it has no place in --csv or --json"},
       {{"--cache", "L1=48K", "--x", "time", "bare.results"},
        "--cache needs the memory axis, not --x time"},
+      {{"--scale", "steep", "bare.results"},
+       "--scale takes linear, log, normalised or auto, not 'steep'"},
+      {{"--scale=log", "--csv", "bare.results"},
+       "--scale shapes the chart; it has no place in --csv or --json"},
   };
   for (const Case& c : cases) {
     const PlotRun run = run_vant_plot(c.args);
@@ -75,6 +79,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("Usage: vant-plot [OPTION]... FILE...\n", 0), 0u);
     EXPECT_NE(run.out.find("--cache auto"), std::string::npos);
+    EXPECT_NE(run.out.find("--scale normalised"), std::string::npos);
   }
   for (const char* option : {"-V", "--version"}) {
     const PlotRun run = run_vant_plot({option, "--no-such-option"});

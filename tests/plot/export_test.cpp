@@ -12,13 +12,15 @@ const std::string GOLDEN = std::string(PLOT_DATA_DIR) + "/golden/";
 
 // The table of the cluster fixture beside a one-copy file, and its scaling line.
 const std::string EXPECTED_CLUSTER_SUMMARY =
-    "file points     peak ZELTS    peak at   ZELTS at max max memory          net ZELTS  label\n"
-    "   1      7         818237   20.3 KiB         691239   26.7 KiB    1245910.093100*  "
+    "file points     peak ZELTS    peak at   ZELTS at max max memory      net ZELTS  label\n"
+    "   1      7         818237   20.3 KiB         691239   26.7 KiB        1245910* "
     "cluster.results [4 ranks x 2 copies]\n"
-    "   2      2            100    8.2 KiB             80   16.4 KiB        130.000000*  "
+    "   2      2            100    8.2 KiB             80   16.4 KiB            130* "
     "bare.results\n"
     "* recomputed from the data lines: the file has no trailer\n"
-    "scaling of file 1 (4 ranks x 2 copies): peak 8182.37 x file 2's (ideal 8 kernels)\n";
+    "scaling of file 1 (4 ranks x 2 copies): peak 8.18 thousand x file 2's (ideal 8 kernels)\n"
+    "ZELTS on a logarithmic axis: the peaks differ more than tenfold (--scale linear for a "
+    "linear one)\n";
 }  // namespace
 
 TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
@@ -27,7 +29,14 @@ TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
   const PlotRun run = run_vant_plot({"bare.results", "submitted.results", "-o", chart});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, file_contents(GOLDEN + "summary.txt") + "chart written to " + chart + "\n");
+  EXPECT_EQ(run.out, file_contents(GOLDEN + "summary.txt") +
+                         "ZELTS on a logarithmic axis: the peaks differ more than tenfold "
+                         "(--scale linear for a linear one)\nchart written to " +
+                         chart + "\n");
+  // A scale asked for is not explained.
+  const PlotRun linear =
+      run_vant_plot({"bare.results", "submitted.results", "--scale", "linear", "-o", chart});
+  EXPECT_EQ(linear.out, file_contents(GOLDEN + "summary.txt") + "chart written to " + chart + "\n");
 }
 
 // Names inside the plot area beside their lines and at both edges, beyond the points; the
@@ -35,8 +44,8 @@ TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
 TEST(Chart, MatchesGoldenSvgWithCachesWithinAndBeyondThePoints) {
   const std::string folder = fresh_folder();
   const std::string chart = folder + "/chart.svg";
-  const PlotRun run = run_vant_plot(
-      {"bare.results", "submitted.results", "--cache", "L0=1K,L1=48K,L2=1M,L3=8G", "-o", chart});
+  const PlotRun run = run_vant_plot({"bare.results", "submitted.results", "--cache",
+                                     "L0=1K,L1=48K,L2=1M,L3=8G", "--scale", "linear", "-o", chart});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(file_contents(chart), file_contents(GOLDEN + "chart.svg"));
 }
@@ -57,7 +66,9 @@ TEST(Summary, ShowsTheCopiesAndScalesEachPeakAgainstTheFirstOneCopyFile) {
   const PlotRun alone = run_vant_plot({four, "-o", chart});
   ASSERT_EQ(alone.status, 0) << alone.err;
   EXPECT_NE(alone.out.find(four + " [4 copies]\n"), std::string::npos);
-  EXPECT_NE(alone.out.find("scaling of file 1 (4 copies): no one-copy file to compare with\n"),
+  EXPECT_NE(alone.out.find(
+                "scaling of file 1 (4 copies): no one-copy file of the same machine to compare "
+                "with\n"),
             std::string::npos);
   EXPECT_NE(file_contents(chart).find("[4 copies]"), std::string::npos);  // the legend
 
@@ -66,6 +77,15 @@ TEST(Summary, ShowsTheCopiesAndScalesEachPeakAgainstTheFirstOneCopyFile) {
   const std::string scaling = "scaling of file 2 (4 copies): peak 3.80 x file 1's (ideal 4)\n";
   ASSERT_GE(both.out.size(), scaling.size());
   EXPECT_NE(both.out.find(scaling), std::string::npos) << both.out;
+
+  // A peak far below the baseline's keeps three figures: never rounded to nothing.
+  const std::string fast = folder + "/fast.results";
+  write_file(fast, "0.0000001000 2000000000 200 2 168\n");
+  const PlotRun far = run_vant_plot({fast, "copies.results", "-o", chart});
+  ASSERT_EQ(far.status, 0) << far.err;
+  EXPECT_NE(far.out.find("scaling of file 2 (2 copies): peak 0.000128 x file 1's (ideal 2)\n"),
+            std::string::npos)
+      << far.out;
 }
 
 TEST(Summary, NamesWhatRanAtOnceInOneFileOfCopiesOrOfACluster) {
@@ -101,8 +121,8 @@ TEST(Summary, ShowsAClusterAsRanksTimesCopiesAndScalesItByItsKernels) {
 
   const PlotRun alone = run_vant_plot({"cluster.results", "-o", chart});
   ASSERT_EQ(alone.status, 0) << alone.err;
-  EXPECT_NE(alone.out.find("scaling of file 1 (4 ranks x 2 copies): no one-copy file to compare "
-                           "with\n"),
+  EXPECT_NE(alone.out.find("scaling of file 1 (4 ranks x 2 copies): no one-copy file of the same "
+                           "machine to compare with\n"),
             std::string::npos)
       << alone.out;
 

@@ -86,3 +86,23 @@ TEST(RenderedChart, TimeAxisAndAwkwardLabelsStillRender) {
   EXPECT_GT(
       count_colour(image, SECOND_SERIES, PLOT_LEFT + 1, PLOT_TOP + 1, PLOT_RIGHT, PLOT_BOTTOM), 40);
 }
+
+// 150 thousand ZELTS beside 134 million: on the default logarithmic axis the lower line stands
+// clear of the plot area's bottom, where a linear axis lays it flat.
+TEST(RenderedChart, ALineOfPeaksFarBelowTheOthersStandsClearOfZero) {
+  const std::string folder = fresh_folder();
+  const std::string lower = "../../archive/data/two_copies.results";
+  Image image;
+  render({"machine.results", lower}, folder, &image);
+  if (HasFatalFailure() || IsSkipped()) return;
+  constexpr uint32_t BOTTOM_STRIP = PLOT_BOTTOM - 20;
+  EXPECT_EQ(count_colour(image, SECOND_SERIES, PLOT_LEFT, BOTTOM_STRIP, PLOT_RIGHT, PLOT_BOTTOM),
+            0);
+  EXPECT_GT(count_colour(image, SECOND_SERIES, PLOT_LEFT, PLOT_TOP, PLOT_RIGHT, BOTTOM_STRIP), 300);
+
+  render({"machine.results", lower, "--scale", "linear"}, folder, &image);
+  if (HasFatalFailure() || IsSkipped()) return;
+  EXPECT_GT(
+      count_colour(image, SECOND_SERIES, PLOT_LEFT, BOTTOM_STRIP, PLOT_RIGHT, PLOT_BOTTOM + 5),
+      300);
+}

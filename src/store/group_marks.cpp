@@ -1,0 +1,98 @@
+// A run's marks written and read back, and its group's figures for the unusual mark.
+#include "group_marks.h"
+
+#include <map>
+
+#include "columns.h"
+#include "run_marks.h"
+
+namespace {
+// A mark as run_marks keeps it.
+struct StoredMark {
+  int64_t run_id;
+  int64_t kind;
+  bool implausible;
+  double figure, threshold;
+  std::string reason;
+  bool cleared;
+  std::string cleared_by;
+  int64_t cleared_at;
+};
+const Column<StoredMark> MARK_COLUMNS[] = {
+    {"run_id", &StoredMark::run_id},           {"kind", &StoredMark::kind},
+    {"implausible", &StoredMark::implausible}, {"figure", &StoredMark::figure},
+    {"threshold", &StoredMark::threshold},     {"reason", &StoredMark::reason},
+    {"cleared", &StoredMark::cleared},         {"cleared_by", &StoredMark::cleared_by},
+    {"cleared_at", &StoredMark::cleared_at}};
+}  // namespace
+
+bool any_implausible(const std::vector<RunMark>& marks) {
+  for (const RunMark& mark : marks) {
+    if (mark.implausible && !mark.cleared) return true;
+  }
+  return false;
+}
+
+bool insert_marks(const DbSession& session, int64_t id, const std::vector<RunMark>& marks,
+                  std::string* error) {
+  for (const RunMark& m : marks) {
+    const StoredMark stored{id,       m.kind,    m.implausible, m.figure,    m.threshold,
+                            m.reason, m.cleared, m.cleared_by,  m.cleared_at};
+    std::vector<Param> params;
+    append_params(MARK_COLUMNS, stored, &params);
+    if (db_run(session,
+               "INSERT INTO run_marks (" + column_names(MARK_COLUMNS) +
+                   ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+               params, nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool set_group_and_marks(const DbSession& session, int64_t id, const std::string& group_key,
+                         const std::vector<RunMark>& marks, std::string* error) {
+  return db_run(session, "UPDATE runs SET group_key = $2, implausible = $3 WHERE id = $1",
+                {int_param(id), text_param(group_key), int_param(any_implausible(marks) ? 1 : 0)},
+                nullptr, error) == DB_OK &&
+         insert_marks(session, id, marks, error);
+}
+
+bool unusual_among(const std::vector<GroupFigures>& runs, size_t at, RunMark* mark) {
+  std::vector<double> nets, peaks;
+  for (size_t i = runs.size(); i-- > 0 && static_cast<int64_t>(nets.size()) < GROUP_SAMPLE_RUNS;) {
+    if (i == at) continue;
+    nets.push_back(runs[i].net_zelts);
+    peaks.push_back(runs[i].peak_zelts);
+  }
+  return unusual_mark(runs[at].net_zelts, runs[at].peak_zelts, nets, peaks, mark);
+}
+
+bool read_marks(const DbSession& session, const std::vector<int64_t>& ids,
+                std::vector<std::vector<RunMark>*> marks, std::string* error) {
+  if (ids.empty()) return true;
+  std::string list;
+  std::vector<Param> params;
+  std::map<int64_t, std::vector<RunMark>*> by_id;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    list.append(i == 0 ? "$" : ", $").append(std::to_string(i + 1));
+    params.push_back(int_param(ids[i]));
+    by_id[ids[i]] = marks[i];
+  }
+  DbRows rows;
+  if (db_run(session,
+             "SELECT " + column_names(MARK_COLUMNS) + " FROM run_marks WHERE run_id IN (" + list +
+                 ") ORDER BY run_id, kind",
+             params, &rows, error) != DB_OK) {
+    return false;
+  }
+  for (std::vector<std::string>& row : rows) {
+    StoredMark m;
+    RowCursor cursor{&row};
+    read_columns(MARK_COLUMNS, &cursor, &m);
+    by_id[m.run_id]->push_back(RunMark{static_cast<MarkKind>(m.kind), m.implausible, m.figure,
+                                       m.threshold, m.reason, m.cleared, m.cleared_by,
+                                       m.cleared_at});
+  }
+  return true;
+}

@@ -1,0 +1,99 @@
+// Where a run stands among the others, its group's figures, and the marks of listed runs.
+#include "columns.h"
+#include "group_marks.h"
+#include "processor_group.h"
+#include "store.h"
+#include "store_handle.h"
+
+namespace {
+// What a run's standing starts from.
+struct StandingRow {
+  double net_zelts;
+  bool hidden, implausible;
+  std::string group_key, processor;
+};
+const Column<StandingRow> STANDING_COLUMNS[] = {{"net_zelts", &StandingRow::net_zelts},
+                                                {"hidden", &StandingRow::hidden},
+                                                {"implausible", &StandingRow::implausible},
+                                                {"group_key", &StandingRow::group_key},
+                                                {"processor", &StandingRow::processor}};
+
+// The runs ranked beside one another: public and not implausible.
+constexpr const char* RANKED = "hidden = 0 AND implausible = 0";
+
+// The one number sql counts, into count.
+bool count_of(const DbSession& session, const std::string& sql, const std::vector<Param>& params,
+              int64_t* count, std::string* error) {
+  DbRows rows;
+  if (db_run(session, sql, params, &rows, error) != DB_OK) return false;
+  *count = integer_of(rows[0][0]);
+  return true;
+}
+
+// The group's latest ranked runs' figures, at most most of them, nets and (when wanted) peaks.
+bool group_figures(const DbSession& session, const std::string& group_key, int64_t most,
+                   std::vector<double>* nets, std::vector<double>* peaks, std::string* error) {
+  DbRows rows;
+  if (db_run(session,
+             std::string("SELECT net_zelts, peak_zelts FROM runs WHERE group_key = $1 AND ") +
+                 RANKED + " ORDER BY id DESC LIMIT $2",
+             {text_param(group_key), int_param(most)}, &rows, error) != DB_OK) {
+    return false;
+  }
+  nets->clear();
+  if (peaks) peaks->clear();
+  for (const std::vector<std::string>& row : rows) {
+    nets->push_back(real_of(row[0]));
+    if (peaks) peaks->push_back(real_of(row[1]));
+  }
+  return true;
+}
+}  // namespace
+
+StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
+                                std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  const DbSession& session = lease.session();
+  DbRows rows;
+  if (db_run(session, "SELECT " + column_names(STANDING_COLUMNS) + " FROM runs WHERE id = $1",
+             {int_param(id)}, &rows, error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  if (rows.empty()) return STORE_NOT_FOUND;
+  StandingRow run;
+  RowCursor cursor{&rows[0]};
+  read_columns(STANDING_COLUMNS, &cursor, &run);
+  *standing = RunStanding{};
+  standing->group_key = run.group_key;
+  standing->group_name = processor_group_name(run.processor);
+  const std::string all = std::string("SELECT COUNT(*) FROM runs WHERE ") + RANKED;
+  const std::string group = all + " AND group_key = $1";
+  const Param key = text_param(run.group_key), net = real_param(run.net_zelts);
+  const bool ranked = !run.hidden && !run.implausible;
+  int64_t above_all = 0, above_group = 0;
+  bool ok = count_of(session, all, {}, &standing->of_all, error) &&
+            count_of(session, group, {key}, &standing->of_group, error) &&
+            (!ranked ||
+             (count_of(session, all + " AND net_zelts > $1", {net}, &above_all, error) &&
+              count_of(session, group + " AND net_zelts > $2", {key, net}, &above_group, error))) &&
+            group_figures(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, nullptr,
+                          error) &&
+            read_marks(session, {id}, {&standing->marks}, error);
+  if (!ok) return STORE_ERROR;
+  if (ranked) {
+    standing->rank_all = above_all + 1;
+    standing->rank_group = above_group + 1;
+    // the group's runs it beats or ties: all but those above it
+    standing->percentile_group = 100.0 * static_cast<double>(standing->of_group - above_group) /
+                                 static_cast<double>(standing->of_group);
+  }
+  return STORE_OK;
+}
+
+StoreStatus store_group_figures(Store* store, const std::string& group_key, int64_t most,
+                                std::vector<double>* nets, std::vector<double>* peaks,
+                                std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  return group_figures(lease.session(), group_key, most, nets, peaks, error) ? STORE_OK
+                                                                             : STORE_ERROR;
+}

@@ -1,0 +1,215 @@
+// The marks of a run: noise, the kernel's cycle floor, its headers' claims, its group's spread.
+#include "run_marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "trailer_value.h"
+
+namespace {
+/*
+** The noise figure above which a run is noisy. Real runs on this machine (an AMD EPYC virtual
+** machine of 2 processors at 2.1 GHz) read: a quiet one-copy run to 3.6 MB 0.0068, a quiet run
+** to 64 MB 0.0069, a two-rank cluster run 0.0109; a two-copy run with both copies sharing the
+** machine's two processors with other work 0.027. The bound is about twice the quiet runs'
+** highest.
+*/
+constexpr double NOISY_FIGURE = 0.02;
+// Below this count the curve bends steeply of itself (the kernel's fixed cost against a few
+// subintervals), which is no noise.
+constexpr double NOISE_LEAST_COUNT = 16;
+
+/*
+** The fewest processor cycles per subinterval this kernel takes, measured on this machine (an
+** AMD EPYC at 2.096 GHz): the kernel's benchmark (bench/, processor time) reads 9.83 ns per
+** subinterval at its fastest count (131072), 20.6 cycles; a real run to 64 MB reads 7.46 ns at
+** its fastest point, 15.6 cycles. The floor is the lower, rounded down. A run needing fewer than
+** a third of it is faster than the kernel can go: the margin of three leaves room for processors
+** that do more per cycle and for compilers that do better than the one measured.
+*/
+constexpr double KERNEL_FLOOR_CYCLES = 15;
+constexpr double FLOOR_MARGIN = 3;
+
+// A bare clock rate below this is not taken for MHz (no processor runs at 100 MHz or less).
+constexpr double MOST_BARE_GHZ = 100;
+
+/*
+** A group is told apart from its outliers with at least this many other runs: with five, the
+** median moves by less than the spread when two of them are forged, and fewer runs give no
+** spread worth the name.
+*/
+constexpr size_t UNUSUAL_GROUP_RUNS = 5;
+/*
+** Robust spreads from the median beyond which a figure is unusual: 5 median absolute deviations
+** is a modified z-score of about 3.4, the usual bound for outliers.
+*/
+constexpr double UNUSUAL_SPREADS = 5;
+/*
+** The least spread taken, as a share of the median: honest runs of one processor differ by a
+** few percent (quiet repeated runs here by up to 3 %), so a group of near-identical runs does
+** not make every small difference unusual.
+*/
+constexpr double LEAST_SPREAD_SHARE = 0.05;
+
+double median_of(std::vector<double> values) {
+  const size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle), values.end());
+  const double upper = values[middle];
+  if (values.size() % 2 == 1) return upper;
+  const double lower =
+      *std::max_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle));
+  return (lower + upper) / 2;
+}
+
+RunMark new_mark(MarkKind kind, double figure, double threshold, const std::string& reason) {
+  return RunMark{kind, implausible_kind(kind), figure, threshold, reason, false, {}, 0};
+}
+
+// The hardware threads a topology line names; false when it names none.
+bool topology_threads(const std::string& topology, int* threads) {
+  int packages = 0, numa = 0, cores = 0;
+  return std::sscanf(topology.c_str(), "packages=%d numa=%d cores=%d threads=%d", &packages, &numa,
+                     &cores, threads) == 4;
+}
+
+// The copies a host runs beyond its hardware threads, as a mark; false when none does.
+bool contradicted_mark(const ResultsData& data, RunMark* mark) {
+  struct Claim {
+    std::string where;
+    int64_t copies;
+    const std::string* topology;
+  };
+  std::vector<Claim> claims;
+  if (data.cluster.present) {
+    for (const ClusterHost& host : data.cluster.hosts) {
+      claims.push_back(
+          {"host " + host.name, int64_t{host.ranks} * data.cluster.copies, &host.topology});
+    }
+  } else if (data.header.present) {
+    claims.push_back({"the machine", data.header.copies, &data.header.topology});
+  }
+  for (const Claim& claim : claims) {
+    int threads = 0;
+    if (!topology_threads(*claim.topology, &threads) || claim.copies <= threads) continue;
+    *mark = new_mark(MARK_CONTRADICTED, static_cast<double>(claim.copies), threads,
+                     "the file claims " + std::to_string(claim.copies) + " copies on " +
+                         claim.where + ", whose own topology line names " +
+                         std::to_string(threads) + " hardware threads");
+    return true;
+  }
+  return false;
+}
+
+// The ratio of figure to median, for a reason.
+std::string figure_text(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+}  // namespace
+
+bool implausible_kind(MarkKind kind) {
+  return kind == MARK_TOO_FAST || kind == MARK_CONTRADICTED;
+}
+
+double noise_figure(const std::vector<DataPoint>& points) {
+  std::vector<double> offsets;
+  for (size_t i = 1; i + 1 < points.size(); ++i) {
+    if (std::min(points[i - 1].subintervals, points[i + 1].subintervals) < NOISE_LEAST_COUNT ||
+        points[i - 1].rate <= 0 || points[i].rate <= 0 || points[i + 1].rate <= 0) {
+      continue;
+    }
+    const double middle = (std::log(points[i - 1].rate) + std::log(points[i + 1].rate)) / 2;
+    offsets.push_back(std::fabs(std::log(points[i].rate) - middle));
+  }
+  if (offsets.empty()) return 0;
+  return median_of(offsets);
+}
+
+bool read_clock_mhz(const std::string& text, double* mhz) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const double value = std::strtod(start, &end);
+  if (end == start || !std::isfinite(value) || value <= 0) return false;
+  std::string unit;
+  for (const char* c = end; *c; ++c) {
+    if (*c != ' ' && *c != '\t')
+      unit += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  }
+  if (unit == "ghz") {
+    *mhz = value * 1000;
+  } else if (unit == "mhz" || (unit.empty() && value >= MOST_BARE_GHZ)) {
+    *mhz = value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+double fewest_cycles_per_subinterval(const std::vector<DataPoint>& points, double mhz) {
+  double fewest = HUGE_VAL;
+  for (const DataPoint& point : points) {
+    fewest = std::min(fewest, mhz * 1e6 * point.time / point.subintervals);
+  }
+  return fewest;
+}
+
+std::vector<RunMark> own_marks(const ResultsData& data) {
+  std::vector<RunMark> marks;
+  const double noise = noise_figure(data.points);
+  if (noise > NOISY_FIGURE) {
+    marks.push_back(new_mark(MARK_NOISY, noise, NOISY_FIGURE,
+                             "neighbouring counts' rates jump by " +
+                                 figure_text("%.1f %%", 100 * noise) +
+                                 " where the memory level does not change; above " +
+                                 figure_text("%.1f %%", 100 * NOISY_FIGURE) + " is noisy"));
+  }
+  double mhz = 0;
+  if (data.trailer.present && read_clock_mhz(trailer_value(&data.trailer, "clock_rate"), &mhz)) {
+    const double cycles = fewest_cycles_per_subinterval(data.points, mhz);
+    const double floor = KERNEL_FLOOR_CYCLES / FLOOR_MARGIN;
+    if (cycles < floor) {
+      marks.push_back(new_mark(MARK_TOO_FAST, cycles, floor,
+                               "at the stated clock rate of " + figure_text("%.0f MHz", mhz) +
+                                   " a point needs " + figure_text("%.3g", cycles) +
+                                   " cycles per subinterval; the kernel needs at least " +
+                                   figure_text("%.0f", KERNEL_FLOOR_CYCLES) +
+                                   " (bound with margin: " + figure_text("%.0f", floor) + ")"));
+    }
+  }
+  RunMark contradicted;
+  if (contradicted_mark(data, &contradicted)) marks.push_back(contradicted);
+  return marks;
+}
+
+bool unusual_mark(double net, double peak, const std::vector<double>& nets,
+                  const std::vector<double>& peaks, RunMark* mark) {
+  if (nets.size() < UNUSUAL_GROUP_RUNS || peaks.size() < UNUSUAL_GROUP_RUNS) return false;
+  struct Figure {
+    const char* name;
+    double value;
+    const std::vector<double>* group;
+  };
+  double worst = 0;
+  std::string reason;
+  for (const Figure& f : {Figure{"net", net, &nets}, Figure{"peak", peak, &peaks}}) {
+    const double median = median_of(*f.group);
+    std::vector<double> deviations;
+    for (double value : *f.group) deviations.push_back(std::fabs(value - median));
+    const double spread = std::max(median_of(deviations), LEAST_SPREAD_SHARE * median);
+    if (spread <= 0) continue;
+    const double spreads = std::fabs(f.value - median) / spread;
+    if (spreads <= worst) continue;
+    worst = spreads;
+    reason = std::string("its ") + f.name + " figure is " + figure_text("%.3g", f.value / median) +
+             " times the median of " + std::to_string(f.group->size()) +
+             " other runs of its processor, " + figure_text("%.3g", spreads) +
+             " robust spreads away; beyond " + figure_text("%.0f", UNUSUAL_SPREADS) + " is unusual";
+  }
+  if (worst <= UNUSUAL_SPREADS) return false;
+  *mark = new_mark(MARK_UNUSUAL, worst, UNUSUAL_SPREADS, reason);
+  return true;
+}

@@ -1,0 +1,49 @@
+// The marks a run's figures raise, each with the figure behind it and the bound it passed.
+#ifndef VANT_TRUST_RUN_MARKS_H
+#define VANT_TRUST_RUN_MARKS_H
+
+#include <string>
+#include <vector>
+
+#include "results_parse.h"
+#include "standing.h"
+
+/*
+** The noise figure of a run's curve: for each point between two others (from NOISE_LEAST_COUNT
+** subintervals on), how far the logarithm of its rate lies from the mean of its neighbours' (a
+** smooth curve keeps this small), and of those the median, so that the few points where the
+** curve steps from one memory level to the next do not count. 0 when no point has two
+** neighbours. Points are taken in the file's order (the sweep's, one count to the next).
+*/
+double noise_figure(const std::vector<DataPoint>& points);
+
+/*
+** The clock rate in MHz of a "Clock Rate" answer: a number, alone or followed by MHz or GHz (any
+** case, blanks allowed). A bare number below MOST_BARE_GHZ is taken for none (a rate in GHz
+** typed where MHz was asked, or no rate). False when the text says no clock rate.
+*/
+bool read_clock_mhz(const std::string& text, double* mhz);
+
+// The fewest processor cycles per subinterval at any of points, at mhz.
+double fewest_cycles_per_subinterval(const std::vector<DataPoint>& points, double mhz);
+
+/*
+** The marks a run's file raises on its own: noisy, faster than the kernel can go at its stated
+** clock rate, copies or ranks its own headers contradict. Each carries its figure, the bound and
+** one sentence saying both.
+*/
+std::vector<RunMark> own_marks(const ResultsData& data);
+
+/*
+** The mark of a run whose net or peak figure lies far from its processor group's median (the
+** group's other runs' figures, nets[i] and peaks[i] of one run each): set and true when the
+** group holds at least UNUSUAL_GROUP_RUNS runs beside this one and a figure is more than
+** UNUSUAL_SPREADS robust spreads from the median.
+*/
+bool unusual_mark(double net, double peak, const std::vector<double>& nets,
+                  const std::vector<double>& peaks, RunMark* mark);
+
+// Whether a mark of kind takes its run out of the default ranking.
+bool implausible_kind(MarkKind kind);
+
+#endif

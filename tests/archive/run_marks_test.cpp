@@ -1,0 +1,132 @@
+// The processor group's key and the marks a run's own file raises, on real files.
+#include "run_marks.h"
+
+#include <gtest/gtest.h>
+
+#include "archive_test_support.h"
+#include "processor_group.h"
+#include "results_edits.h"
+
+namespace {
+ResultsData parsed(const std::string& file) {
+  ResultsData data;
+  ParseError error;
+  EXPECT_TRUE(parse_results(file.data(), file.size(), &data, &error)) << error.message;
+  return data;
+}
+
+// The kinds of the marks a file raises on its own.
+std::vector<MarkKind> kinds_of(const std::string& file) {
+  std::vector<MarkKind> kinds;
+  for (const RunMark& mark : own_marks(parsed(file))) kinds.push_back(mark.kind);
+  return kinds;
+}
+
+// machine.results (a real run to 64 MB, its fastest point 7.46 ns per subinterval) with the
+// clock rate answered as text.
+std::string machine_at(const std::string& clock_rate) {
+  return with_clock_rate(plot_fixture("machine.results"), clock_rate);
+}
+}  // namespace
+
+TEST(ProcessorGroup, OneProcessorWrittenManyWaysIsOneGroup) {
+  const struct {
+    const char* text;
+    const char* name;
+  } cases[] = {
+      {"Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz", "Intel Xeon E5-2680 v4"},
+      {"intel xeon  e5-2680 V4", "intel xeon e5-2680 V4"},
+      {"Intel\xC2\xAE Xeon\xE2\x84\xA2 E5-2680 v4 CPU", "Intel Xeon E5-2680 v4"},
+      {"AMD EPYC 7B13 64-Core Processor", "AMD EPYC 7B13 64-Core"},
+      {"  AMD\tEPYC 7B13 (TM) ", "AMD EPYC 7B13"},
+      {"Apple M2 CPUs", "Apple M2 CPUs"},  // a word that only begins with CPU stays
+      {"@ 3 GHz", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(processor_group_name(c.text), c.name) << c.text;
+  }
+  EXPECT_EQ(processor_group_key("Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz"),
+            processor_group_key("INTEL XEON E5-2680 V4"));
+  EXPECT_NE(processor_group_key("AMD EPYC 7B13"), processor_group_key("AMD EPYC 7B12"));
+}
+
+TEST(RunMarks, ReadsAClockRateOnlyWhereItSaysOne) {
+  const struct {
+    const char* text;
+    bool read;
+    double mhz;
+  } cases[] = {{"2000", true, 2000},   {"2100 MHz", true, 2100},
+               {"2.4GHz", true, 2400}, {" 3.5 ghz ", true, 3500},
+               {"3.5", false, 0},      {"-", false, 0},
+               {"", false, 0},         {"fast", false, 0},
+               {"2000 rpm", false, 0}, {"-2000", false, 0}};
+  for (const auto& c : cases) {
+    double mhz = 0;
+    EXPECT_EQ(read_clock_mhz(c.text, &mhz), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(mhz, c.mhz) << c.text;
+    }
+  }
+}
+
+// Quiet real runs raise no mark; the real two-copy run, its copies sharing the machine's two
+// processors with other work, is noisy, with its figure.
+TEST(RunMarks, MarksTheNoisyRealRunOnly) {
+  EXPECT_EQ(kinds_of(plot_fixture("machine.results")), std::vector<MarkKind>{});
+  EXPECT_EQ(kinds_of(archive_fixture("one_copy.results")), std::vector<MarkKind>{});
+  EXPECT_EQ(kinds_of(archive_fixture("cluster.results")), std::vector<MarkKind>{});
+  const std::vector<RunMark> marks = own_marks(parsed(archive_fixture("two_copies.results")));
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].kind, MARK_NOISY);
+  EXPECT_FALSE(marks[0].implausible);
+  EXPECT_GT(marks[0].figure, marks[0].threshold);
+  EXPECT_NE(marks[0].reason.find("2.7 %"), std::string::npos) << marks[0].reason;
+  // the noise figure stays a property of the curve: the same run twice as slow reads the same
+  EXPECT_NEAR(
+      noise_figure(parsed(with_times_scaled(archive_fixture("one_copy.results"), 2)).points),
+      noise_figure(parsed(archive_fixture("one_copy.results")).points), 1e-4);
+}
+
+// The real run at its own clock rate is plausible; the same times at a quarter of it would need
+// fewer cycles than the kernel's floor allows.
+TEST(RunMarks, MarksARunFasterThanTheKernelAtItsClockRate) {
+  EXPECT_EQ(kinds_of(machine_at("2096 MHz")), std::vector<MarkKind>{});
+  EXPECT_EQ(kinds_of(machine_at("-")), std::vector<MarkKind>{});
+  const std::vector<RunMark> marks = own_marks(parsed(machine_at("500")));
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].kind, MARK_TOO_FAST);
+  EXPECT_TRUE(marks[0].implausible);
+  EXPECT_NEAR(marks[0].figure, 500e6 * 7.46007e-9, 0.01);
+  EXPECT_EQ(marks[0].threshold, 5);
+}
+
+TEST(RunMarks, MarksCopiesBeyondTheirOwnTopology) {
+  const std::string one_thread =
+      with_line(archive_fixture("two_copies.results"), 3,
+                "#Topology: packages=1 numa=1 cores=1 threads=1 L1d=49152/1 model=X");
+  const std::vector<RunMark> marks = own_marks(parsed(one_thread));
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[1].kind, MARK_CONTRADICTED);
+  EXPECT_TRUE(marks[1].implausible);
+  EXPECT_EQ(marks[1].reason,
+            "the file claims 2 copies on the machine, whose own topology line names 1 hardware "
+            "threads");
+}
+
+// The unusual mark needs five other runs, and a figure more than five robust spreads (at least
+// 5 % of the median each) from the group's median, above or below.
+TEST(RunMarks, MarksAFigureFarFromItsGroup) {
+  const std::vector<double> group = {100, 98, 103, 101, 99};
+  RunMark mark;
+  EXPECT_FALSE(unusual_mark(200, 200, {100, 98, 103, 101}, {100, 98, 103, 101}, &mark));
+  EXPECT_FALSE(unusual_mark(120, 100, group, group, &mark));  // 4 spreads of 5
+  EXPECT_FALSE(unusual_mark(100, 80, group, group, &mark));
+  ASSERT_TRUE(unusual_mark(100, 200, group, group, &mark));  // a peak raised
+  EXPECT_EQ(mark.kind, MARK_UNUSUAL);
+  EXPECT_FALSE(mark.implausible);
+  EXPECT_EQ(mark.figure, 20);
+  EXPECT_EQ(mark.reason,
+            "its peak figure is 2 times the median of 5 other runs of its processor, 20 robust "
+            "spreads away; beyond 5 is unusual");
+  EXPECT_TRUE(unusual_mark(50, 100, group, group, &mark));
+}

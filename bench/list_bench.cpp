@@ -109,7 +109,7 @@ int64_t stored_runs(const std::string& target) {
   std::string error;
   Store* store = store_open(target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
   if (!store) return -1;
-  const ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, false, {}, {}, {}, false};
+  const ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, false, {}, false, {}, {}, false};
   std::vector<RunSummary> runs;
   int64_t total = -1;
   if (store_list_runs(store, &all, &runs, &total, &error) != STORE_OK) total = -1;

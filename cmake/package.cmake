@@ -41,7 +41,8 @@ if(TARGET vant-archive)
   set(CPACK_COMPONENT_ARCHIVE_DESCRIPTION
       "results archive server for the VANT benchmark
 vant-archive receives VANT results files over HTTP, verifies each run before
-it keeps it, and serves the runs through a JSON API. It comes with a systemd
+it keeps it, and serves the runs as web pages (a leaderboard, each run's page
+and chart, comparisons) and through a JSON API. It comes with a systemd
 unit, installed but not enabled.")
 endif()
 include(CPack)

@@ -1,8 +1,11 @@
 // The routes of the JSON API and the rules every request meets.
 #include "api.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ingest.h"
 #include "json_text.h"
@@ -60,7 +63,20 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
             : "the upload token is not the archive's");
     return;
   }
-  const IngestOutcome outcome = ingest_file(archive, req.body, req.remote_addr);
+  MachineFacts facts;
+  std::string reason;
+  const bool with_facts = req.has_header(MACHINE_FACTS_HEADER);
+  if (req.get_header_value_count(MACHINE_FACTS_HEADER) > 1) {
+    reason = "sent more than once";
+  } else if (with_facts) {
+    parse_machine_facts(req.get_header_value(MACHINE_FACTS_HEADER), &facts, &reason);
+  }
+  if (!reason.empty()) {
+    return send_api_error(res, 400,
+                          std::string("the ") + MACHINE_FACTS_HEADER + " header: " + reason);
+  }
+  const IngestOutcome outcome =
+      ingest_file(archive, req.body, req.remote_addr, with_facts ? &facts : nullptr);
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);
@@ -76,18 +92,25 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
   send_json(res, outcome.status, json_text(answer));
 }
 
-void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+// Answers the list the request asks for, of the hidden runs alone when only_hidden.
+void send_list(Archive* archive, const httplib::Request& req, bool only_hidden,
+               httplib::Response& res) {
   ListQuery query;
   std::vector<RefusedParam> refused;
   if (!read_list_query(req.params, &query, &refused)) {
     return send_api_error(res, 400, refused[0].reason);
   }
+  query.only_hidden = only_hidden;
   std::vector<RunSummary> runs;
   int64_t total = 0;
   std::string reason;
   const StoreStatus status = store_list_runs(archive->store, &query, &runs, &total, &reason);
   if (status != STORE_OK) return send_api_store_failure(res, status, reason);
   send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));
+}
+
+void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  send_list(archive, req, false, res);
 }
 
 // Fetches the run of the request's path (hidden ones for the administrator); false after
@@ -202,6 +225,12 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
                        {"cleared_at", iso_utc_time(when)}}));
 }
 
+// The hidden runs, a page at a time, as the list answers (same parameters), for the
+// administrator.
+void get_hidden(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  if (administrator(archive, req, res)) send_list(archive, req, true, res);
+}
+
 void get_personal(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!administrator(archive, req, res)) return;
   std::vector<PersonalFields> fields;
@@ -210,7 +239,11 @@ void get_personal(Archive* archive, const httplib::Request& req, httplib::Respon
   if (status != STORE_OK) return send_api_store_failure(res, status, error);
   nlohmann::ordered_json runs = nlohmann::ordered_json::array();
   for (const PersonalFields& f : fields) {
-    runs.push_back({{"id", f.id}, {"name", f.name}, {"address", f.address}, {"email", f.email}});
+    runs.push_back({{"id", f.id},
+                    {"name", f.name},
+                    {"address", f.address},
+                    {"email", f.email},
+                    {"hidden", f.hidden}});
   }
   send_json(res, 200, json_text({{"runs", runs}}));
 }
@@ -226,24 +259,64 @@ void get_original(Archive* archive, const httplib::Request& req, httplib::Respon
 }
 }  // namespace
 
+namespace {
+void hide_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  set_hidden(archive, req, res, true);
+}
+
+void show_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  set_hidden(archive, req, res, false);
+}
+
+// Who may read a route's answers from another site's page: anyone (a public read, which
+// carries no credentials), or only pages of the archive itself.
+enum Readers : int32_t { SAME_SITE, ANY_SITE };
+
+struct ApiRoute {
+  const char* path;  // below /api, [0-9]+ standing for a run's id
+  const char* method;
+  ArchiveHandler handler;
+  Readers readers;
+};
+
+constexpr const char* RUN = "/api/runs/([0-9]+)";
+const ApiRoute API_ROUTES[] = {
+    {"/api/runs", "POST", post_run, SAME_SITE},
+    {"/api/runs", "GET", get_list, ANY_SITE},
+    {RUN, "GET", get_run, ANY_SITE},
+    {RUN, "DELETE", delete_run, SAME_SITE},
+    {"/api/runs/([0-9]+)/file", "GET", get_file, ANY_SITE},
+    {"/api/runs/([0-9]+)/points.csv", "GET", get_csv, ANY_SITE},
+    {"/api/admin/runs/([0-9]+)/hide", "POST", hide_run, SAME_SITE},
+    {"/api/admin/runs/([0-9]+)/show", "POST", show_run, SAME_SITE},
+    {"/api/admin/runs/([0-9]+)/marks/([a-z_]+)/clear", "POST", clear_mark, SAME_SITE},
+    {"/api/admin/hidden", "GET", get_hidden, SAME_SITE},
+    {"/api/admin/personal", "GET", get_personal, SAME_SITE},
+    {"/api/admin/runs/([0-9]+)/file", "GET", get_original, SAME_SITE},
+};
+
+// The library's handler of route: handler, its answer readable from any site for a public read
+// that carries no credentials.
+httplib::Server::Handler api_handler(Archive* archive, const ApiRoute& route) {
+  return [archive, route](const httplib::Request& req, httplib::Response& res) {
+    if (route.readers == ANY_SITE && !req.has_header("Authorization")) {
+      res.set_header("Access-Control-Allow-Origin", "*");
+    }
+    route.handler(archive, req, res);
+  };
+}
+}  // namespace
+
 void setup_api(httplib::Server* server, Archive* archive) {
-  const auto route = [archive](ArchiveHandler handler) { return archive_route(archive, handler); };
-  const std::string run_path = "/api/runs/([0-9]+)";
-  server->Post("/api/runs", route(post_run));
-  server->Get("/api/runs", route(get_list));
-  server->Get(run_path, route(get_run));
-  server->Get(run_path + "/file", route(get_file));
-  server->Get(run_path + "/points.csv", route(get_csv));
-  server->Delete(run_path, route(delete_run));
-  server->Post("/api/admin/runs/([0-9]+)/hide",
-               route([](Archive* a, const httplib::Request& q, httplib::Response& r) {
-                 set_hidden(a, q, r, true);
-               }));
-  server->Post("/api/admin/runs/([0-9]+)/show",
-               route([](Archive* a, const httplib::Request& q, httplib::Response& r) {
-                 set_hidden(a, q, r, false);
-               }));
-  server->Post("/api/admin/runs/([0-9]+)/marks/([a-z_]+)/clear", route(clear_mark));
-  server->Get("/api/admin/personal", route(get_personal));
-  server->Get("/api/admin/runs/([0-9]+)/file", route(get_original));
+  std::vector<std::pair<std::string, std::vector<std::string>>> methods;  // of each path
+  for (const ApiRoute& route : API_ROUTES) {
+    add_route(server, route.method, route.path, api_handler(archive, route));
+    auto path = std::find_if(methods.begin(), methods.end(),
+                             [&route](const auto& known) { return known.first == route.path; });
+    if (path == methods.end()) path = methods.insert(methods.end(), {route.path, {}});
+    path->second.push_back(route.method);
+  }
+  for (const auto& [path, taken] : methods) {
+    refuse_other_methods(server, path, taken, send_api_error);
+  }
 }

@@ -91,8 +91,8 @@ bool read_list_param(const std::string& name, const std::string& value, ListQuer
 
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
                      std::vector<RefusedParam>* refused) {
-  *query =
-      ListQuery{ORDER_NET, false, 0, DEFAULT_LIMIT, 0, 0, {}, {}, false, false, {}, {}, {}, false};
+  *query = ListQuery{ORDER_NET, false, 0,  DEFAULT_LIMIT, 0,  0,  {},   {},
+                     false,     false, {}, false,         {}, {}, false};
   refused->clear();
   for (auto at = params.begin(); at != params.end(); at = params.upper_bound(at->first)) {
     const std::string& name = at->first;

@@ -78,22 +78,23 @@ ordered_json checked_json() {
 
 // The summary's fields, as the list and the run both begin.
 ordered_json summary_json(const Archive* archive, const RunSummary& run) {
-  ordered_json json = {{"id", run.id},
-                       {"url", run_url(archive, run.id)},
-                       {"received", iso_utc_time(run.received)},
-                       {"net_zelts", run.net_zelts},
-                       {"net_source", run.net_in_trailer ? "trailer" : "data lines"},
-                       {"peak_zelts", run.peak_zelts},
-                       {"point_count", run.point_count},
-                       {"largest_count", run.largest_count},
-                       {"copies", run.copies},
-                       {"ranks", run.ranks},
-                       {"kernels", run.kernels},
-                       {"hosts", run.hosts},
-                       {"date_taken", run.date_taken},
-                       {"model", run.model},
-                       {"operating_system", run.operating_system},
-                       {"processor", run.processor}};
+  ordered_json json = {
+      {"id", run.id},
+      {"url", run_url(archive, run.id)},
+      {"received", iso_utc_time(run.received)},
+      {"net_zelts", run.net_zelts},
+      {"net_source", run.net_in_trailer ? "trailer" : "data lines"},
+      {"peak_zelts", run.peak_zelts},
+      {"point_count", run.point_count},
+      {"largest_count", run.largest_count},
+      {"copies", run.copies},
+      {"ranks", run.ranks},
+      {"kernels", run.kernels},
+      {"hosts", run.hosts > 0 ? ordered_json(run.hosts) : nullptr},
+      {"date_taken", run.date_taken.empty() ? nullptr : ordered_json(run.date_taken)},
+      {"model", run.model},
+      {"operating_system", run.operating_system},
+      {"processor", run.processor}};
   if (run.hidden) json["hidden"] = true;
   json["verified"] = true;
   json["marks"] = run.marks;
@@ -118,6 +119,15 @@ ordered_json trailer_json(const Trailer& trailer) {
       json[key] = trailer.values[i];
     }
   }
+  return json;
+}
+
+// The machine facts as reported, each one the machine gave; null when none were sent.
+ordered_json machine_facts_object(const StoredRun& run) {
+  if (!run.has_machine_facts) return nullptr;
+  ordered_json json = {{"reported_by", "vant-submit"}};
+  const ordered_json facts = ordered_json::parse(machine_facts_json(run.machine_facts));
+  for (const auto& [key, value] : facts.items()) json[key] = value;
   return json;
 }
 }  // namespace
@@ -180,6 +190,7 @@ std::string run_json(const Archive* archive, const StoredRun& run) {
   json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;
   json["cluster"] = run.data.cluster.present ? ordered_json(run.data.cluster) : nullptr;
   json["verification"] = run.verification_read ? ordered_json(run.verification) : nullptr;
+  json["machine_facts"] = machine_facts_object(run);
   json["file_url"] = run_api + "/file";
   json["csv_url"] = run_api + "/points.csv";
   return json_text(json);

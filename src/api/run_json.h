@@ -28,8 +28,9 @@ std::string list_csv(const Archive* archive, const std::vector<RunSummary>& runs
 ** One run: its summary (with its marks), then "checked" (what the archive recomputed and what it
 ** took as sent), "standing" (its ranks, null where it is not ranked, and its group), "points",
 ** "trailer" (its public fields, or null when the run was not submitted), "copies_header" and
-** "cluster" (or null), "verification" (the stored report, or null when it could not be read) and
-** the addresses of its file and CSV.
+** "cluster" (or null), "verification" (the stored report, or null when it could not be read),
+** "machine_facts" (what vant-submit read on the machine, "reported_by": "vant-submit" first, or
+** null when none were sent) and the addresses of its file and CSV.
 */
 std::string run_json(const Archive* archive, const StoredRun& run);
 

@@ -36,6 +36,12 @@ bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Respo
                           std::to_string(parse_error.line) + ": " + parse_error.message);
     return false;
   }
+  const StoreStatus facts = store_machine_facts(archive->store, id, &run->machine_facts, &error);
+  if (facts == STORE_ERROR) {
+    send_store_failure(res, facts, error, write, not_found);
+    return false;
+  }
+  run->has_machine_facts = facts == STORE_OK;
   const nlohmann::json json = nlohmann::json::parse(report, nullptr, false);
   run->verification_read = json.is_object();
   run->verification = run->verification_read ? json.get<VerifyReport>() : VerifyReport{};

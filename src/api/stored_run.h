@@ -31,15 +31,18 @@ void send_store_failure(httplib::Response& res, StoreStatus status, const std::s
 // A run as the store keeps it, its public file parsed.
 struct StoredRun {
   RunSummary summary;
-  std::string public_file;    // the person's answers already emptied
-  ResultsData data;           // public_file parsed
-  bool verification_read;     // false when the stored report is no JSON object
-  VerifyReport verification;  // the report ingest stored
-  RunStanding standing;       // filled by fetch_standing only
+  std::string public_file;     // the person's answers already emptied
+  ResultsData data;            // public_file parsed
+  bool verification_read;      // false when the stored report is no JSON object
+  VerifyReport verification;   // the report ingest stored
+  bool has_machine_facts;      // vant-submit sent the machine's facts beside the file
+  MachineFacts machine_facts;  // those facts, the sender's claims
+  RunStanding standing;        // filled by fetch_standing only
 };
 
 /*
-** Fetches run id (0 for a path that named no run) into run, a hidden run only when
+** Fetches run id (0 for a path that named no run) into run, with its machine facts, a hidden
+** run only when
 ** include_hidden. False after answering with write: 404 saying not_found when there is no such
 ** run, 500 when the store fails or the stored public file no longer parses (the reason on the
 ** request's log line).

@@ -73,6 +73,17 @@ bool secret_hash(const std::string& path, const char* variable, std::string* has
   return false;
 }
 
+// The upload token's variable as the archive first named it, still read when the one name of
+// both sides (UPLOAD_TOKEN_VARIABLE) is unset.
+constexpr const char* OLD_UPLOAD_TOKEN_VARIABLE = "VANT_ARCHIVE_UPLOAD_TOKEN";
+
+// The variable the upload token is read from: the one name, unless only the old one is set.
+const char* upload_token_variable() {
+  return std::getenv(UPLOAD_TOKEN_VARIABLE) == nullptr && std::getenv(OLD_UPLOAD_TOKEN_VARIABLE)
+             ? OLD_UPLOAD_TOKEN_VARIABLE
+             : UPLOAD_TOKEN_VARIABLE;
+}
+
 std::string url_host(const std::string& host) {
   return host.find(':') == std::string::npos ? host : "[" + host + "]";
 }
@@ -91,14 +102,13 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                   unix_seconds};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
-      !secret_hash(options->upload_token_file, "VANT_ARCHIVE_UPLOAD_TOKEN",
-                   &archive.upload_token_hash, err)) {
+      !secret_hash(options->upload_token_file, upload_token_variable(), &archive.upload_token_hash,
+                   err)) {
     return 1;
   }
   if (options->require_upload_token && archive.upload_token_hash.empty()) {
-    std::fprintf(err,
-                 "vant-archive: --require-upload-token needs --upload-token-file or "
-                 "VANT_ARCHIVE_UPLOAD_TOKEN\n");
+    std::fprintf(err, "vant-archive: --require-upload-token needs --upload-token-file or %s\n",
+                 UPLOAD_TOKEN_VARIABLE);
     return 1;
   }
   if (!options->require_upload_token) archive.upload_token_hash.clear();
@@ -158,7 +168,7 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
       status = 1;
       continue;
     }
-    const IngestOutcome outcome = ingest_file(&archive, bytes, "");
+    const IngestOutcome outcome = ingest_file(&archive, bytes, "", nullptr);
     if (outcome.status == 201) {
       std::fprintf(out, "%s: run %lld, withdraw token %s\n", path.c_str(),
                    static_cast<long long>(outcome.id), outcome.withdraw_token.c_str());

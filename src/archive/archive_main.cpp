@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   }
   switch (options.command) {
     case COMMAND_HELP:
-      std::fputs(ARCHIVE_USAGE, stdout);
+      std::fputs(archive_usage(options.help_topic).c_str(), stdout);
       return 0;
     case COMMAND_VERSION:
       print_version(stdout, PROGRAM.name);

@@ -9,19 +9,38 @@
 #include "program_lines.h"
 #include "terminal_text.h"
 
-const char* const ARCHIVE_USAGE =
+namespace {
+// Each command's usage lines, and what every command's help ends with.
+constexpr const char* SERVE_USAGE =
     "usage: vant-archive serve [--listen HOST:PORT] [--db TARGET] [--public-url URL]\n"
     "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
     "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
     "                          [--queue N] [--per-client N] [--request-seconds S]\n"
     "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
-    "                          [--sqlite-sync normal|full]\n"
-    "       vant-archive import [--db TARGET] [--sqlite-sync normal|full] FILE...\n"
-    "       vant-archive backup [--db TARGET] DESTINATION\n"
-    "       vant-archive -h | --help | -V | --version\n"
+    "                          [--sqlite-sync normal|full]\n";
+constexpr const char* IMPORT_USAGE =
+    "usage: vant-archive import [--db TARGET] [--sqlite-sync normal|full] FILE...\n";
+constexpr const char* BACKUP_USAGE = "usage: vant-archive backup [--db TARGET] DESTINATION\n";
+constexpr const char* USAGE_NOTES =
     "TARGET is a SQLite file (default vant-archive.sqlite) or a postgresql:// URI.\n"
     "Tokens come from the files named or from VANT_ARCHIVE_ADMIN_TOKEN and\n"
-    "VANT_ARCHIVE_UPLOAD_TOKEN, never from the command line.\n";
+    "VANT_UPLOAD_TOKEN (VANT_ARCHIVE_UPLOAD_TOKEN, its old name, is still read),\n"
+    "never from the command line.\n";
+
+// A usage line as it follows the first: "usage:" spaced out.
+std::string continued(const char* usage) {
+  return std::string("      ") + (usage + std::strlen("usage:"));
+}
+}  // namespace
+
+std::string archive_usage(ArchiveCommand command) {
+  if (command == COMMAND_SERVE) return std::string(SERVE_USAGE) + USAGE_NOTES;
+  if (command == COMMAND_IMPORT) return std::string(IMPORT_USAGE) + USAGE_NOTES;
+  if (command == COMMAND_BACKUP) return std::string(BACKUP_USAGE) + USAGE_NOTES;
+  return SERVE_USAGE + continued(IMPORT_USAGE) + continued(BACKUP_USAGE) +
+         "       vant-archive [COMMAND] -h | --help\n       vant-archive -V | --version\n" +
+         USAGE_NOTES;
+}
 
 namespace {
 // serve's options that take a value; import takes the first IMPORT_OPTION_COUNT of them, backup
@@ -178,6 +197,14 @@ bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::
   } else {
     *error = "unknown command " + quoted_terminal_text(command, SHOWN_ARGUMENT_BYTES);
     return false;
+  }
+  // The command's own help, whatever else its words hold (up to a "--").
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (help_or_version(argv[i]) == ASKS_HELP) {
+      options->help_topic = options->command;
+      options->command = COMMAND_HELP;
+      return true;
+    }
   }
   // The command's own words: an option starts with "--"; any other word, "--" and "-" too, is
   // a file, and serve takes none.

@@ -21,6 +21,7 @@ constexpr int32_t DEFAULT_PORT = 8421;
 
 struct ArchiveOptions {
   ArchiveCommand command;
+  ArchiveCommand help_topic = COMMAND_HELP;  // of COMMAND_HELP: the command asked about, or all
   std::string host = "127.0.0.1";
   int32_t port = DEFAULT_PORT;                // 0: any free port, printed when listening
   std::string db = "vant-archive.sqlite";     // a file path or a postgresql:// URI
@@ -42,12 +43,14 @@ struct ArchiveOptions {
 
 /*
 ** Reads argv into options: the command, then its options ("--name VALUE" or "--name=VALUE")
-** and files. -h/--help or -V/--version stands alone. False with one line in error for a usage
+** and files. -h/--help or -V/--version stands alone; -h or --help among a command's words asks
+** for that command's help (COMMAND_HELP with help_topic the command), whatever else is there. False
+*with one line in error for a usage
 ** error (an unknown command or option, a missing or bad value, a file too many or too few).
 */
 bool parse_archive_options(int argc, char** argv, ArchiveOptions* options, std::string* error);
 
-// The usage text of --help.
-extern const char* const ARCHIVE_USAGE;
+// The usage text of command's --help; of COMMAND_HELP, every command's.
+std::string archive_usage(ArchiveCommand command);
 
 #endif

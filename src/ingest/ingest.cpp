@@ -121,7 +121,8 @@ IngestOutcome check_kernel(Archive* archive, const ResultsData& data, VerifyRepo
 }
 }  // namespace
 
-IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender) {
+IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender,
+                          const MachineFacts* facts) {
   if (bytes.size() > archive->max_upload) {
     return refusal(413, "the file is " + std::to_string(bytes.size()) +
                             " bytes, more than this archive's limit of " +
@@ -148,6 +149,8 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::s
   if (token.empty()) return refusal(500, "no random token could be made");
   NewRun run = new_run(archive, bytes, data, report, hash, token);
   if (!mark_unusual(archive, &run, &error)) return storage_failed(error);
+  run.has_machine_facts = facts != nullptr;
+  if (facts != nullptr) run.machine_facts = *facts;
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
   if (stored == STORE_DUPLICATE) return already_stored(archive, id);
   if (stored != STORE_OK) return storage_failed(error);

@@ -21,9 +21,12 @@ struct IngestOutcome {
 /*
 ** Verifies bytes sent from sender (the client's address, empty for a local import) with
 ** verify_structure, then the kernel within archive's gate, and stores them as one run
-** received at archive->now(). A file already stored is answered with its run at once,
-** without verifying it again (it passed when it was stored); a hidden run is not named.
+** received at archive->now(), with the machine facts sent beside it (null: none), kept apart.
+** A file already stored is answered with its run at once, without verifying it again (it
+** passed when it was stored) and without taking the facts sent this time; a hidden run is not
+** named.
 */
-IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender);
+IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::string& sender,
+                          const MachineFacts* facts);
 
 #endif

@@ -18,7 +18,9 @@ struct RunView {
   std::string country;     // of the address line, where it splits one way only; else empty
   bool verification_read;  // false when the stored report could not be read
   VerifyReport verification;
-  RunStanding standing;  // where it stands among the runs and its group, and its marks
+  RunStanding standing;    // where it stands among the runs and its group, and its marks
+  bool has_machine_facts;  // vant-submit sent the machine's facts beside the file
+  MachineFacts machine_facts;
 };
 
 // A value of the leaderboard's form that was refused: shown back beside its field.

@@ -166,6 +166,48 @@ void machine_section(std::string* out, const RunView& run) {
   *out += "</section>\n";
 }
 
+// What vant-submit read on the machine it ran on, each fact it gave; nothing without facts.
+void reported_facts_section(std::string* out, const RunView& run) {
+  if (!run.has_machine_facts) return;
+  const MachineFacts& f = run.machine_facts;
+  *out +=
+      "<section><h2>Reported by vant-submit</h2>\n<p class=\"muted\">What vant-submit read on "
+      "the machine it was run on when it sent this file: the sender's claims, which the archive "
+      "does not check.</p>\n<dl class=\"facts\">\n";
+  const auto text = [out](const char* name, const std::string& value) {
+    if (!value.empty()) entry(out, name, value);
+  };
+  const auto bytes = [out](const char* name, int64_t value) {
+    if (value <= 0) return;
+    std::string size;
+    byte_size(&size, value);
+    entry(out, name, size);
+  };
+  const auto mhz = [out](const char* name, double value) {
+    if (value <= 0) return;
+    std::string rate;
+    grouped_number(&rate, value);
+    entry(out, name, rate + " MHz");
+  };
+  text("Processor", f.processor_model);
+  mhz("Clock rate when sent", f.clock_mhz);
+  mhz("Highest clock rate", f.max_clock_mhz);
+  if (f.logical_processors > 0)
+    entry(out, "Logical processors", std::to_string(f.logical_processors));
+  bytes("Level 1 data cache", f.l1d_cache_bytes);
+  bytes("Level 2 cache", f.l2_cache_bytes);
+  bytes("Level 3 cache", f.l3_cache_bytes);
+  bytes("Memory", f.memory_bytes);
+  text("Operating system", f.operating_system);
+  text("Kernel", f.kernel);
+  if (f.hypervisor >= 0) {
+    const std::string named = f.hypervisor_name.empty() ? "" : " (" + f.hypervisor_name + ")";
+    entry(out, "Hypervisor", f.hypervisor == 1 ? "yes" + named : "none seen");
+  }
+  text("Frequency governor", f.governor);
+  *out += "</dl></section>\n";
+}
+
 void points_section(std::string* out, const RunView& run) {
   *out +=
       "<section><h2>Points</h2>\n<div class=\"table-scroll\"><table class=\"points\">\n<thead><tr>"
@@ -242,6 +284,7 @@ std::string run_page(const PageFrame& frame, const RunView& run) {
   chart_figure(&out, files, SCALE_LINEAR);
   verification_section(&out, run);
   machine_section(&out, run);
+  reported_facts_section(&out, run);
   points_section(&out, run);
   end_page(&out);
   return out;

@@ -10,7 +10,8 @@
 /*
 ** The page of one run: its key figures, the chart of ZELTS against memory, the verification
 ** result, the public trailer fields (the country of the address line, never the person's
-** answers), the copies or cluster description and topology, every point as a table, and links
+** answers), the copies or cluster description and topology, the machine facts vant-submit
+** reported, every point as a table, and links
 ** to the file, its CSV and its JSON and to the other runs of the same machine.
 */
 std::string run_page(const PageFrame& frame, const RunView& run);

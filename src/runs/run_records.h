@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "machine_facts.h"
 #include "standing.h"
 
 // A run as the upload path hands it over, everything already verified and derived.
@@ -26,10 +27,12 @@ struct NewRun {
   double peak_zelts;
   // Texts the list shows and filters on, valid UTF-8.
   std::string date_taken, model, operating_system, processor;
-  std::string name, address, email;  // private: never in a public answer
-  std::string verification;          // the verification report, a JSON object
-  std::string group_key;             // of its processor group (processor_group_key)
-  std::vector<RunMark> marks;        // the marks its figures raised on arrival
+  std::string name, address, email;                 // private: never in a public answer
+  std::string verification;                         // the verification report, a JSON object
+  std::string group_key;                            // of its processor group (processor_group_key)
+  std::vector<RunMark> marks;                       // the marks its figures raised on arrival
+  bool has_machine_facts = false;                   // the sender sent machine_facts beside the file
+  MachineFacts machine_facts = no_machine_facts();  // kept apart from the file: claims
 };
 
 // One run as the public sees it in a list, and (with the file and report) on its own.
@@ -64,15 +67,17 @@ struct ListQuery {
   bool with_hidden;            // for the administrator: every run, implausible ones too
   bool implausible = false;    // the runs taken out of the default ranking, instead of the others
   std::string group_key;       // the runs of one processor group only; empty: any
+  bool only_hidden = false;    // the hidden runs alone, for the administrator
   std::string model_text;      // the same for the model
   std::string any_text;        // the same in the model, the processor or the operating system
   bool best_per_processor;     // only each processor text's best run by net figure
 };
 
-// The answers that are never public, for the administrator.
+// The answers that are never public, for the administrator, and whether the run is hidden.
 struct PersonalFields {
   int64_t id;
   std::string name, address, email;
+  bool hidden;
 };
 
 #endif

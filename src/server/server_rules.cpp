@@ -1,6 +1,9 @@
 // The server's limits, common headers, refusals and log, set in one place.
 #include "server_rules.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "log_line.h"
 
 namespace {
@@ -17,6 +20,9 @@ std::string logged_text(const std::string& text, size_t most) {
   return shown;
 }
 
+// The methods a route may take: those the library routes (HEAD goes to GET's routes).
+constexpr const char* ROUTED_METHODS[] = {"GET", "POST", "PUT", "DELETE", "PATCH", "OPTIONS"};
+
 bool is_api_path(const std::string& path) {
   return path == "/api" || path.rfind("/api/", 0) == 0;
 }
@@ -30,6 +36,40 @@ const char* refusal_reason(int status) {
                          : "the server failed";
 }
 }  // namespace
+
+void add_route(httplib::Server* server, const std::string& method, const std::string& pattern,
+               httplib::Server::Handler handler) {
+  if (method == "GET") {
+    server->Get(pattern, std::move(handler));
+  } else if (method == "POST") {
+    server->Post(pattern, std::move(handler));
+  } else if (method == "PUT") {
+    server->Put(pattern, std::move(handler));
+  } else if (method == "DELETE") {
+    server->Delete(pattern, std::move(handler));
+  } else if (method == "PATCH") {
+    server->Patch(pattern, std::move(handler));
+  } else {
+    server->Options(pattern, std::move(handler));
+  }
+}
+
+void refuse_other_methods(httplib::Server* server, const std::string& pattern,
+                          const std::vector<std::string>& taken, RefusalWriter write) {
+  std::string allow;
+  for (const std::string& method : taken) {
+    allow.append(allow.empty() ? "" : ", ").append(method);
+    if (method == "GET") allow.append(", HEAD");
+  }
+  for (const char* method : ROUTED_METHODS) {
+    if (std::find(taken.begin(), taken.end(), method) != taken.end()) continue;
+    add_route(server, method, pattern,
+              [allow, write](const httplib::Request&, httplib::Response& res) {
+                res.set_header("Allow", allow);
+                write(res, 405, "this address takes " + allow + " only");
+              });
+  }
+}
 
 void note_failure(httplib::Response& res, const std::string& reason) {
   // The library of this version never sends a response's reason phrase: the field is ours.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The server's limits on requests (its connections have their own: guarded_server.h).
 struct ServerLimits {
@@ -44,6 +45,21 @@ struct RefusalWriters {
 */
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
                         RefusalWriters writers, FILE* log);
+
+/*
+** Adds handler to server's routes for method ("GET", "POST", "PUT", "DELETE", "PATCH" or
+** "OPTIONS"; a GET route answers HEAD too) on the path pattern.
+*/
+void add_route(httplib::Server* server, const std::string& method, const std::string& pattern,
+               httplib::Server::Handler handler);
+
+/*
+** Answers every other method on the path pattern than those taken (names as add_route takes
+** them) with 405 and an Allow header naming the methods taken, its reason written by write.
+** Called after the path's own routes.
+*/
+void refuse_other_methods(httplib::Server* server, const std::string& pattern,
+                          const std::vector<std::string>& taken, RefusalWriter write);
 
 /*
 ** Keeps reason, the cause of res's failure (a store's own error, never a person's answer or a

@@ -14,5 +14,7 @@ RunView run_view(const StoredRun& run) {
   view.verification_read = run.verification_read;
   view.verification = run.verification;
   view.standing = run.standing;
+  view.has_machine_facts = run.has_machine_facts;
+  view.machine_facts = run.machine_facts;
   return view;
 }

@@ -107,7 +107,9 @@ ListFilter list_filter(const ListQuery* q) {
     return test;
   };
   filter.patterns.reserve(4);  // never moved once a parameter points into one
-  if (!q->with_hidden) {
+  if (q->only_hidden) {
+    add("hidden = $?", int_param(1));
+  } else if (!q->with_hidden) {
     add("hidden = $?", int_param(0));
     add("implausible = $?", int_param(q->implausible ? 1 : 0));
   }

@@ -3,6 +3,7 @@
 #define VANT_STORE_RUN_COLUMNS_H
 
 #include "columns.h"
+#include "machine_facts.h"
 
 // The figures and texts the list shows, for NewRun and RunSummary alike (their fields are named
 // the same).
@@ -21,5 +22,21 @@ inline const Column<Record> LISTED_COLUMNS[] = {{"received", &Record::received},
                                                 {"model", &Record::model},
                                                 {"operating_system", &Record::operating_system},
                                                 {"processor", &Record::processor}};
+
+// The machine_facts table's columns beside run_id, each named as its field.
+inline const Column<MachineFacts> MACHINE_FACT_COLUMNS[] = {
+    {"processor_model", &MachineFacts::processor_model},
+    {"clock_mhz", &MachineFacts::clock_mhz},
+    {"max_clock_mhz", &MachineFacts::max_clock_mhz},
+    {"logical_processors", &MachineFacts::logical_processors},
+    {"l1d_cache_bytes", &MachineFacts::l1d_cache_bytes},
+    {"l2_cache_bytes", &MachineFacts::l2_cache_bytes},
+    {"l3_cache_bytes", &MachineFacts::l3_cache_bytes},
+    {"memory_bytes", &MachineFacts::memory_bytes},
+    {"operating_system", &MachineFacts::operating_system},
+    {"kernel", &MachineFacts::kernel},
+    {"hypervisor", &MachineFacts::hypervisor},
+    {"hypervisor_name", &MachineFacts::hypervisor_name},
+    {"governor", &MachineFacts::governor}};
 
 #endif

@@ -31,7 +31,8 @@ const Column<RunFiles> FILE_COLUMNS[] = {{"public_file", &RunFiles::public_file}
 const Column<PersonalFields> PERSONAL_COLUMNS[] = {{"id", &PersonalFields::id},
                                                    {"name", &PersonalFields::name},
                                                    {"address", &PersonalFields::address},
-                                                   {"email", &PersonalFields::email}};
+                                                   {"email", &PersonalFields::email},
+                                                   {"hidden", &PersonalFields::hidden}};
 
 // Appends the summaries of rows, the first at most of them, each with its marks.
 bool append_summaries(const DbSession& session, DbRows* rows, size_t most,
@@ -145,6 +146,22 @@ StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std:
 
 StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error) {
   return one_cell(store, "SELECT withdraw_hash FROM runs WHERE id = $1", id, hash, error);
+}
+
+StoreStatus store_machine_facts(Store* store, int64_t id, MachineFacts* facts, std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (db_run(
+          lease.session(),
+          "SELECT " + column_names(MACHINE_FACT_COLUMNS) + " FROM machine_facts WHERE run_id = $1",
+          {int_param(id)}, &rows, error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  *facts = no_machine_facts();
+  if (rows.empty()) return STORE_NOT_FOUND;
+  RowCursor cursor{&rows[0]};
+  read_columns(MACHINE_FACT_COLUMNS, &cursor, facts);
+  return STORE_OK;
 }
 
 StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fields,

@@ -14,6 +14,13 @@ const Column<NewRun> KEY_COLUMNS[] = {{"content_hash", &NewRun::content_hash},
 const Column<NewRun> PERSONAL_COLUMNS[] = {
     {"name", &NewRun::name}, {"address", &NewRun::address}, {"email", &NewRun::email}};
 
+// "$1, $2, ... $count": an INSERT's values, one parameter each.
+std::string placeholders(size_t count) {
+  std::string values;
+  for (size_t i = 1; i <= count; ++i) values.append(i == 1 ? "$" : ", $").append(std::to_string(i));
+  return values;
+}
+
 /*
 ** Inserts the run's row with the ids of its search keys, unless its hash is stored; rows
 ** receives the new id, or nothing for a duplicate.
@@ -27,17 +34,25 @@ bool insert_run(const DbSession& session, const NewRun* r, const int64_t (&keys)
   for (const int64_t key : keys) params.push_back(int_param(key));
   params.push_back(text_param(r->group_key));
   params.push_back(int_param(any_implausible(r->marks) ? 1 : 0));
-  std::string values;
-  for (size_t i = 1; i <= params.size(); ++i) {
-    values.append(i == 1 ? "$" : ", $").append(std::to_string(i));
-  }
   return db_run(session,
                 "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
                     column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
                     ", processor_key_id, system_key_id, model_key_id, group_key, implausible)"
                     " VALUES (" +
-                    values + ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
+                    placeholders(params.size()) +
+                    ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
                 params, rows, error) == DB_OK;
+}
+
+// Inserts the machine facts of run id.
+bool insert_machine_facts(const DbSession& session, int64_t id, const MachineFacts& facts,
+                          std::string* error) {
+  std::vector<Param> params = {int_param(id)};
+  append_params(MACHINE_FACT_COLUMNS, facts, &params);
+  return db_run(session,
+                "INSERT INTO machine_facts (run_id, " + column_names(MACHINE_FACT_COLUMNS) +
+                    ") VALUES (" + placeholders(params.size()) + ")",
+                params, nullptr, error) == DB_OK;
 }
 
 // Runs a statement that changes the run id; STORE_NOT_FOUND when it returned no row.
@@ -71,6 +86,9 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
                  text_param(r->verification)},
                 nullptr, error) == DB_OK &&
          insert_marks(session, integer_of(rows[0][0]), r->marks, error);
+  }
+  if (ok && !duplicate && r->has_machine_facts) {
+    ok = insert_machine_facts(session, integer_of(rows[0][0]), r->machine_facts, error);
   }
   if (duplicate) {
     ok = db_run(session, "SELECT id FROM runs WHERE content_hash = $1",

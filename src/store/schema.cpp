@@ -178,6 +178,26 @@ const char* const VERSION_7[] = {
     "CREATE INDEX runs_by_group ON runs (group_key, hidden, implausible, net_zelts, id)",
     nullptr};
 
+// The facts vant-submit read on the machine, kept apart from the file as the sender's claims: at
+// most one row a run, gone with it.
+const char* const VERSION_8[] = {
+    "CREATE TABLE machine_facts ("
+    " run_id @INT PRIMARY KEY REFERENCES runs (id) ON DELETE CASCADE,"
+    " processor_model TEXT NOT NULL,"
+    " clock_mhz @REAL NOT NULL,"
+    " max_clock_mhz @REAL NOT NULL,"
+    " logical_processors @INT NOT NULL,"
+    " l1d_cache_bytes @INT NOT NULL,"
+    " l2_cache_bytes @INT NOT NULL,"
+    " l3_cache_bytes @INT NOT NULL,"
+    " memory_bytes @INT NOT NULL,"
+    " operating_system TEXT NOT NULL,"
+    " kernel TEXT NOT NULL,"
+    " hypervisor @INT NOT NULL,"
+    " hypervisor_name TEXT NOT NULL,"
+    " governor TEXT NOT NULL)",
+    nullptr};
+
 /*
 ** The model gets a search key like the processor and the operating system (its index holds the
 ** other filters' columns, as theirs do), the list an order by the kernels run at once, and each
@@ -185,7 +205,7 @@ const char* const VERSION_7[] = {
 ** hidden and implausible, as version 7's do, so the default lists still seek past the others.
 ** The step's code fills each run's model key.
 */
-const char* const VERSION_8[] = {
+const char* const VERSION_9[] = {
     "ALTER TABLE runs ADD COLUMN model_key_id @INT NOT NULL DEFAULT 0",
     "CREATE INDEX runs_by_model ON runs"
     " (model_key_id, hidden, implausible, processor_key_id, system_key_id, copies, ranks)",
@@ -350,7 +370,7 @@ bool mark_stored_runs(const DbSession& session, std::string* error) {
   return true;
 }
 
-// Version 8's own code: each distinct model's search key, given to the runs of that model.
+// Version 9's own code: each distinct model's search key, given to the runs of that model.
 bool fill_model_keys(const DbSession& session, std::string* error) {
   DbRows rows;
   if (db_run(session, "SELECT DISTINCT model FROM runs", {}, &rows, error) != DB_OK) return false;
@@ -379,7 +399,8 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_5, move_files_left_in_runs},
     {VERSION_6, hash_public_files},
     {VERSION_7, mark_stored_runs},
-    {VERSION_8, fill_model_keys},
+    {VERSION_8, nullptr},
+    {VERSION_9, fill_model_keys},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

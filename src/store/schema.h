@@ -16,10 +16,12 @@
 ** Version 6: each run known by the hash of its public file, recomputed by the step's own code.
 ** Version 7: each run's processor group and the marks its figures raise (run_marks), filled by
 ** the step's own code, and implausible runs kept out of the default lists by every index.
-** Version 8: the model's search key, filled by the step's own code, and the indexes of the
+** Version 8: the machine facts vant-submit sent beside a run, in a table of their own
+** (machine_facts).
+** Version 9: the model's search key, filled by the step's own code, and the indexes of the
 ** order by kernels run at once and of each processor text's best run.
 */
-constexpr int32_t SCHEMA_VERSION = 8;
+constexpr int32_t SCHEMA_VERSION = 9;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

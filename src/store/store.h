@@ -112,6 +112,13 @@ StoreStatus store_group_figures(Store* store, const std::string& group_key, int6
 StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,
                              int64_t when, std::string* error);
 
+/*
+** The machine facts vant-submit sent beside run id (hidden or not: the caller decides who may
+** see them); STORE_NOT_FOUND, *facts knowing nothing, when none were sent or there is no such
+** run.
+*/
+StoreStatus store_machine_facts(Store* store, int64_t id, MachineFacts* facts, std::string* error);
+
 // The file as sent, private answers included, for the administrator.
 StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std::string* error);
 
@@ -122,7 +129,7 @@ StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std
 StoreStatus store_delete_run(Store* store, int64_t id, std::string* error);
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error);
 
-// Every run's private answers, in id order.
+// Every run's private answers and whether it is hidden, in id order.
 StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fields,
                                   std::string* error);
 

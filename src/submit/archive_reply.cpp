@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "secret.h"
 #include "terminal_text.h"
 
 namespace {
@@ -43,25 +44,47 @@ UploadOutcome refusal(const HttpReply& reply, const json& body) {
 }
 }  // namespace
 
-UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
+namespace {
+constexpr int32_t HTTP_UNAUTHORIZED = 401;
+
+/*
+** Why reply is no answer at all to a request sent to endpoint: none came, it was too large, a
+** redirect, or a refusal (a 401 to an upload naming the options that give its token). Empty
+** when it is an answer to read.
+*/
+std::string no_answer(const HttpReply& reply, const std::string& endpoint, bool upload) {
   if (!reply.reached) {
-    return failed("could not reach " + terminal_text(endpoint, SHOWN_REPLY_BYTES) + ": " +
-                  terminal_text(reply.failure, SHOWN_REPLY_BYTES));
+    return "could not reach " + terminal_text(endpoint, SHOWN_REPLY_BYTES) + ": " +
+           terminal_text(reply.failure, SHOWN_REPLY_BYTES);
   }
   const std::string status = "HTTP " + std::to_string(reply.status);
+  const char* request = upload ? "an upload" : "a withdrawal";
   if (reply.too_large) {
-    return failed("the archive's reply (" + status + ") passed " +
-                  std::to_string(MOST_REPLY_BYTES) + " bytes, too long for an answer to an upload");
+    return "the archive's reply (" + status + ") passed " + std::to_string(MOST_REPLY_BYTES) +
+           " bytes, too long for an answer to " + request;
   }
   if (reply.status >= 300 && reply.status < 400) {
     const std::string target = reply.location.empty()
                                    ? "elsewhere"
                                    : "to " + terminal_text(reply.location, SHOWN_REPLY_BYTES);
-    return failed("not stored: the archive redirects (" + status + ") " + target +
-                  ", and an upload follows no redirect: check the address given with --to");
+    return std::string(upload ? "not stored" : "not withdrawn") + ": the archive redirects (" +
+           status + ") " + target + ", and " + request + " follows no redirect: check the address" +
+           (upload ? " given with --to" : "");
   }
+  if (reply.status < 400) return "";
+  const std::string refused = refusal(reply, json::parse(reply.body, nullptr, false)).reason;
+  return upload && reply.status == HTTP_UNAUTHORIZED
+             ? refused + "; give the archive's upload token with --token-file FILE (or " +
+                   UPLOAD_TOKEN_VARIABLE + ")"
+             : refused;
+}
+}  // namespace
+
+UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
+  const std::string unanswered = no_answer(reply, endpoint, true);
+  if (!unanswered.empty()) return failed(unanswered);
+  const std::string status = "HTTP " + std::to_string(reply.status);
   const json body = json::parse(reply.body, nullptr, false);
-  if (reply.status >= 400) return refusal(reply, body);
   const std::string* url = string_member(body, "url");
   if (reply.status == HTTP_CREATED) {
     const std::string* token = string_member(body, "withdraw_token");
@@ -79,4 +102,14 @@ UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
     return failed("the archive answered " + status + " without the run's url and duplicate: true");
   }
   return failed("the archive answered " + status + ", which is no answer to an upload");
+}
+
+std::string read_withdraw_reply(const HttpReply& reply, const std::string& endpoint) {
+  const std::string unanswered = no_answer(reply, endpoint, false);
+  if (!unanswered.empty()) return unanswered;
+  const json body = json::parse(reply.body, nullptr, false);
+  const auto deleted = body.is_object() ? body.find("deleted") : body.end();
+  if (reply.status == HTTP_OK && deleted != body.end() && *deleted == true) return "";
+  return "the archive answered HTTP " + std::to_string(reply.status) +
+         " without \"deleted\": true, which is no answer to a withdrawal";
 }

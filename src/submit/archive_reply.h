@@ -25,10 +25,18 @@ struct UploadOutcome {
 ** Reads the reply to an upload sent to endpoint. 201 with the strings "url" and
 ** "withdraw_token" is a stored run; 200 with the string "url" and "duplicate": true one already
 ** there. A 4xx or 5xx is a refusal with the reply's "error" string as the reason when it has one
-** (and the wait a Retry-After asks for); a 3xx a redirect, which an upload does not follow; no
+** (and the wait a Retry-After asks for; a 401 names --token-file); a 3xx a redirect, which an
+*upload does not follow; no
 ** reply at all names endpoint and the failure. Anything else is a reply not understood. The
 ** body is JSON read strictly (a parse error is no reply understood, never an exception).
 */
 UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint);
+
+/*
+** Reads the reply to a withdrawal sent to endpoint: empty when it is 200 with "deleted": true,
+** else why the run was not withdrawn (no reply, a redirect, a refusal with its "error" string,
+** or a reply not understood), in read_reply's words.
+*/
+std::string read_withdraw_reply(const HttpReply& reply, const std::string& endpoint);
 
 #endif

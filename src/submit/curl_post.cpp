@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+
+#include "machine_facts.h"
 
 namespace {
 constexpr const char* USER_AGENT = "vant-submit/" VANT_VERSION;
@@ -43,9 +46,14 @@ void set_options(CURL* curl, const PostRequest& request, curl_slist* headers, Ht
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    std::min(timeout_ms, 1000L * CONNECT_TIMEOUT_SECONDS));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, USER_AGENT);
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  if (request.withdraw) {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+  } else {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body.size()));
+  }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (!request.token.empty()) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BEARER);
@@ -68,6 +76,10 @@ void post_with_curl(const PostRequest& request, HttpReply* reply) {
   // "Expect:" drops libcurl's wait for a 100 Continue before a large body.
   for (const char* header : {"Content-Type: text/plain", "Accept: application/json", "Expect:"}) {
     headers = curl_slist_append(headers, header);
+  }
+  if (!request.machine_facts.empty()) {  // ASCII JSON on one line, as a header's value must be
+    const std::string facts = std::string(MACHINE_FACTS_HEADER) + ": " + request.machine_facts;
+    headers = curl_slist_append(headers, facts.c_str());
   }
   char error_text[CURL_ERROR_SIZE] = "";
   set_options(curl, request, headers, reply, error_text);

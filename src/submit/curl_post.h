@@ -11,6 +11,7 @@ constexpr int32_t CONNECT_TIMEOUT_SECONDS = 15;
 
 /*
 ** A PostFn through libcurl: POSTs request.body as text/plain to request.url (http or https only,
+** the machine facts in their header when there are any; a withdrawal a DELETE without a body;
 ** the peer's certificate and name verified as libcurl does by default), with a connect timeout
 ** of at most CONNECT_TIMEOUT_SECONDS and the request's timeout over the whole exchange. Never
 ** follows a redirect: a 3xx is returned with its Location. A reply body past MOST_REPLY_BYTES

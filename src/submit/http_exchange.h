@@ -11,10 +11,12 @@
 constexpr size_t MOST_REPLY_BYTES = 64 * 1024;
 
 struct PostRequest {
-  std::string url;          // the upload address, http:// or https://
-  std::string body;         // sent as it is
-  std::string token;        // sent as "Authorization: Bearer TOKEN" unless empty
-  int32_t timeout_seconds;  // for the whole exchange, connecting included
+  std::string url;            // the upload address, http:// or https://
+  std::string body;           // sent as it is
+  std::string token;          // sent as "Authorization: Bearer TOKEN" unless empty
+  int32_t timeout_seconds;    // for the whole exchange, connecting included
+  std::string machine_facts;  // the Vant-Machine-Facts header's value; empty: no such header
+  bool withdraw;              // a DELETE of url without a body, not a POST
 };
 
 struct HttpReply {
@@ -27,7 +29,8 @@ struct HttpReply {
   std::string failure;      // why no reply came (the HTTP library's own words)
 };
 
-// Sends request and fills *reply. Never follows a redirect and never waits past the timeout.
+// Sends request (a POST, or a DELETE to withdraw) and fills *reply. Never follows a redirect and
+// never waits past the timeout.
 using PostFn = void (*)(const PostRequest& request, HttpReply* reply);
 
 #endif

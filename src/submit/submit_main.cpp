@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     std::fputs("vant-submit: libcurl could not start\n", stderr);
     return SUBMIT_FAILED;
   }
-  const SubmitSetup setup{VANT_ARCHIVE_URL, std::getenv(UPLOAD_TOKEN_VARIABLE), post_with_curl};
+  const SubmitSetup setup{VANT_ARCHIVE_URL, std::getenv(UPLOAD_TOKEN_VARIABLE), post_with_curl,
+                          "/"};
   const int status = run_submit(argc, argv, setup, stdout, stderr);
   curl_global_cleanup();
   return status;

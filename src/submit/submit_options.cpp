@@ -14,7 +14,10 @@ namespace {
 constexpr ValueOption TO_OPTION = {nullptr, "--to"};
 constexpr ValueOption TOKEN_FILE_OPTION = {nullptr, "--token-file"};
 constexpr ValueOption TIMEOUT_OPTION = {nullptr, "--timeout"};
-constexpr const ValueOption* VALUE_OPTIONS[] = {&TO_OPTION, &TOKEN_FILE_OPTION, &TIMEOUT_OPTION};
+constexpr ValueOption WITHDRAW_OPTION = {nullptr, "--withdraw"};
+constexpr const ValueOption* VALUE_OPTIONS[] = {&TO_OPTION, &TOKEN_FILE_OPTION, &TIMEOUT_OPTION,
+                                                &WITHDRAW_OPTION};
+constexpr const char* NO_MACHINE_FACTS_FLAG = "--no-machine-facts";
 
 // What follows the scheme of an http:// or https:// address, or nullptr for another address.
 const char* after_scheme(const char* address) {
@@ -59,7 +62,16 @@ int32_t timeout_value(const char* text) {
 // value is refused.
 bool apply_value(void* record, const ValueOption* option, const char* value, std::string* message) {
   SubmitOptions* options = static_cast<SubmitOptions*>(record);
-  if (option == &TO_OPTION) {
+  if (option == &WITHDRAW_OPTION) {
+    if (!valid_archive(value) || withdraw_endpoint(value).empty()) {
+      *message =
+          "--withdraw takes the address of a run, such as https://archive.example.org/runs/17, "
+          "not " +
+          quoted_terminal_text(value, SHOWN_ARGUMENT_BYTES);
+      return false;
+    }
+    options->withdraw = value;
+  } else if (option == &TO_OPTION) {
     if (after_scheme(value) != nullptr && names_user(value)) {
       *message =
           "--to takes no user name or password, which others could read on a command "
@@ -90,8 +102,15 @@ bool apply_value(void* record, const ValueOption* option, const char* value, std
   return true;
 }
 
+// Takes --no-machine-facts, vant-submit's one flag.
+FlagOutcome apply_flag(void* record, const char* word, std::string*) {
+  if (std::strcmp(word, NO_MACHINE_FACTS_FLAG) != 0) return FLAG_UNKNOWN;
+  static_cast<SubmitOptions*>(record)->machine_facts = false;
+  return FLAG_TAKEN;
+}
+
 constexpr OptionTable SUBMIT_OPTIONS = {VALUE_OPTIONS, std::size(VALUE_OPTIONS), apply_value,
-                                        nullptr};
+                                        apply_flag};
 }  // namespace
 
 bool parse_submit_options(int argc, char** argv, const char* default_archive,
@@ -99,6 +118,7 @@ bool parse_submit_options(int argc, char** argv, const char* default_archive,
   *options = SubmitOptions{};
   options->timeout_seconds = DEFAULT_TIMEOUT_SECONDS;
   options->archive = default_archive;
+  options->machine_facts = true;
   HelpOrVersion asked = ASKS_NEITHER;
   if (!read_options(argc, argv, SUBMIT_OPTIONS, options, &options->files, &asked, message)) {
     return false;
@@ -106,6 +126,13 @@ bool parse_submit_options(int argc, char** argv, const char* default_archive,
   options->help = asked == ASKS_HELP;
   options->version = asked == ASKS_VERSION;
   if (asked != ASKS_NEITHER) return true;
+  if (!options->withdraw.empty()) {
+    if (options->files.size() != 1) {
+      *message = "--withdraw URL takes one file, the one that holds the run's withdraw token";
+      return false;
+    }
+    return true;
+  }
   if (options->files.empty()) {
     *message = "no results file given";
     return false;
@@ -126,4 +153,18 @@ bool parse_submit_options(int argc, char** argv, const char* default_archive,
 
 std::string upload_endpoint(const std::string& archive) {
   return archive + "/api/runs";
+}
+
+std::string withdraw_endpoint(const std::string& run) {
+  const std::string page = "/runs/";
+  const size_t at = run.rfind(page);
+  if (at == std::string::npos) return "";
+  const std::string id = run.substr(at + page.size());
+  if (id.empty() || id.size() > MOST_RUN_ID_DIGITS || id.front() == '0' ||
+      id.find_first_not_of("0123456789") != std::string::npos) {
+    return "";
+  }
+  const std::string api = "/api";
+  const bool api_already = at >= api.size() && run.compare(at - api.size(), api.size(), api) == 0;
+  return api_already ? run : run.substr(0, at) + api + run.substr(at);
 }

@@ -5,6 +5,7 @@
 
 #include "archive_reply.h"
 #include "local_file.h"
+#include "machine_reader.h"
 #include "program_lines.h"
 #include "results_load.h"
 #include "submit_options.h"
@@ -15,23 +16,30 @@ namespace {
 constexpr const char* PROGRAM = "vant-submit";
 
 constexpr const char* USAGE_HEAD =
-    "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] FILE...\n"
+    "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS]\n"
+    "                   [--no-machine-facts] FILE...\n"
+    "       vant-submit --withdraw RUN-URL [--timeout SECONDS] TOKEN-FILE\n"
     "Send VANT results files to a results archive, each file's bytes as they are, and say\n"
-    "for each where the archive keeps the run, or why it was not stored.\n"
+    "for each where the archive keeps the run, or why it was not stored. Beside each file go\n"
+    "the facts of this machine (processor, clock rates, caches, memory, system, hypervisor,\n"
+    "frequency governor): send from the machine that ran the benchmark.\n"
     "\n"
     "  --to URL             the archive's address, such as https://archive.example.org\n";
 constexpr const char* USAGE_TOKEN =
     "  --token-file PATH    read the upload token an archive may require from PATH;\n"
     "                       without it, the token is VANT_UPLOAD_TOKEN's value, if set\n";
 constexpr const char* USAGE_TAIL =
+    "  --no-machine-facts   send the files alone, without this machine's facts\n"
+    "  --withdraw RUN-URL   withdraw the run at RUN-URL (as \"stored at\" printed it), its\n"
+    "                       withdraw token read from TOKEN-FILE\n"
     "  -h, --help           print this help and exit\n"
     "  -V, --version        print the version and exit\n"
     "\n"
-    "A run newly stored comes with a withdraw token, printed once: keep it private,\n"
-    "it withdraws the run from the archive.\n"
+    "A run newly stored comes with a withdraw token, printed once: keep it private, in a\n"
+    "file of its own, it withdraws the run from the archive (--withdraw).\n"
     "\n"
-    "Exit status: 0 when every file was stored or was in the archive already, 1 when\n"
-    "any was not, 2 for a usage error.\n";
+    "Exit status: 0 when every file was stored or was in the archive already (or the run\n"
+    "was withdrawn), 1 when any was not, 2 for a usage error.\n";
 
 void print_usage(FILE* out, const char* default_archive) {
   std::fputs(USAGE_HEAD, out);
@@ -82,6 +90,27 @@ bool submit_file(const char* path, PostRequest* request, PostFn post, FILE* out,
   std::fflush(out);  // each file's lines in turn, also where out and err share one pipe
   return outcome.result != UPLOAD_FAILED;
 }
+
+// Withdraws the run at options.withdraw with the token in the one file; true when it is gone.
+bool withdraw_run(const SubmitOptions& options, PostFn post, FILE* out, FILE* err) {
+  const std::string shown = terminal_text(options.withdraw, SHOWN_REPLY_BYTES);
+  PostRequest request{
+      withdraw_endpoint(options.withdraw), "", "", options.timeout_seconds, "", true};
+  std::string message;
+  if (!find_upload_token(options.files[0], nullptr, &request.token, &message)) {
+    std::fprintf(err, "%s: not withdrawn: %s\n", shown.c_str(), message.c_str());
+    return false;
+  }
+  HttpReply reply;
+  post(request, &reply);
+  const std::string refused = read_withdraw_reply(reply, request.url);
+  if (!refused.empty()) {
+    std::fprintf(err, "%s: not withdrawn: %s\n", shown.c_str(), refused.c_str());
+    return false;
+  }
+  std::fprintf(out, "%s: withdrawn\n", shown.c_str());
+  return true;
+}
 }  // namespace
 
 int run_submit(int argc, char** argv, const SubmitSetup& setup, FILE* out, FILE* err) {
@@ -98,12 +127,21 @@ int run_submit(int argc, char** argv, const SubmitSetup& setup, FILE* out, FILE*
     print_version(out, PROGRAM);
     return SUBMIT_OK;
   }
-  PostRequest request;
+  if (!options.withdraw.empty()) {
+    return withdraw_run(options, setup.post, out, err) ? SUBMIT_OK : SUBMIT_FAILED;
+  }
+  PostRequest request{};
   if (!find_upload_token(options.token_file, setup.environment_token, &request.token, &message)) {
     return usage_error(err, message);
   }
   request.url = upload_endpoint(options.archive);
   request.timeout_seconds = options.timeout_seconds;
+  if (options.machine_facts) {
+    const MachineFacts facts = read_machine(setup.machine_root);
+    if (machine_facts_json(facts) != machine_facts_json(no_machine_facts())) {  // any at all
+      request.machine_facts = machine_facts_json(facts);
+    }
+  }
   bool all_held = true;
   for (const char* path : options.files) {
     all_held = submit_file(path, &request, setup.post, out, err) && all_held;

@@ -4,8 +4,7 @@
 
 #include <string>
 
-// The environment variable that holds the token when no --token-file is given.
-constexpr const char* UPLOAD_TOKEN_VARIABLE = "VANT_UPLOAD_TOKEN";
+#include "secret.h"  // UPLOAD_TOKEN_VARIABLE holds the token when no --token-file is given
 
 /*
 ** Sets *token to the upload token, read by read_secret: from token_file when it is not null,

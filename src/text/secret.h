@@ -11,6 +11,9 @@
 // A secret is short: a file larger than this holds something else.
 constexpr size_t LARGEST_SECRET_FILE = 4096;
 
+// The environment variable of the upload token, one name for the archive and its senders.
+constexpr const char* UPLOAD_TOKEN_VARIABLE = "VANT_UPLOAD_TOKEN";
+
 // What a secret's file or variable held.
 enum SecretFound : int32_t {
   SECRET_READ = 0,        // one line of visible ASCII: the secret

@@ -102,7 +102,51 @@ TEST(ArchiveCli, RefusesBadUsageInOneLine) {
     EXPECT_EQ(run.console, "");
   }
   EXPECT_EQ(archive_run(folder, {"--version"}).console, "vant-archive 1.0.0\n");
-  EXPECT_EQ(archive_run(folder, {"--help"}).console.rfind("usage: vant-archive serve", 0), 0u);
+}
+
+// Every command answers --help with its own usage, whatever else its line holds; alone, --help
+// gives every command's.
+TEST(ArchiveCli, EveryCommandAnswersHelp) {
+  const std::string folder = scratch_folder();
+  const std::string notes =
+      "TARGET is a SQLite file (default vant-archive.sqlite) or a postgresql:// URI.\n"
+      "Tokens come from the files named or from VANT_ARCHIVE_ADMIN_TOKEN and\n"
+      "VANT_UPLOAD_TOKEN (VANT_ARCHIVE_UPLOAD_TOKEN, its old name, is still read),\n"
+      "never from the command line.\n";
+  const std::string serve =
+      "usage: vant-archive serve [--listen HOST:PORT] [--db TARGET] [--public-url URL]\n"
+      "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
+      "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
+      "                          [--queue N] [--per-client N] [--request-seconds S]\n"
+      "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
+      "                          [--sqlite-sync normal|full]\n";
+  const std::string import =
+      "usage: vant-archive import [--db TARGET] [--sqlite-sync normal|full] FILE...\n";
+  const std::string backup = "usage: vant-archive backup [--db TARGET] DESTINATION\n";
+  const std::string all = serve +
+                          "       vant-archive import [--db TARGET] [--sqlite-sync "
+                          "normal|full] FILE...\n       vant-archive backup [--db TARGET] "
+                          "DESTINATION\n       vant-archive [COMMAND] -h | --help\n"
+                          "       vant-archive -V | --version\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string usage;
+  } cases[] = {
+      {{"--help"}, all + notes},
+      {{"-h"}, all + notes},
+      {{"serve", "--help"}, serve + notes},
+      {{"serve", "--listen", "bad", "-h"}, serve + notes},
+      {{"import", "--help"}, import + notes},
+      {{"import", "a.results", "--help", "--bogus"}, import + notes},
+      {{"backup", "--help"}, backup + notes},
+      {{"backup", "-h"}, backup + notes},
+  };
+  for (const auto& c : cases) {
+    const RunOutcome run = archive_run(folder, c.arguments);
+    EXPECT_EQ(run.exit_status, 0) << c.arguments.back();
+    EXPECT_EQ(run.console, c.usage);
+    EXPECT_EQ(run.errors, "");
+  }
 }
 
 // A SQLite archive syncs every commit unless told to sync at checkpoints only, serving or
@@ -169,7 +213,7 @@ TEST(ArchiveCli, ServeFailsInOneLine) {
       archive_run(folder, {"serve", "--db", "x.sqlite", "--require-upload-token"});
   EXPECT_EQ(no_upload_token.errors,
             "vant-archive: --require-upload-token needs --upload-token-file or "
-            "VANT_ARCHIVE_UPLOAD_TOKEN\n");
+            "VANT_UPLOAD_TOKEN\n");
   const RunOutcome no_database =
       archive_run(folder, {"serve", "--db", folder + "/no/such/x.sqlite"});
   EXPECT_EQ(no_database.exit_status, 1);

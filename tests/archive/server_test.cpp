@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -30,23 +31,42 @@ struct Reply {
   std::string body;
   std::string content_type;
   std::string retry_after;
+  std::string allow;         // the Allow header
+  std::string allow_origin;  // the Access-Control-Allow-Origin header
 };
 
-// An answer to a request sent from the local address source (empty: the system's choice).
-Reply request(const ArchiveServer& server, const std::string& method, const std::string& path,
-              const std::string& body = "", const std::string& token = "",
-              const std::string& source = "") {
+// An answer to a request with headers sent from the local address source (empty: the system's
+// choice).
+Reply send(const ArchiveServer& server, const std::string& method, const std::string& path,
+           const httplib::Headers& headers, const std::string& body = "",
+           const std::string& source = "") {
   httplib::Client client("127.0.0.1", server.port());
   if (!source.empty()) client.set_interface(source);
   client.set_read_timeout(60);
+  const char* at = path.c_str();
+  httplib::Result result = method == "POST"      ? client.Post(at, headers, body, "text/plain")
+                           : method == "DELETE"  ? client.Delete(at, headers)
+                           : method == "PUT"     ? client.Put(at, headers, body, "text/plain")
+                           : method == "PATCH"   ? client.Patch(at, headers, body, "text/plain")
+                           : method == "OPTIONS" ? client.Options(at, headers)
+                           : method == "HEAD"    ? client.Head(at, headers)
+                                                 : client.Get(at, headers);
+  if (!result) return {};
+  return {result->status,
+          result->body,
+          result->get_header_value("Content-Type"),
+          result->get_header_value("Retry-After"),
+          result->get_header_value("Allow"),
+          result->get_header_value("Access-Control-Allow-Origin")};
+}
+
+// An answer to a request with the token, if any, as a Bearer token.
+Reply request(const ArchiveServer& server, const std::string& method, const std::string& path,
+              const std::string& body = "", const std::string& token = "",
+              const std::string& source = "") {
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  httplib::Result result = method == "POST" ? client.Post(path.c_str(), headers, body, "text/plain")
-                           : method == "DELETE" ? client.Delete(path.c_str(), headers)
-                                                : client.Get(path.c_str(), headers);
-  if (!result) return {};
-  return {result->status, result->body, result->get_header_value("Content-Type"),
-          result->get_header_value("Retry-After")};
+  return send(server, method, path, headers, body, source);
 }
 
 Reply upload(const ArchiveServer& server, const std::string& file, const std::string& token = "",
@@ -404,6 +424,17 @@ TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
   EXPECT_EQ(request(server, "GET", "/api/admin/runs/1/file", "", ADMIN_TOKEN).body, sent);
 
   EXPECT_EQ(request(server, "POST", "/api/admin/runs/2/hide", "", ADMIN_TOKEN).status, 200);
+  EXPECT_EQ(request(server, "GET", "/api/admin/hidden").status, 401);
+  EXPECT_EQ(request(server, "GET", "/api/admin/hidden", "", token).status, 403);
+  const json hidden =
+      json::parse(request(server, "GET", "/api/admin/hidden", "", ADMIN_TOKEN).body);
+  EXPECT_EQ(hidden["total"], 1);
+  EXPECT_EQ(hidden["runs"][0]["id"], 2);
+  EXPECT_EQ(hidden["runs"][0]["hidden"], true);
+  const json marked =
+      json::parse(request(server, "GET", "/api/admin/personal", "", ADMIN_TOKEN).body);
+  EXPECT_EQ(marked["runs"][0]["hidden"], false);
+  EXPECT_EQ(marked["runs"][1]["hidden"], true);
   EXPECT_EQ(request(server, "GET", "/api/runs/2").status, 404);
   EXPECT_EQ(request(server, "GET", "/api/runs/2", "", ADMIN_TOKEN).status, 200);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 1);
@@ -467,6 +498,157 @@ TEST_P(ServerTest, AnswersAboutAHiddenRunAsAboutNoRun) {
     EXPECT_EQ(hidden[i].body, absent[i].body);
   }
   EXPECT_EQ(upload(server, file).status, 201);  // sent again once gone: a new run
+}
+
+// Machine facts sent beside a file are kept apart from it as the sender's claims: the run's JSON
+// and page show them as reported by vant-submit, the file is the one sent. Facts out of bounds
+// refuse the upload before anything is stored; a file sent without them has none.
+TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string file = archive_fixture("one_copy.results");
+  const std::string header = "Vant-Machine-Facts";
+  const struct {
+    httplib::Headers headers;
+    std::string error;
+  } refusals[] = {
+      {{{header, R"({"logical_processors":0})"}},
+       R"(\"logical_processors\" must be a whole number from 1 to 1048576)"},
+      {{{header, "AMD EPYC"}}, "not a JSON object"},
+      {{{header, "{}"}, {header, "{}"}}, "sent more than once"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.error);
+    const Reply refused = send(server, "POST", "/api/runs", r.headers, file);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.body, R"({"error":"the Vant-Machine-Facts header: )" + r.error + "\"}");
+  }
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 0);
+
+  const std::string facts =
+      R"j({"clock_mhz":2200.0,"hypervisor":true,"hypervisor_name":"KVM","kernel":"6.1.0",)j"
+      R"j("l2_cache_bytes":1048576,"later_fact":[1],"logical_processors":4,)j"
+      R"j("memory_bytes":17179869184,"operating_system":"Debian GNU/Linux 12 (bookworm)",)j"
+      R"j("processor_model":"EPYC <7B13> & co"})j";
+  ASSERT_EQ(send(server, "POST", "/api/runs", {{header, facts}}, file).status, 201);
+  ASSERT_EQ(upload(server, archive_fixture("two_copies.results")).status, 201);
+  const std::string run = request(server, "GET", "/api/runs/1").body;
+  EXPECT_EQ(run.substr(run.find("\"machine_facts\":") + 16,
+                       run.find(",\"file_url\"") - run.find("\"machine_facts\":") - 16),
+            R"j({"reported_by":"vant-submit","clock_mhz":2200,"hypervisor":true,)j"
+            R"j("hypervisor_name":"KVM","kernel":"6.1.0","l2_cache_bytes":1048576,)j"
+            R"j("logical_processors":4,"memory_bytes":17179869184,)j"
+            R"j("operating_system":"Debian GNU/Linux 12 (bookworm)",)j"
+            R"j("processor_model":"EPYC <7B13> & co"})j");
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/2").body)["machine_facts"], nullptr);
+  EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body.find("KVM"), std::string::npos);
+  const std::string page = request(server, "GET", "/runs/1").body;
+  const std::string block =
+      "<section><h2>Reported by vant-submit</h2>\n<p class=\"muted\">What vant-submit read on the "
+      "machine it was run on when it sent this file: the sender's claims, which the archive does "
+      "not check.</p>\n<dl class=\"facts\">\n"
+      "<dt>Processor</dt><dd>EPYC &lt;7B13&gt; &amp; co</dd>\n"
+      "<dt>Clock rate when sent</dt><dd>2,200 MHz</dd>\n"
+      "<dt>Logical processors</dt><dd>4</dd>\n"
+      "<dt>Level 2 cache</dt><dd>1 MiB</dd>\n"
+      "<dt>Memory</dt><dd>16 GiB</dd>\n"
+      "<dt>Operating system</dt><dd>Debian GNU/Linux 12 (bookworm)</dd>\n"
+      "<dt>Kernel</dt><dd>6.1.0</dd>\n"
+      "<dt>Hypervisor</dt><dd>yes (KVM)</dd>\n"
+      "</dl></section>\n";
+  EXPECT_NE(page.find(block), std::string::npos) << page;
+  EXPECT_EQ(request(server, "GET", "/runs/2").body.find("Reported by"), std::string::npos);
+}
+
+// A script's view of the API: a method a route does not take is 405 naming those it does; a
+// public read is readable from any site's page, an answer to a credential or a page never is;
+// a figure or text not given is null.
+TEST_P(ServerTest, AnswersMethodsAndOtherSitesAsScriptsExpect) {
+  ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  ASSERT_EQ(
+      upload(server, file_of({"0.0000000200   50000007            1            2        168"}))
+          .status,
+      201);
+  ASSERT_EQ(upload(server, archive_fixture("cluster.results")).status, 201);
+  ASSERT_EQ(upload(server, plot_fixture("machine.results")).status, 201);
+  const struct {
+    const char* method;
+    const char* path;
+    std::string allow;
+  } refused[] = {
+      {"PUT", "/api/runs", "POST, GET, HEAD"},
+      {"DELETE", "/api/runs", "POST, GET, HEAD"},
+      {"POST", "/api/runs/1", "GET, HEAD, DELETE"},
+      {"PATCH", "/api/runs/1/file", "GET, HEAD"},
+      {"OPTIONS", "/api/runs/1/points.csv", "GET, HEAD"},
+      {"GET", "/api/admin/runs/1/hide", "POST"},
+      {"DELETE", "/api/admin/runs/1/show", "POST"},
+      {"DELETE", "/api/admin/hidden", "GET, HEAD"},
+      {"POST", "/api/admin/personal", "GET, HEAD"},
+      {"PUT", "/api/admin/runs/1/file", "GET, HEAD"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(std::string(r.method) + " " + r.path);
+    const Reply reply = request(server, r.method, r.path, "", ADMIN_TOKEN);
+    EXPECT_EQ(reply.status, 405);
+    EXPECT_EQ(reply.allow, r.allow);
+    EXPECT_EQ(reply.body, R"({"error":"this address takes )" + r.allow + R"( only"})");
+  }
+  EXPECT_EQ(request(server, "HEAD", "/api/admin/runs/1/hide").status, 405);
+  EXPECT_EQ(request(server, "PUT", "/api/elsewhere").status, 404);
+
+  const struct {
+    const char* method;
+    const char* path;
+    const char* token;
+    const char* allow_origin;
+  } origins[] = {
+      {"GET", "/api/runs", "", "*"},
+      {"GET", "/api/runs/1", "", "*"},
+      {"GET", "/api/runs/1/file", "", "*"},
+      {"GET", "/api/runs/1/points.csv", "", "*"},
+      {"GET", "/api/runs/99", "", "*"},
+      {"GET", "/api/runs/1", ADMIN_TOKEN, ""},
+      {"GET", "/api/admin/hidden", ADMIN_TOKEN, ""},
+      {"GET", "/api/admin/personal", ADMIN_TOKEN, ""},
+      {"GET", "/api/admin/runs/1/file", ADMIN_TOKEN, ""},
+      {"POST", "/api/runs", "", ""},
+      {"GET", "/", "", ""},
+      {"GET", "/runs/1", "", ""},
+  };
+  for (const auto& o : origins) {
+    SCOPED_TRACE(std::string(o.method) + " " + o.path + " " + o.token);
+    EXPECT_EQ(request(server, o.method, o.path, "", o.token).allow_origin, o.allow_origin);
+  }
+
+  const json list = json::parse(request(server, "GET", "/api/runs?order=date&direction=asc").body);
+  EXPECT_EQ(list["runs"][0]["hosts"], nullptr);
+  EXPECT_EQ(list["runs"][0]["date_taken"], nullptr);
+  EXPECT_EQ(list["runs"][1]["hosts"], 1);
+  EXPECT_EQ(list["runs"][2]["hosts"], nullptr);
+  EXPECT_TRUE(list["runs"][2]["date_taken"].is_string());
+}
+
+// The upload token comes from the variable vant-submit reads too, or from the archive's old name
+// for it when only that is set.
+TEST_P(ServerTest, TakesTheUploadTokenFromEitherVariableName) {
+  const struct {
+    std::map<std::string, std::string> environment;
+    const char* token;
+  } cases[] = {
+      {{{"VANT_UPLOAD_TOKEN", "new-name"}}, "new-name"},
+      {{{"VANT_ARCHIVE_UPLOAD_TOKEN", "old-name"}}, "old-name"},
+      {{{"VANT_UPLOAD_TOKEN", "new-name"}, {"VANT_ARCHIVE_UPLOAD_TOKEN", "old-name"}}, "new-name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    ArchiveServer server(fresh_database(GetParam()), {"--require-upload-token"}, c.environment);
+    ASSERT_TRUE(server.listening()) << server.log();
+    EXPECT_EQ(upload(server, archive_fixture("one_copy.results"), "old-name").status,
+              std::string(c.token) == "old-name" ? 201 : 401);
+    EXPECT_EQ(upload(server, archive_fixture("two_copies.results"), c.token).status, 201);
+  }
 }
 
 // SIGKILL in the middle of a burst of uploads: every acknowledged run is served after a
@@ -603,8 +785,24 @@ TEST_P(ServerTest, TakesRunsFromVantSubmit) {
             "173913 is not what the benchmark's kernel computes\n");
   const json run = json::parse(request(server, "GET", "/api/runs/1").body);
   EXPECT_EQ(run["copies"], 2);
+  EXPECT_EQ(run["machine_facts"]["reported_by"], "vant-submit");  // this machine's, read from /
   EXPECT_EQ(request(server, "GET", "/api/runs/1/file").body,
             with_answers(archive_fixture("two_copies.results"), "", ", , , France", ""));
+
+  // The token it printed, kept in a file, withdraws the run; sent again without the facts, the
+  // file is a new run without them.
+  const std::string marker = "withdraw token ";
+  std::ofstream(folder + "/withdraw-token")
+      << sent.console.substr(sent.console.find(marker) + marker.size(), 64) << "\n";
+  const RunOutcome withdrawn = submit(folder, {"--withdraw", url, "withdraw-token"});
+  EXPECT_EQ(withdrawn.exit_status, 0) << withdrawn.errors;
+  EXPECT_EQ(withdrawn.console, url + ": withdrawn\n");
+  EXPECT_EQ(request(server, "GET", "/api/runs/1").status, 404);
+  EXPECT_EQ(submit(folder, {"--withdraw", url, "withdraw-token"}).errors,
+            url + ": not withdrawn: refused by the archive (HTTP 404): no such run\n");
+  EXPECT_EQ(
+      submit(folder, {"--to", server.url(), "--no-machine-facts", "VANT.results"}).exit_status, 0);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/2").body)["machine_facts"], nullptr);
 }
 
 namespace {

@@ -87,7 +87,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
 };
 
 ListQuery all_runs() {
-  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, {}, {}, false};
+  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
 }
 }  // namespace
 
@@ -465,11 +465,43 @@ TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
   EXPECT_GT(add(sample_run(2)), second);
 }
 
+// A run's machine facts come back field by field (each one unlike the others, so that a cell
+// read into another field shows) and go with the run; a run sent without them has none.
+TEST_P(StoreTest, KeepsMachineFactsApartAndDropsThemWithTheRun) {
+  NewRun sent = sample_run(1);
+  sent.has_machine_facts = true;
+  sent.machine_facts = MachineFacts{"AMD EPYC 7B13",
+                                    2450.5,
+                                    3500.25,
+                                    64,
+                                    32768,
+                                    524288,
+                                    33554432,
+                                    270582939648,
+                                    "Debian GNU/Linux 12 (bookworm)",
+                                    "6.1.0-18-amd64",
+                                    0,
+                                    "",
+                                    "schedutil"};
+  const int64_t with = add(sent);
+  const int64_t without = add(sample_run(2));
+  MachineFacts read;
+  std::string error;
+  ASSERT_EQ(store_machine_facts(store_, with, &read, &error), STORE_OK) << error;
+  EXPECT_EQ(machine_facts_json(read), machine_facts_json(sent.machine_facts));
+  EXPECT_EQ(read.hypervisor, 0);
+  EXPECT_EQ(store_machine_facts(store_, without, &read, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(read.hypervisor, -1);
+  ASSERT_EQ(store_delete_run(store_, with, &error), STORE_OK);
+  EXPECT_EQ(store_machine_facts(store_, with, &read, &error), STORE_NOT_FOUND);
+}
+
 TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
   std::string error;
   ASSERT_TRUE(run_sql(target_, "UPDATE schema_version SET version = 99", &error)) << error;
   EXPECT_EQ(store_open(target_, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error), nullptr);
-  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's 8");
+  EXPECT_EQ(error, "the database's schema version 99 is newer than this program's " +
+                       std::to_string(SCHEMA_VERSION));
 }
 
 // A SQLite archive is copied whole while another thread writes to it; PostgreSQL's is pg_dump's.

@@ -117,6 +117,10 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      7,
      6},
+    {"version 8",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     8,
+     6},
 };
 
 // text with the backend's types in place of the tokens.
@@ -321,8 +325,8 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     const NewRun later = later_run(RUNS + 1);
     int64_t id = 0;
     ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
-    const ListQuery query{ORDER_NET, false, 0,     100, 0,  0,  "epyc REV",
-                          "linux",   false, false, {},  {}, {}, false};
+    const ListQuery query{ORDER_NET, false, 0,  100,   0,  0,  "epyc REV", "linux",
+                          false,     false, {}, false, {}, {}, false};
     EXPECT_EQ(ids_of(store, query), (std::vector<int64_t>{id, 3, 1}));
     ListQuery by_model = query;  // the model's keys were filled from the old rows
     by_model.model_text = "m";
@@ -350,7 +354,7 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   Store* store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), 1);
-  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, {}, {}, false};
+  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
   EXPECT_EQ(ids_of(store, q), (std::vector<int64_t>{3, 2, 1}));
   q.processor_text = "epyc rev 2";  // the search keys were filled from the old rows
   EXPECT_EQ(ids_of(store, q), std::vector<int64_t>{2});
@@ -382,7 +386,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 3];
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 4];
   ASSERT_EQ(version_5.version, 5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));
@@ -442,7 +446,8 @@ TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
     ASSERT_EQ(fast.marks.size(), 1u);
     EXPECT_EQ(fast.marks[0].kind, MARK_TOO_FAST);
     EXPECT_EQ(fast.rank_all, 0);
-    ListQuery implausible{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, true, {}, {}, {}, false};
+    ListQuery implausible{ORDER_NET, false, 0,  100,   0,  0,  {},   {},
+                          false,     true,  {}, false, {}, {}, false};
     EXPECT_EQ(ids_of(store, implausible), std::vector<int64_t>{3});
     store_close(store);
   }

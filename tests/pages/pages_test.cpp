@@ -128,8 +128,8 @@ TEST(ErrorPage, SaysWhatWentWrongAsText) {
 TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
   LeaderboardView view{};
   view.total = 120;
-  view.query = ListQuery{ORDER_PEAK, false, 50,    50, 2,  0,  "EPYC & \"Zen\"",
-                         "",         false, false, {}, {}, {}, false};
+  view.query = ListQuery{ORDER_PEAK, false, 50,    50, 2,  0,    "EPYC & \"Zen\"", "", false,
+                         false,      {},    false, {}, {}, false};
   view.runs = {summary(7, "<script>alert(1)</script>", "EPYC"), summary(3, "", "EPYC")};
   const std::string page = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(page.find("<td class=\"num rank\">51</td>"), std::string::npos);
@@ -156,7 +156,8 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   LeaderboardView view{};
   view.query = ListQuery{
-      ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, {}, {}, false};
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   view.archive_url = "http://archive.test";
   EXPECT_NE(
       leaderboard_page(PageFrame{}, view).find("vant-submit --to http://archive.test VANT.results"),
@@ -172,7 +173,8 @@ TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
 TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
   LeaderboardView view{};
   view.total = 1000;
-  view.query = ListQuery{ORDER_PEAK, false, 250, 50, 2, 0, {}, {}, false, false, {}, {}, {}, false};
+  view.query =
+      ListQuery{ORDER_PEAK, false, 250, 50, 2, 0, {}, {}, false, false, {}, false, {}, {}, false};
   view.runs = {summary(7, "Box", "EPYC")};
   const std::string page = leaderboard_page(PageFrame{"/a"}, view);
   EXPECT_NE(
@@ -206,7 +208,8 @@ TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
       std::string::npos)
       << page;
   // Ascending, unfiltered: the arrow turns and the link goes back to highest first.
-  view.query = ListQuery{ORDER_NET, true, 0, 50, 0, 0, {}, {}, false, false, {}, {}, {}, false};
+  view.query =
+      ListQuery{ORDER_NET, true, 0, 50, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
   const std::string rising = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(rising.find("<th scope=\"col\" class=\"num\">#</th><th scope=\"col\" class=\"num\" "
                         "aria-sort=\"ascending\"><a class=\"sort\" href=\"/\">Net ZELTS "
@@ -220,7 +223,7 @@ TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
 TEST(LeaderboardPage, ShowsARefusedValueBesideItsField) {
   LeaderboardView view{};
   view.query =
-      ListQuery{ORDER_PEAK, false, 0, 50, 0, 0, "EPYC", {}, false, false, {}, {}, {}, false};
+      ListQuery{ORDER_PEAK, false, 0, 50, 0, 0, "EPYC", {}, false, false, {}, false, {}, {}, false};
   view.refused = {
       {"copies", "bad value for copies", "a whole number from 1 to 1073741824", "<abc>", false},
       {"model", "model given more than once", "text of at most 200 bytes", "x", true}};
@@ -495,8 +498,8 @@ TEST(PageFrame, PutsEveryAddressOfEveryPageUnderThePublicPath) {
   const PageFrame frame = page_frame("https://host.example/archive");
   LeaderboardView board{};
   board.total = 120;
-  board.query =
-      ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC", "", false, false, {}, {}, {}, false};
+  board.query = ListQuery{ORDER_PEAK, false, 50, 50,    2,  0,  "EPYC", "",
+                          false,      false, {}, false, {}, {}, false};
   board.runs = {summary(7, "Box", "EPYC"), summary(3, "", "EPYC")};
   const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
                                      fixture_view(9, "machine.results")};

@@ -115,7 +115,9 @@ TEST_F(SubmitE2E, EveryAnswerOfTheArchiveIsReportedInItsOwnLineAndTheBytesGoAsTh
        at + "refused by the archive (HTTP 422): line 4: column 3 is not column 1 times column 2\n"},
       {"too-large", 1, "",
        at + "refused by the archive (HTTP 413): a results file is at most 1048576 bytes\n"},
-      {"token", 1, "", at + "refused by the archive (HTTP 401): missing or bad upload token\n"},
+      {"token", 1, "",
+       at + "refused by the archive (HTTP 401): missing or bad upload token; give the archive's "
+            "upload token with --token-file FILE (or VANT_UPLOAD_TOKEN)\n"},
       {"broken", 1, "", at + "the archive could not take it (HTTP 500) without saying why\n"},
       {"busy", 1, "",
        at + "the archive could not take it (HTTP 503): the archive is busy; try again in 30 s\n"},

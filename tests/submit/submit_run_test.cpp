@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,20 @@ struct SubmitRun {
   std::string err;
 };
 
+// A machine's tree with a processor and a kernel, and the facts it gives as sent.
+const std::string& machine_root() {
+  static const std::string root = [] {
+    const std::string folder = fresh_folder();
+    std::filesystem::create_directories(folder + "/proc/sys/kernel");
+    write_file(folder + "/proc/cpuinfo", "processor : 0\nmodel name : AMD EPYC 7B13\n");
+    write_file(folder + "/proc/sys/kernel/osrelease", "6.1.0\n");
+    return folder;
+  }();
+  return root;
+}
+const char* const MACHINE_FACTS =
+    R"({"kernel":"6.1.0","logical_processors":1,"processor_model":"AMD EPYC 7B13"})";
+
 SubmitRun submit(std::vector<std::string> args, const char* default_archive = "",
                  const char* environment_token = nullptr) {
   sent.clear();
@@ -32,7 +47,7 @@ SubmitRun submit(std::vector<std::string> args, const char* default_archive = ""
   for (std::string& arg : args) argv.push_back(arg.data());
   FILE* out = stream_with("");
   FILE* err = stream_with("");
-  const SubmitSetup setup{default_archive, environment_token, fake_post};
+  const SubmitSetup setup{default_archive, environment_token, fake_post, machine_root().c_str()};
   const int status = run_submit(static_cast<int>(argv.size()), argv.data(), setup, out, err);
   SubmitRun run{status, contents_of(out), contents_of(err)};
   std::fclose(out);
@@ -97,6 +112,24 @@ TEST(SubmitCommandLine, UsageErrorsSayWhatIsWrongInOneLineAndSendNothing) {
       {{"--token-file", "/no/such/token", "f"},
        "http://a",
        "the token file '/no/such/token': cannot open: No such file or directory"},
+      {{"--withdraw", "http://a/runs/017", "t"},
+       "",
+       "--withdraw takes the address of a run, such as https://archive.example.org/runs/17, not "
+       "'http://a/runs/017'"},
+      {{"--withdraw", "http://a/runs/", "t"},
+       "",
+       "--withdraw takes the address of a run, such as https://archive.example.org/runs/17, not "
+       "'http://a/runs/'"},
+      {{"--withdraw", "a.example/runs/1", "t"},
+       "",
+       "--withdraw takes the address of a run, such as https://archive.example.org/runs/17, not "
+       "'a.example/runs/1'"},
+      {{"--withdraw", "http://a/runs/1"},
+       "",
+       "--withdraw URL takes one file, the one that holds the run's withdraw token"},
+      {{"--withdraw", "http://a/runs/1", "t", "u"},
+       "",
+       "--withdraw URL takes one file, the one that holds the run's withdraw token"},
   };
   for (const Case& c : cases) {
     const SubmitRun run = submit(c.args, c.default_archive);
@@ -109,23 +142,30 @@ TEST(SubmitCommandLine, UsageErrorsSayWhatIsWrongInOneLineAndSendNothing) {
 
 TEST(SubmitCommandLine, HelpNamesTheBuildsDefaultAndVersionIsOneLine) {
   const std::string help =
-      "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS] FILE...\n"
+      "Usage: vant-submit [--to URL] [--token-file PATH] [--timeout SECONDS]\n"
+      "                   [--no-machine-facts] FILE...\n"
+      "       vant-submit --withdraw RUN-URL [--timeout SECONDS] TOKEN-FILE\n"
       "Send VANT results files to a results archive, each file's bytes as they are, and say\n"
-      "for each where the archive keeps the run, or why it was not stored.\n"
+      "for each where the archive keeps the run, or why it was not stored. Beside each file go\n"
+      "the facts of this machine (processor, clock rates, caches, memory, system, hypervisor,\n"
+      "frequency governor): send from the machine that ran the benchmark.\n"
       "\n"
       "  --to URL             the archive's address, such as https://archive.example.org\n"
       "                       (default: https://results.example.org)\n"
       "  --token-file PATH    read the upload token an archive may require from PATH;\n"
       "                       without it, the token is VANT_UPLOAD_TOKEN's value, if set\n"
       "  --timeout SECONDS    give up on a file after this many seconds (default 120)\n"
+      "  --no-machine-facts   send the files alone, without this machine's facts\n"
+      "  --withdraw RUN-URL   withdraw the run at RUN-URL (as \"stored at\" printed it), its\n"
+      "                       withdraw token read from TOKEN-FILE\n"
       "  -h, --help           print this help and exit\n"
       "  -V, --version        print the version and exit\n"
       "\n"
-      "A run newly stored comes with a withdraw token, printed once: keep it private,\n"
-      "it withdraws the run from the archive.\n"
+      "A run newly stored comes with a withdraw token, printed once: keep it private, in a\n"
+      "file of its own, it withdraws the run from the archive (--withdraw).\n"
       "\n"
-      "Exit status: 0 when every file was stored or was in the archive already, 1 when\n"
-      "any was not, 2 for a usage error.\n";
+      "Exit status: 0 when every file was stored or was in the archive already (or the run\n"
+      "was withdrawn), 1 when any was not, 2 for a usage error.\n";
   for (const char* option : {"-h", "--help"}) {
     const SubmitRun run = submit({option, "--bogus"}, "https://results.example.org");
     EXPECT_EQ(run.status, 0);
@@ -155,9 +195,11 @@ TEST(SubmitRequest, CarriesTheUploadAddressTokenTimeoutAndTheFileAsItIs) {
     std::string url;
     std::string token;
     int32_t timeout;
+    std::string facts = MACHINE_FACTS;
   };
   const Case cases[] = {
       {{path}, "http://build.example", nullptr, "http://build.example/api/runs", "", 120},
+      {{"--no-machine-facts", path}, "http://a", nullptr, "http://a/api/runs", "", 120, ""},
       {{"--to", "https://a.example/lab//", path},
        "http://build.example",
        "",
@@ -192,7 +234,67 @@ TEST(SubmitRequest, CarriesTheUploadAddressTokenTimeoutAndTheFileAsItIs) {
     EXPECT_EQ(sent[0].token, c.token);
     EXPECT_EQ(sent[0].timeout_seconds, c.timeout);
     EXPECT_EQ(sent[0].body, bytes);
+    EXPECT_EQ(sent[0].machine_facts, c.facts);
+    EXPECT_FALSE(sent[0].withdraw);
   }
+}
+
+// A withdrawal: a DELETE of the run's API address with the token from the file, and what the
+// archive answered, in one line.
+TEST(SubmitWithdraw, DeletesTheRunWithTheTokenFromItsFile) {
+  const std::string token_path = fresh_folder() + "/withdraw-token";
+  write_file(token_path, "c0ffee\n");
+  const struct {
+    std::string run;
+    std::string endpoint;
+  } addresses[] = {
+      {"https://a.example/runs/17", "https://a.example/api/runs/17"},
+      {"https://a.example/archive/runs/17", "https://a.example/archive/api/runs/17"},
+      {"http://a.example/api/runs/9223372036854775807",
+       "http://a.example/api/runs/9223372036854775807"},
+  };
+  canned_reply = HttpReply{true, false, 200, R"({"id":17,"deleted":true})", "", "", ""};
+  for (const auto& a : addresses) {
+    const SubmitRun run = submit({"--withdraw", a.run, "--timeout", "9", token_path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, a.run + ": withdrawn\n");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].withdraw);
+    EXPECT_EQ(sent[0].url, a.endpoint);
+    EXPECT_EQ(sent[0].token, "c0ffee");
+    EXPECT_EQ(sent[0].timeout_seconds, 9);
+    EXPECT_EQ(sent[0].body, "");
+  }
+  const std::string run_url = "https://a.example/runs/17";
+  const struct {
+    HttpReply reply;
+    std::string printed;  // after "URL: not withdrawn: "
+  } refusals[] = {
+      {{true, false, 403,
+        R"({"error":"the token is neither this run's withdraw token nor the administrator's"})", "",
+        "", ""},
+       "refused by the archive (HTTP 403): the token is neither this run's withdraw token nor "
+       "the administrator's"},
+      {{true, false, 404, R"({"error":"no such run"})", "", "", ""},
+       "refused by the archive (HTTP 404): no such run"},
+      {{true, false, 200, R"({"id":17})", "", "", ""},
+       "the archive answered HTTP 200 without \"deleted\": true, which is no answer to a "
+       "withdrawal"},
+      {{true, false, 302, "", "", "https://elsewhere.example/", ""},
+       "not withdrawn: the archive redirects (HTTP 302) to https://elsewhere.example/, and a "
+       "withdrawal follows no redirect: check the address"},
+  };
+  for (const auto& r : refusals) {
+    canned_reply = r.reply;
+    const SubmitRun run = submit({"--withdraw", run_url, token_path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, run_url + ": not withdrawn: " + r.printed + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  const SubmitRun no_token = submit({"--withdraw", run_url, token_path + ".missing"});
+  EXPECT_EQ(no_token.status, 1);
+  EXPECT_EQ(no_token.err, run_url + ": not withdrawn: the token file '" + token_path +
+                              ".missing': cannot open: No such file or directory\n");
 }
 
 TEST(SubmitToken, AMalformedTokenIsRefusedWithoutShowingIt) {
@@ -257,6 +359,9 @@ TEST(SubmitReply, RepliesNoArchiveShouldSendAreReportedAsNotUnderstood) {
        "07:28:00 GMT"},
       {{true, false, 502, "{\"error\": \"" + long_reason + "\"}", "", "", ""},
        "the archive could not take it (HTTP 502): " + long_reason.substr(0, 500) + "..."},
+      {{true, false, 401, R"({"error": "the upload token is not the archive's"})", "", "", ""},
+       "refused by the archive (HTTP 401): the upload token is not the archive's; give the "
+       "archive's upload token with --token-file FILE (or VANT_UPLOAD_TOKEN)"},
       {{true, false, 307, "", "", "", ""},
        "not stored: the archive redirects (HTTP 307) elsewhere, and an upload follows no "
        "redirect: check the address given with --to"},

@@ -32,7 +32,7 @@ constexpr int32_t NOISY_EVERY = 20;
 constexpr int32_t TOO_FAST_EVERY = 100;
 
 // The kinds of list timed: the default page, other orders, filters of many and of few runs, a
-// processor group and the implausible runs.
+// processor group, the implausible runs and each processor's best.
 const char* const LISTS[] = {
     "/api/runs",
     "/api/runs?order=date",
@@ -46,6 +46,12 @@ const char* const LISTS[] = {
     "/api/runs?processor=sparc",
     "/api/runs?group=amd%20epyc%2017",
     "/api/runs?implausible=1",
+    "/api/runs?order=kernels",
+    "/api/runs?model=model%2042",
+    "/api/runs?q=epyc",
+    "/api/runs?q=linux%206&model=model%201",
+    "/api/runs?view=best",
+    "/api/runs?view=best&processor=xeon",
 };
 // Where a run stands (its ranks counted from the indexes, its group's nets), for runs spread
 // over the archive, read through the store beside the server (the seeded files are no results
@@ -103,7 +109,7 @@ int64_t stored_runs(const std::string& target) {
   std::string error;
   Store* store = store_open(target, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
   if (!store) return -1;
-  const ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, false, {}};
+  const ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, false, {}, false, {}, {}, false};
   std::vector<RunSummary> runs;
   int64_t total = -1;
   if (store_list_runs(store, &all, &runs, &total, &error) != STORE_OK) total = -1;

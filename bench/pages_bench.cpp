@@ -81,7 +81,7 @@ struct FullArchive {
   Store* open_full(std::string* error) {
     Store* store = store_open(VANT_PAGES_BENCH_DB, STORE_SERVE, 8, COMMIT_SYNC_NORMAL, error);
     if (store != nullptr) {
-      ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, false, {}};
+      ListQuery all{ORDER_NET, false, 0, 1, 0, 0, {}, {}, true, false, {}, false, {}, {}, false};
       std::vector<RunSummary> runs;
       int64_t total = 0;
       if (store_list_runs(store, &all, &runs, &total, error) == STORE_OK && total == STORED_RUNS) {

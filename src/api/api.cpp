@@ -92,15 +92,25 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
   send_json(res, outcome.status, json_text(answer));
 }
 
-void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+// Answers the list the request asks for, of the hidden runs alone when only_hidden.
+void send_list(Archive* archive, const httplib::Request& req, bool only_hidden,
+               httplib::Response& res) {
   ListQuery query;
-  std::string reason;
-  if (!read_list_query(req.params, &query, &reason)) return send_api_error(res, 400, reason);
+  std::vector<RefusedParam> refused;
+  if (!read_list_query(req.params, &query, &refused)) {
+    return send_api_error(res, 400, refused[0].reason);
+  }
+  query.only_hidden = only_hidden;
   std::vector<RunSummary> runs;
   int64_t total = 0;
+  std::string reason;
   const StoreStatus status = store_list_runs(archive->store, &query, &runs, &total, &reason);
   if (status != STORE_OK) return send_api_store_failure(res, status, reason);
   send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));
+}
+
+void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  send_list(archive, req, false, res);
 }
 
 // Fetches the run of the request's path (hidden ones for the administrator); false after
@@ -218,16 +228,7 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
 // The hidden runs, a page at a time, as the list answers (same parameters), for the
 // administrator.
 void get_hidden(Archive* archive, const httplib::Request& req, httplib::Response& res) {
-  if (!administrator(archive, req, res)) return;
-  ListQuery query;
-  std::string reason;
-  if (!read_list_query(req.params, &query, &reason)) return send_api_error(res, 400, reason);
-  query.only_hidden = true;
-  std::vector<RunSummary> runs;
-  int64_t total = 0;
-  const StoreStatus status = store_list_runs(archive->store, &query, &runs, &total, &reason);
-  if (status != STORE_OK) return send_api_store_failure(res, status, reason);
-  send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));
+  if (administrator(archive, req, res)) send_list(archive, req, true, res);
 }
 
 void get_personal(Archive* archive, const httplib::Request& req, httplib::Response& res) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "run_records.h"
 
@@ -12,15 +13,26 @@
 constexpr int64_t DEFAULT_LIMIT = 50;
 constexpr int64_t MOST_LIMIT = 500;
 
+// A list's parameter that was refused: its name, why, and what it takes (empty when unknown).
+struct RefusedParam {
+  std::string name;
+  std::string reason;   // one line: "bad value for copies", "copies given more than once"
+  std::string allowed;  // "a whole number from 1 to 1073741824"
+  bool repeated;        // given two values
+};
+
 /*
-** Reads params (order: net, peak or date; direction: desc or asc; offset; limit, 1 to
-** MOST_LIMIT; the filters copies, ranks, processor and os, the last two is_filter_text; group, a
-** processor group's key, is_filter_text; implausible, 1 for the runs taken out of the ranking
-** instead of the others, or 0) into query, public runs only.
-** False with one line in reason for an unknown parameter or a bad value.
+** Reads params (order: net, peak, date or kernels; direction: desc or asc; offset; limit, 1 to
+** MOST_LIMIT; the filters copies, ranks, and the texts processor, os, model and q (any of the
+** three), each is_filter_text; group, a processor group's key, is_filter_text; implausible, 1
+** for the runs taken out of the ranking instead of the others, or 0; view: all, or best for each
+** processor text's best run) into query, public runs only. An empty value is the parameter's
+** default (for a filter: any). False with every parameter refused, in the order of params, for
+** an unknown parameter, a bad value, or one given two values (the same value given again
+** reaches params once).
 */
 bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
-                     std::string* reason);
+                     std::vector<RefusedParam>* refused);
 
 /*
 ** Whether text may be looked for in a run's text fields: at most most bytes of valid UTF-8

@@ -149,6 +149,46 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
   return json_text(json);
 }
 
+namespace {
+// Appends text as one CSV field.
+void csv_text(std::string* out, const std::string& text) {
+  const bool formula = !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr;
+  const bool quoted = formula || text.find_first_of(",\"\r\n") != std::string::npos;
+  if (quoted) *out += '"';
+  if (formula) *out += '\'';
+  for (const char c : text) {
+    if (c == '"') *out += '"';
+    *out += c;
+  }
+  if (quoted) *out += '"';
+}
+}  // namespace
+
+std::string list_csv(const Archive* archive, const std::vector<RunSummary>& runs,
+                     int64_t first_place) {
+  std::string out =
+      "place,id,url,received,net_zelts,net_source,peak_zelts,copies,ranks,kernels,hosts,"
+      "date_taken,model,processor,operating_system\r\n";
+  int64_t place = first_place;
+  for (const RunSummary& run : runs) {
+    char figures[200];
+    std::snprintf(figures, sizeof figures, ",%.6f,%s,%.0f,%lld,%lld,%lld,%lld,", run.net_zelts,
+                  run.net_in_trailer ? "trailer" : "data lines", run.peak_zelts,
+                  static_cast<long long>(run.copies), static_cast<long long>(run.ranks),
+                  static_cast<long long>(run.kernels), static_cast<long long>(run.hosts));
+    out.append(std::to_string(place++)).append(",").append(std::to_string(run.id)).append(",");
+    csv_text(&out, run_url(archive, run.id));
+    out.append(",").append(iso_utc_time(run.received)).append(figures);
+    for (const std::string* text : {&run.date_taken, &run.model, &run.processor}) {
+      csv_text(&out, *text);
+      out += ',';
+    }
+    csv_text(&out, run.operating_system);
+    out += "\r\n";
+  }
+  return out;
+}
+
 std::string run_json(const Archive* archive, const StoredRun& run) {
   const std::string run_api = archive->public_url + "/api/runs/" + std::to_string(run.summary.id);
   ordered_json json = summary_json(archive, run.summary);

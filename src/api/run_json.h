@@ -1,4 +1,4 @@
-// The API's answers about runs: a page of the list, one run, its points as CSV.
+// The API's answers about runs: a page of the list as JSON or CSV, one run, its points as CSV.
 #ifndef VANT_RUN_JSON_H
 #define VANT_RUN_JSON_H
 
@@ -13,6 +13,16 @@
 // {"total":N,"offset":O,"limit":L,"runs":[summary...]}; each summary as summary_fields writes it.
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
                       int64_t offset, int64_t limit);
+
+/*
+** The runs of a list as CSV, one line each after a header line: place (first_place, then one
+** more per line), id, url, received, net_zelts, net_source, peak_zelts, copies, ranks,
+** kernels, hosts, date_taken, model, processor, operating_system. Texts are quoted where they
+** hold a comma, a quote or a line end, and one that a spreadsheet would take for a formula (it
+** begins with =, +, -, @, a tab or a CR) begins with an apostrophe. CR LF line ends.
+*/
+std::string list_csv(const Archive* archive, const std::vector<RunSummary>& runs,
+                     int64_t first_place);
 
 /*
 ** One run: its summary (with its marks), then "checked" (what the archive recomputed and what it

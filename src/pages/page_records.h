@@ -23,13 +23,24 @@ struct RunView {
   MachineFacts machine_facts;
 };
 
+// A value of the leaderboard's form that was refused: shown back beside its field.
+struct RefusedEntry {
+  std::string name;     // the parameter
+  std::string reason;   // one line
+  std::string allowed;  // what it takes, in words
+  std::string entered;  // the visitor's value, as sent
+  bool repeated;        // given two values: entered is the first
+};
+
 // A page of the leaderboard: the runs shown, how many match in all, and the query that chose
-// them (its filters shown in the form, its order and offset in the pager's links).
+// them (its filters shown in the form, its order and offset in the pager's links). With entries
+// refused, the form alone, those values beside their fields and the rest of the query kept.
 struct LeaderboardView {
   std::vector<RunSummary> runs;
   int64_t total;
   ListQuery query;
   std::string archive_url;  // where senders send runs, for the note on an empty archive
+  std::vector<RefusedEntry> refused;
 };
 
 // The runs of one machine (the same model and processor text), oldest first.

@@ -27,21 +27,61 @@ void model_text(std::string* out, const RunSummary& run) {
   }
 }
 
+namespace {
+// Appends a column's head: label, linked to order when head is given; the list's own order
+// says its direction and links to the other one, any other starts from highest or newest.
+void sortable_head(std::string* out, const PageFrame& frame, const SortedHead* head,
+                   const char* label, RunOrder order, const char* classes) {
+  const bool shown = head != nullptr && head->query.order == order;
+  *out += "<th scope=\"col\"";
+  *out += classes;
+  if (shown)
+    *out += head->query.ascending ? " aria-sort=\"ascending\"" : " aria-sort=\"descending\"";
+  *out += ">";
+  if (head == nullptr) {
+    *out += label;
+  } else {
+    ListQuery query = head->query;
+    query.order = order;
+    query.ascending = shown && !head->query.ascending;
+    query.offset = 0;
+    *out += "<a class=\"sort\" href=\"";
+    head->address(out, frame, query);
+    *out += "\">";
+    *out += label;
+    if (shown) *out += head->query.ascending ? " \xE2\x86\x91" : " \xE2\x86\x93";  // an arrow
+    *out += "</a>";
+  }
+  *out += "</th>";
+}
+}  // namespace
+
 void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
-                int64_t first_rank) {
+                int64_t first_rank, const SortedHead* head) {
   *out += "<form class=\"compare\" action=\"";
   site_address(out, frame, "/compare");
   *out +=
       "\" method=\"get\">\n"
-      "<div class=\"table-scroll\"><table class=\"runs\">\n<thead><tr>"
-      "<th scope=\"col\"><span class=\"sr\">Compare</span></th>"
-      "<th scope=\"col\" class=\"num\">#</th>"
-      "<th scope=\"col\" class=\"num\">Net ZELTS</th>"
-      "<th scope=\"col\" class=\"num\">Peak ZELTS</th>"
+      "<div class=\"table-scroll\"><table class=\"runs\">\n";
+  if (head != nullptr) {
+    *out += "<caption>";
+    *out += head->caption;
+    *out += "</caption>\n";
+  }
+  *out +=
+      "<thead><tr><th scope=\"col\"><span class=\"sr\">Compare</span></th>"
+      "<th scope=\"col\" class=\"num\">";
+  *out += head != nullptr ? head->rank_label : "#";
+  *out += "</th>";
+  sortable_head(out, frame, head, "Net ZELTS", ORDER_NET, " class=\"num\"");
+  sortable_head(out, frame, head, "Peak ZELTS", ORDER_PEAK, " class=\"num\"");
+  *out +=
       "<th scope=\"col\">Model</th><th scope=\"col\">Processor</th>"
-      "<th scope=\"col\">Operating system</th><th scope=\"col\">Ran at once</th>"
-      "<th scope=\"col\">Taken</th><th scope=\"col\">Received (UTC)</th>"
-      "<th scope=\"col\"><span class=\"sr\">Marks</span></th></tr></thead>\n<tbody>\n";
+      "<th scope=\"col\">Operating system</th>";
+  sortable_head(out, frame, head, "Ran at once", ORDER_KERNELS, "");
+  *out += "<th scope=\"col\">Taken</th>";
+  sortable_head(out, frame, head, "Received (UTC)", ORDER_DATE, "");
+  *out += "<th scope=\"col\"><span class=\"sr\">Marks</span></th></tr></thead>\n<tbody>\n";
   int64_t rank = first_rank;
   for (const RunSummary& run : runs) {
     const std::string id = std::to_string(run.id);

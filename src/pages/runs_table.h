@@ -22,13 +22,24 @@ void kernels_cell(std::string* out, const RunSummary& run);
 // Appends the run's model as text, or a muted "no model given" when the sender gave none.
 void model_text(std::string* out, const RunSummary& run);
 
+// How a list's table heads its columns: its order shown, and each order a link.
+struct SortedHead {
+  const char* rank_label;  // the head of the rank column ("#" or "# in filter")
+  const char* caption;     // what the ranks mean, as the table's caption
+  ListQuery query;         // the list shown
+  // Appends the list's address for a query (from its first run) under frame's base.
+  void (*address)(std::string* out, const PageFrame& frame, const ListQuery& query);
+};
+
 /*
 ** Appends a form (GET /compare) holding a table of runs: a check box (name "run"), the rank
 ** (first_rank, then one more per row), net and peak ZELTS, the model linked to the run's page,
 ** processor, operating system, copies and ranks, the date taken and the time received (UTC), and
-** the marks (marks_badges); then the button that compares the runs checked.
+** the marks (marks_badges); then the button that compares the runs checked. With a head, the
+** columns the list can be ordered by link to that order (the shown order's link reverses its
+** direction), and the shown order's column says its direction with aria-sort and an arrow.
 */
 void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
-                int64_t first_rank);
+                int64_t first_rank, const SortedHead* head);
 
 #endif

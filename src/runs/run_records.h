@@ -48,9 +48,13 @@ struct RunSummary {
   std::vector<RunMark> marks;  // the marks it carries, cleared ones included
 };
 
-enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2 };
+// ORDER_KERNELS: by the kernels run at once (copies times ranks).
+enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2, ORDER_KERNELS = 3 };
+// Each order's name in an address (order=...), by RunOrder.
+inline constexpr const char* ORDER_NAMES[] = {"net", "date", "peak", "kernels"};
 
-// Which runs a list holds, highest net or peak figure or newest first.
+// Which runs a list holds, highest figure or newest first unless ascending; the text filters
+// each find a part of their text in any case.
 struct ListQuery {
   RunOrder order;
   bool ascending;
@@ -64,6 +68,9 @@ struct ListQuery {
   bool implausible = false;    // the runs taken out of the default ranking, instead of the others
   std::string group_key;       // the runs of one processor group only; empty: any
   bool only_hidden = false;    // the hidden runs alone, for the administrator
+  std::string model_text;      // the same for the model
+  std::string any_text;        // the same in the model, the processor or the operating system
+  bool best_per_processor;     // only each processor text's best run by net figure
 };
 
 // The answers that are never public, for the administrator, and whether the run is hidden.

@@ -11,6 +11,7 @@
 #include "page_frame.h"
 #include "page_views.h"
 #include "query_values.h"
+#include "run_json.h"
 #include "run_page.h"
 #include "runs_table.h"
 #include "static_files.h"
@@ -27,21 +28,56 @@ void send_page(httplib::Response& res, const std::string& page) {
   res.set_content(page, HTML_TYPE);
 }
 
-void leaderboard(Archive* archive, const httplib::Request& req, httplib::Response& res) {
-  std::multimap<std::string, std::string> params;
-  for (const auto& [name, value] : req.params) {
-    if (!value.empty()) params.emplace(name, value);  // a form's empty field: any
+/*
+** The list the request asks for, into query and, when the store answers, runs and total; false
+** after answering a refusal or a failure. A value refused in a known parameter goes to refused,
+** for the leaderboard to show beside its field; without refused, any refusal is a 400 page.
+*/
+bool list_runs(Archive* archive, const httplib::Request& req, ListQuery* query,
+               std::vector<RunSummary>* runs, int64_t* total, std::vector<RefusedEntry>* refused,
+               httplib::Response& res) {
+  std::vector<RefusedParam> refusals;
+  if (!read_list_query(req.params, query, &refusals)) {
+    const bool unknown = std::any_of(refusals.begin(), refusals.end(),
+                                     [](const RefusedParam& r) { return r.allowed.empty(); });
+    if (refused == nullptr || unknown) {
+      send_page_error(archive, res, 400, refusals[0].reason);
+      return false;
+    }
+    for (const RefusedParam& r : refusals) {
+      refused->push_back(
+          {r.name, r.reason, r.allowed, req.get_param_value(r.name.c_str()), r.repeated});
+    }
+    return true;
   }
+  std::string error;
+  const StoreStatus status = store_list_runs(archive->store, query, runs, total, &error);
+  if (status == STORE_OK) return true;
+  send_store_failure(res, status, error, page_refusal(archive), "no such run");
+  return false;
+}
+
+void leaderboard(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   LeaderboardView view{};
-  std::string reason;
-  if (!read_list_query(params, &view.query, &reason))
-    return send_page_error(archive, res, 400, reason);
-  const StoreStatus status =
-      store_list_runs(archive->store, &view.query, &view.runs, &view.total, &reason);
-  if (status != STORE_OK)
-    return send_store_failure(res, status, reason, page_refusal(archive), "no such run");
+  if (!list_runs(archive, req, &view.query, &view.runs, &view.total, &view.refused, res)) return;
   view.archive_url = archive->public_url;
   send_page(res, leaderboard_page(page_frame(archive->public_url), view));
+  if (!view.refused.empty()) res.status = 400;
+}
+
+// The leaderboard's list as CSV: the same parameters, MOST_LIMIT runs unless it names a limit.
+void runs_csv(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  httplib::Request all = req;
+  if (all.get_param_value("limit").empty() && all.get_param_value_count("limit") <= 1) {
+    all.params.erase("limit");
+    all.params.emplace("limit", std::to_string(MOST_LIMIT));
+  }
+  ListQuery query;
+  std::vector<RunSummary> runs;
+  int64_t total = 0;
+  if (!list_runs(archive, all, &query, &runs, &total, nullptr, res)) return;
+  res.set_header("Content-Disposition", "attachment; filename=\"vant-runs.csv\"");
+  res.set_content(list_csv(archive, runs, query.offset + 1), "text/csv; charset=utf-8");
 }
 
 // The public run id, its view filled (where it stands too, when with_standing); false after
@@ -139,6 +175,7 @@ void static_route(Archive* archive, const httplib::Request& req, httplib::Respon
 void setup_pages(httplib::Server* server, Archive* archive) {
   const auto route = [archive](ArchiveHandler handler) { return archive_route(archive, handler); };
   server->Get("/", route(leaderboard));
+  server->Get("/runs.csv", route(runs_csv));
   server->Get("/runs/([0-9]+)", route(run));
   server->Get("/compare", route(compare));
   server->Get("/machine", route(machine));

@@ -12,10 +12,12 @@
 
 /*
 ** Sets server's routes of the pages: GET / (the leaderboard; its filters as the API's list
-** takes them, an empty field meaning any), /runs/ID, /compare?run=ID&run=ID..., /machine?model=
-** &processor=, and /static/... . Hidden runs are neither listed nor shown; a bad value is a 400
-** page with the reason, an unknown run a 404 page. Every page's addresses carry the path of
-** archive's public_url (page_frame): a proxy publishes the archive there and strips it.
+** takes them, an empty field meaning any; a bad value is the form again with the reason beside
+** its field, status 400), /runs.csv (the same list as CSV), /runs/ID, /compare?run=ID&run=ID...,
+** /machine?model=&processor=, and /static/... . Hidden runs are neither listed nor shown; any
+** other bad request is a 400 page with the reason, an unknown run a 404 page. Every page's
+** addresses carry the path of archive's public_url (page_frame): a proxy publishes the archive
+** there and strips it.
 */
 void setup_pages(httplib::Server* server, Archive* archive);
 

@@ -10,9 +10,12 @@
 #include "db.h"
 #include "run_records.h"
 
-// A list's conditions: a column and a fixed test each, every value a parameter ($? in the test).
+/*
+** A list's conditions: a fixed test each, every value a parameter ($? in the test, once or more:
+** the same value), each of its columns but hidden and implausible written @column.
+*/
 struct ListFilter {
-  std::vector<std::pair<const char*, const char*>> conditions;
+  std::vector<std::string> conditions;
   std::vector<Param> params;
   std::vector<std::string> patterns;  // of the text filters, which their parameters point into
   bool filters_runs = false;          // a condition beyond hidden and implausible
@@ -22,13 +25,18 @@ struct ListFilter {
 // that are), unless it asks for every run with the hidden ones.
 ListFilter list_filter(const ListQuery* query);
 
-// "SELECT COUNT(*) FROM runs WHERE ...": the runs filter matches, its parameters filter's.
-std::string list_count_sql(const ListFilter& filter);
+/*
+** "SELECT COUNT(*) FROM runs WHERE ...": the runs filter matches (the processor texts among
+** them, for a query of the best run per processor), its parameters filter's.
+*/
+std::string list_count_sql(const ListQuery* query, const ListFilter& filter);
 
 /*
 ** "SELECT columns FROM runs WHERE ... ORDER BY ... LIMIT $n OFFSET $m": query's page of a list
 ** whose filter matches total runs, in query's order (then by id the same way). Its parameters
-** are filter's, then the limit and the offset.
+** are filter's, then the limit and the offset. For a query of the best run per processor, the
+** runs are those whose net figure is their processor text's highest (the lowest id among equals)
+** and total counts those texts.
 */
 std::string list_page_sql(const ListQuery* query, const ListFilter& filter,
                           const std::string& columns, int64_t total);

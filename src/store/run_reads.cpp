@@ -81,7 +81,7 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
   WITH_CONNECTION(lease, store, error);
   const ListFilter filter = list_filter(q);
   DbRows rows;
-  if (db_run(lease.session(), list_count_sql(filter), filter.params, &rows, error) != DB_OK) {
+  if (db_run(lease.session(), list_count_sql(q, filter), filter.params, &rows, error) != DB_OK) {
     return STORE_ERROR;
   }
   *total = integer_of(rows[0][0]);

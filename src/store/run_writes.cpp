@@ -25,20 +25,20 @@ std::string placeholders(size_t count) {
 ** Inserts the run's row with the ids of its search keys, unless its hash is stored; rows
 ** receives the new id, or nothing for a duplicate.
 */
-bool insert_run(const DbSession& session, const NewRun* r, int64_t processor_key,
-                int64_t system_key, DbRows* rows, std::string* error) {
+bool insert_run(const DbSession& session, const NewRun* r, const int64_t (&keys)[KEYED_TEXTS],
+                DbRows* rows, std::string* error) {
   std::vector<Param> params;
   append_params(KEY_COLUMNS, *r, &params);
   append_params(LISTED_COLUMNS<NewRun>, *r, &params);
   append_params(PERSONAL_COLUMNS, *r, &params);
-  params.push_back(int_param(processor_key));
-  params.push_back(int_param(system_key));
+  for (const int64_t key : keys) params.push_back(int_param(key));
   params.push_back(text_param(r->group_key));
   params.push_back(int_param(any_implausible(r->marks) ? 1 : 0));
   return db_run(session,
                 "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
                     column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
-                    ", processor_key_id, system_key_id, group_key, implausible) VALUES (" +
+                    ", processor_key_id, system_key_id, model_key_id, group_key, implausible)"
+                    " VALUES (" +
                     placeholders(params.size()) +
                     ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
                 params, rows, error) == DB_OK;
@@ -72,10 +72,11 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
   const DbSession& session = lease.session();
   DbRows rows;
   bool ok = db_begin(session, error);
-  int64_t processor_key = 0, system_key = 0;
-  ok = ok && search_key_ids(session, search_key(r->processor), search_key(r->operating_system),
-                            &processor_key, &system_key, error);
-  ok = ok && insert_run(session, r, processor_key, system_key, &rows, error);
+  const std::string keys[KEYED_TEXTS] = {search_key(r->processor), search_key(r->operating_system),
+                                         search_key(r->model)};
+  int64_t key_ids[KEYED_TEXTS] = {};
+  ok = ok && search_key_ids(session, keys, key_ids, error);
+  ok = ok && insert_run(session, r, key_ids, &rows, error);
   const bool duplicate = ok && rows.empty();
   if (ok && !duplicate) {  // the same transaction: the run and its file go in together or not
     ok = db_run(session,

@@ -12,6 +12,7 @@
 #include "processor_group.h"
 #include "results_parse.h"
 #include "run_marks.h"
+#include "search_keys.h"
 #include "secrets.h"
 #include "store.h"
 
@@ -197,6 +198,22 @@ const char* const VERSION_8[] = {
     " governor TEXT NOT NULL)",
     nullptr};
 
+/*
+** The model gets a search key like the processor and the operating system (its index holds the
+** other filters' columns, as theirs do), the list an order by the kernels run at once, and each
+** processor text its runs by net figure (its best run found at the head); each index leads with
+** hidden and implausible, as version 7's do, so the default lists still seek past the others.
+** The step's code fills each run's model key.
+*/
+const char* const VERSION_9[] = {
+    "ALTER TABLE runs ADD COLUMN model_key_id @INT NOT NULL DEFAULT 0",
+    "CREATE INDEX runs_by_model ON runs"
+    " (model_key_id, hidden, implausible, processor_key_id, system_key_id, copies, ranks)",
+    "CREATE INDEX runs_by_kernels ON runs (hidden, implausible, kernels, id)",
+    "CREATE INDEX runs_by_processor_text ON runs"
+    " (hidden, implausible, processor, net_zelts DESC, id)",
+    nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -353,6 +370,21 @@ bool mark_stored_runs(const DbSession& session, std::string* error) {
   return true;
 }
 
+// Version 9's own code: each distinct model's search key, given to the runs of that model.
+bool fill_model_keys(const DbSession& session, std::string* error) {
+  DbRows rows;
+  if (db_run(session, "SELECT DISTINCT model FROM runs", {}, &rows, error) != DB_OK) return false;
+  for (const std::vector<std::string>& row : rows) {
+    int64_t key = 0;
+    if (!search_key_id(session, search_key(row[0]), &key, error) ||
+        db_run(session, "UPDATE runs SET model_key_id = $2 WHERE model = $1",
+               {text_param(row[0]), int_param(key)}, nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // One step: its statements, null-ended, then its own code (null: none).
 struct SchemaStep {
   const char* const* statements;
@@ -368,6 +400,7 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_6, hash_public_files},
     {VERSION_7, mark_stored_runs},
     {VERSION_8, nullptr},
+    {VERSION_9, fill_model_keys},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

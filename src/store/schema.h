@@ -18,8 +18,10 @@
 ** the step's own code, and implausible runs kept out of the default lists by every index.
 ** Version 8: the machine facts vant-submit sent beside a run, in a table of their own
 ** (machine_facts).
+** Version 9: the model's search key, filled by the step's own code, and the indexes of the
+** order by kernels run at once and of each processor text's best run.
 */
-constexpr int32_t SCHEMA_VERSION = 8;
+constexpr int32_t SCHEMA_VERSION = 9;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

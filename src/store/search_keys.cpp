@@ -1,12 +1,13 @@
 // Search keys: a text's key, and the ids of keys in their table, added when new.
 #include "search_keys.h"
 
+#include <algorithm>
+
 #include "columns.h"
 #include "store.h"
 
-namespace {
-// The id of a search key, added when it is new; false with error when the database fails.
-bool key_id(const DbSession& session, const std::string& key, int64_t* id, std::string* error) {
+bool search_key_id(const DbSession& session, const std::string& key, int64_t* id,
+                   std::string* error) {
   DbRows rows;
   const char* const FIND = "SELECT id FROM search_keys WHERE key = $1";
   bool ok = db_run(session, FIND, {text_param(key)}, &rows, error) == DB_OK;
@@ -22,18 +23,18 @@ bool key_id(const DbSession& session, const std::string& key, int64_t* id, std::
   if (ok) *id = integer_of(rows[0][0]);
   return ok;
 }
-}  // namespace
 
-// The two keys are taken in their own order: two uploads that add the same new keys wait for
-// each other in one order, never each for the other.
-bool search_key_ids(const DbSession& session, const std::string& processor_key,
-                    const std::string& system_key, int64_t* processor_id, int64_t* system_id,
-                    std::string* error) {
-  const bool processor_first = processor_key <= system_key;
-  return key_id(session, processor_first ? processor_key : system_key,
-                processor_first ? processor_id : system_id, error) &&
-         key_id(session, processor_first ? system_key : processor_key,
-                processor_first ? system_id : processor_id, error);
+// The keys are taken in their own order: two uploads that add the same new keys wait for each
+// other in one order, never each for the other.
+bool search_key_ids(const DbSession& session, const std::string (&keys)[KEYED_TEXTS],
+                    int64_t (&ids)[KEYED_TEXTS], std::string* error) {
+  int32_t order[KEYED_TEXTS] = {KEYED_PROCESSOR, KEYED_SYSTEM, KEYED_MODEL};
+  std::sort(std::begin(order), std::end(order),
+            [&keys](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+  for (const int32_t text : order) {
+    if (!search_key_id(session, keys[text], &ids[text], error)) return false;
+  }
+  return true;
 }
 
 std::string search_key(const std::string& text) {

@@ -87,6 +87,8 @@ TEST_P(PagesServerTest, SendsThePolicyAndTheTypeOfEveryAnswer) {
       {"GET", "/api/runs/1", 200, json},
       {"GET", "/api/runs/1/file", 200, "application/octet-stream"},
       {"GET", "/api/runs/1/points.csv", 200, "text/csv; charset=utf-8"},
+      {"GET", "/runs.csv?view=best", 200, "text/csv; charset=utf-8"},
+      {"GET", "/runs.csv?copies=0", 400, html},
       {"GET", "/runs/77", 404, html},
       {"GET", "/no/such/page", 404, html},
       {"GET", "/?copies=many", 400, html},
@@ -242,6 +244,62 @@ TEST_P(PagesServerTest, ExplainsWhatItChecksFromEveryPage) {
         << path;
     EXPECT_EQ(page.find("verified"), std::string::npos) << path;
   }
+}
+
+// A refused filter shows the form again, status 400: the reason beside its field with the values
+// it takes, the visitor's other entries kept.
+TEST_P(PagesServerTest, KeepsTheVisitorsEntriesBesideARefusedOne) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  upload(server, plot_fixture("machine.results"));
+  const Answer bad = send(server, "GET", "/?copies=abc&processor=EPYC&order=peak&model=");
+  EXPECT_EQ(bad.status, 400);
+  EXPECT_EQ(reason_of(bad.body), "bad value for copies");
+  for (const char* part :
+       {"<input type=\"search\" name=\"processor\" value=\"EPYC\"",
+        "<option value=\"peak\" selected>",
+        "aria-describedby=\"copies-error\"> <span class=\"field-error\" "
+        "id=\"copies-error\">\xE2\x80\x9C"
+        "abc\xE2\x80\x9D is not allowed: a whole number from 1 to 1073741824</span>"}) {
+    EXPECT_NE(bad.body.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(bad.body.find("<table"), std::string::npos);
+  const Answer twice = send(server, "GET", "/?ranks=1&ranks=2");
+  EXPECT_EQ(twice.status, 400);
+  EXPECT_NE(twice.body.find("id=\"ranks-error\">given more than once: a whole number from 1 to "
+                            "1073741824</span>"),
+            std::string::npos);
+}
+
+// The list as CSV: the leaderboard's runs in its order, each text one field, a text that a
+// spreadsheet would run kept as text.
+TEST_P(PagesServerTest, WritesTheListAsCsv) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const int64_t formula = upload(server, with_line(plot_fixture("machine.results"), 97,
+                                                   "#Model name/number: =SUM(1), \"box\""));
+  const int64_t one = upload(server, archive_fixture("one_copy.results"));
+  upload(server, archive_fixture("cluster.results"));
+  const Answer csv = send(server, "GET", "/runs.csv?q=box&order=date&direction=asc");
+  ASSERT_EQ(csv.status, 200) << csv.body;
+  EXPECT_EQ(csv.header("Content-Disposition"), "attachment; filename=\"vant-runs.csv\"");
+  const nlohmann::json listed =
+      nlohmann::json::parse(send(server, "GET", "/api/runs?q=box&order=date&direction=asc").body);
+  const auto url_and_time = [&](int i) {
+    return listed["runs"][i]["url"].get<std::string>() + "," +
+           listed["runs"][i]["received"].get<std::string>();
+  };
+  EXPECT_EQ(
+      csv.body,
+      "place,id,url,received,net_zelts,net_source,peak_zelts,copies,ranks,kernels,hosts,"
+      "date_taken,model,processor,operating_system\r\n"
+      "1," +
+          std::to_string(formula) + "," + url_and_time(0) +
+          ",1405413227.144274,trailer,133957044,1,1,1,0,2026-12-13,\"'=SUM(1), \"\"box\"\"\","
+          "AMD EPYC,Linux 6.18\r\n"
+          "2," +
+          std::to_string(one) + "," + url_and_time(1) +
+          ",1310961.568381,trailer,148590,1,1,1,0,2026-12-14,Test box,AMD EPYC,Linux 6.1\r\n");
 }
 
 // A stored run whose public file no longer parses is an error in every answer about it, with a

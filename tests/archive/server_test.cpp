@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "archive_test_support.h"
 #include "private_answers.h"
@@ -284,6 +285,65 @@ TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
 }
 
 // Twice in a row, and from many clients at once, one file is one run.
+// The list's filters and views through the API: an empty value is any, a parameter given two
+// values is refused naming it, the model and any text are sought in any case.
+TEST_P(ServerTest, ListsByEveryFilterAndRefusesARepeatedParameter) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  std::vector<int64_t> ids;  // net falling: machine, cluster, one copy, two copies
+  for (const std::string& file :
+       {plot_fixture("machine.results"), archive_fixture("cluster.results"),
+        archive_fixture("one_copy.results"), archive_fixture("two_copies.results")}) {
+    const Reply reply = upload(server, file);
+    ASSERT_EQ(reply.status, 201) << reply.body;
+    ids.push_back(json::parse(reply.body)["id"]);
+  }
+  const auto [machine, cluster, one, two] = std::tuple(ids[0], ids[1], ids[2], ids[3]);
+  const struct {
+    const char* query;
+    std::vector<int64_t> ids;
+  } found[] = {
+      {"copies=&ranks=&processor=&os=&model=&q=&order=&direction=&view=&limit=&offset=",
+       {machine, cluster, one, two}},
+      {"model=TEST%20box", {one, two}},
+      {"model=box%202", {two}},
+      {"q=linux%206", {machine, one}},  // the systems "Linux 6.18" and "Linux 6.1"
+      {"q=cloud", {machine}},
+      {"q=epyc&copies=1", {machine, one}},
+      {"view=best", {machine, cluster, two}},  // "AMD EPYC" twice, "EPYC", none
+      {"view=best&direction=asc", {two, cluster, machine}},
+      {"order=kernels&direction=asc&limit=2", {machine, one}},
+      {"model=box&model=box", {one, two}},  // the same value again is the same request
+  };
+  for (const auto& c : found) {
+    SCOPED_TRACE(c.query);
+    const Reply reply = request(server, "GET", std::string("/api/runs?") + c.query);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json answer = json::parse(reply.body);
+    std::vector<int64_t> listed;
+    for (const json& run : answer["runs"]) listed.push_back(run["id"]);
+    EXPECT_EQ(listed, c.ids);
+  }
+  const struct {
+    const char* query;
+    const char* answer;
+  } refused[] = {
+      {"copies=1&copies=2", R"({"error":"copies given more than once"})"},
+      {"model=a&model=b", R"({"error":"model given more than once"})"},
+      {"copies=&copies=2", R"({"error":"copies given more than once"})"},
+      {"model=%FF", R"({"error":"bad value for model"})"},
+      {"q=a%00", R"({"error":"bad value for q"})"},
+      {"view=worst", R"({"error":"bad value for view"})"},
+      {"order=model", R"({"error":"bad value for order"})"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.query);
+    const Reply reply = request(server, "GET", std::string("/api/runs?") + c.query);
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(reply.body, c.answer);
+  }
+}
+
 TEST_P(ServerTest, TakesTheSameFileOnce) {
   ArchiveServer server(target_);
   ASSERT_TRUE(server.listening()) << server.log();

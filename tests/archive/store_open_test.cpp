@@ -102,7 +102,8 @@ TEST(StoreOpenTest, ServesAgainAfterPostgresRestarts) {
   ASSERT_NE(store, nullptr) << error;
   std::atomic<int> waiting{2};
   const auto list = [&] {  // on either connection
-    const ListQuery all{ORDER_NET, false, 0, 10, 0, 0, {}, {}, true, false, {}};
+    const ListQuery all{ORDER_NET, false, 0,  10,    0,  0,  {},   {},
+                        true,      false, {}, false, {}, {}, false};
     std::vector<RunSummary> runs;
     int64_t total = -1;
     std::string reason;

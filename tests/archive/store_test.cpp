@@ -87,7 +87,7 @@ class StoreTest : public testing::TestWithParam<Backend> {
 };
 
 ListQuery all_runs() {
-  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}};
+  return ListQuery{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
 }
 }  // namespace
 
@@ -231,11 +231,12 @@ TEST_P(StoreTest, ListsManyMatchesAsItListsAFew) {
       " INSERT INTO runs (content_hash, received, hidden, withdraw_hash, net_zelts,"
       " net_in_trailer, copies, ranks, kernels, hosts, point_count, largest_count, peak_zelts,"
       " date_taken, model, operating_system, processor, name, address, email,"
-      " processor_key_id, system_key_id)"
+      " processor_key_id, system_key_id, model_key_id)"
       " SELECT 'bulk-' || i, received + i, CASE WHEN i % 7 = 0 THEN 1 ELSE 0 END,"
       " withdraw_hash, i * 10, net_in_trailer, copies, ranks, kernels, hosts, point_count,"
       " largest_count, peak_zelts, date_taken, model, operating_system, processor, name,"
-      " address, email, processor_key_id, system_key_id FROM runs, n WHERE runs.id = 1",
+      " address, email, processor_key_id, system_key_id, model_key_id FROM runs, n"
+      " WHERE runs.id = 1",
       &error))
       << error;
   std::vector<double> common = {5};  // the nets of the common processor's visible runs, rising
@@ -256,6 +257,7 @@ TEST_P(StoreTest, ListsManyMatchesAsItListsAFew) {
     int64_t offset;
     std::vector<double> nets;
     size_t total;
+    bool any_text = false;  // the text sought in every text, not the processor's alone
   } cases[] = {
       {"COMMON", false, 0, page(common, false, 0), common.size()},
       {"COMMON", false, 2500, page(common, false, 2500), common.size()},
@@ -263,11 +265,13 @@ TEST_P(StoreTest, ListsManyMatchesAsItListsAFew) {
       {"cpu", false, 2560, page(both, false, 2560), both.size()},
       {"cpu", true, 0, page(both, true, 0), both.size()},
       {"rare", false, 0, {15}, 1},
+      {"common", false, 2500, page(common, false, 2500), common.size(), true},
+      {"cpu", true, 0, page(both, true, 0), both.size(), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.processor) + " from " + std::to_string(c.offset));
     ListQuery q = all_runs();
-    q.processor_text = c.processor;
+    (c.any_text ? q.any_text : q.processor_text) = c.processor;
     q.ascending = c.ascending;
     q.offset = c.offset;
     std::vector<RunSummary> runs;
@@ -281,6 +285,152 @@ TEST_P(StoreTest, ListsManyMatchesAsItListsAFew) {
   ListQuery q = all_runs();
   q.processor_text = "rare";
   EXPECT_EQ(ids_of(q), std::vector<int64_t>{rare_id});
+}
+
+// The model and free text filters, the order by kernels at once, and each processor's best run.
+TEST_P(StoreTest, FindsByModelAndAnyTextAndListsEachProcessorsBest) {
+  const struct {
+    const char *model, *processor, *system;
+    double net;
+    int64_t kernels;
+    bool hidden;
+  } runs[] = {
+      {"Box One", "AMD EPYC", "Linux", 30, 4, false},      // 1
+      {"Rack", "AMD EPYC", "Windows Box", 50, 1, false},   // 2
+      {"Tower", "Intel Core", "Linux", 40, 2, false},      // 3
+      {"Tower", "Intel Core", "Linux", 40, 8, false},      // 4: as 3, a later id
+      {"Tower", "Intel Core", "Linux", 90, 16, true},      // 5: hidden
+      {"Small_box", "ARM Cortex", "Linux", 10, 1, false},  // 6
+  };
+  std::vector<int64_t> ids;
+  for (size_t i = 0; i < std::size(runs); ++i) {
+    NewRun run = sample_run(static_cast<int>(i) + 1);
+    run.model = runs[i].model;
+    run.processor = runs[i].processor;
+    run.operating_system = runs[i].system;
+    run.net_zelts = runs[i].net;
+    run.kernels = runs[i].kernels;
+    ids.push_back(add(run));
+    std::string error;
+    if (runs[i].hidden) {
+      ASSERT_EQ(store_set_hidden(store_, ids.back(), true, &error), STORE_OK) << error;
+    }
+  }
+  const auto id = [&ids](int n) { return ids[n - 1]; };
+  const struct {
+    const char* what;
+    RunOrder order;
+    bool ascending, best_per_processor;
+    const char *model, *any, *system;
+    int64_t offset, limit;
+    std::vector<int64_t> ids;
+    int64_t total;
+  } cases[] = {
+      {"model, any case, not the system's text",
+       ORDER_NET,
+       false,
+       false,
+       "BOX",
+       "",
+       "",
+       0,
+       100,
+       {id(1), id(6)},
+       2},
+      {"any text: model or system",
+       ORDER_NET,
+       false,
+       false,
+       "",
+       "box",
+       "",
+       0,
+       100,
+       {id(2), id(1), id(6)},
+       3},
+      {"any text: processor", ORDER_NET, false, false, "", "intel", "", 0, 100, {id(4), id(3)}, 2},
+      {"any text with the other filters",
+       ORDER_NET,
+       false,
+       false,
+       "tower",
+       "linux",
+       "",
+       0,
+       100,
+       {id(4), id(3)},
+       2},
+      {"kernels, most first",
+       ORDER_KERNELS,
+       false,
+       false,
+       "",
+       "",
+       "",
+       0,
+       100,
+       {id(4), id(1), id(3), id(6), id(2)},
+       5},
+      {"kernels, fewest first",
+       ORDER_KERNELS,
+       true,
+       false,
+       "",
+       "",
+       "",
+       0,
+       100,
+       {id(2), id(6), id(3), id(1), id(4)},
+       5},
+      {"each processor's best, the lower id of a tie",
+       ORDER_NET,
+       false,
+       true,
+       "",
+       "",
+       "",
+       0,
+       100,
+       {id(2), id(3), id(6)},
+       3},
+      {"each processor's best among the filter's runs",
+       ORDER_NET,
+       false,
+       true,
+       "",
+       "",
+       "linux",
+       0,
+       100,
+       {id(3), id(1), id(6)},
+       3},
+      {"each processor's best in another order, paged",
+       ORDER_KERNELS,
+       false,
+       true,
+       "",
+       "",
+       "",
+       1,
+       1,
+       {id(6)},
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListQuery q = all_runs();
+    q.order = c.order;
+    q.ascending = c.ascending;
+    q.best_per_processor = c.best_per_processor;
+    q.model_text = c.model;
+    q.any_text = c.any;
+    q.system_text = c.system;
+    q.offset = c.offset;
+    q.limit = c.limit;
+    int64_t total = 0;
+    EXPECT_EQ(ids_of(q, &total), c.ids);
+    EXPECT_EQ(total, c.total);
+  }
 }
 
 TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
@@ -320,9 +470,19 @@ TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
 TEST_P(StoreTest, KeepsMachineFactsApartAndDropsThemWithTheRun) {
   NewRun sent = sample_run(1);
   sent.has_machine_facts = true;
-  sent.machine_facts = MachineFacts{"AMD EPYC 7B13", 2450.5, 3500.25, 64, 32768, 524288,
-                                    33554432, 270582939648, "Debian GNU/Linux 12 (bookworm)",
-                                    "6.1.0-18-amd64", 0, "", "schedutil"};
+  sent.machine_facts = MachineFacts{"AMD EPYC 7B13",
+                                    2450.5,
+                                    3500.25,
+                                    64,
+                                    32768,
+                                    524288,
+                                    33554432,
+                                    270582939648,
+                                    "Debian GNU/Linux 12 (bookworm)",
+                                    "6.1.0-18-amd64",
+                                    0,
+                                    "",
+                                    "schedutil"};
   const int64_t with = add(sent);
   const int64_t without = add(sample_run(2));
   MachineFacts read;

@@ -94,6 +94,9 @@ struct Released {
   const char* name;
   std::vector<const Statements*> steps;
   int32_t version;
+  // The version from which today's steps, unchanged since their release, ran after those
+  // statements (with their own code) up to version; 0: none.
+  int32_t today_from = 0;
 };
 const Released RELEASED[] = {
     {"version 1", {}, 1},
@@ -110,6 +113,14 @@ const Released RELEASED[] = {
      4},
     {"version 5", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES}, 5},
     {"version 6", {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES}, 6},
+    {"version 7",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     7,
+     6},
+    {"version 8",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     8,
+     6},
 };
 
 // text with the backend's types in place of the tokens.
@@ -196,7 +207,16 @@ bool build(const Released& released, const std::string& target, Backend backend,
   for (const Statements* step : released.steps) {
     if (!run_all(target, backend, *step, error)) return false;
   }
-  return true;
+  if (released.today_from == 0) return true;
+  const DbBackend& db = backend == POSTGRES ? POSTGRES_BACKEND : SQLITE_BACKEND;
+  DbConnection* connection = db.connect(target, COMMIT_SYNC_NORMAL, error);
+  if (connection == nullptr) return false;
+  bool ok = true;
+  for (int32_t version = released.today_from; ok && version < released.version; ++version) {
+    ok = run_schema_step(version, DbSession{&db, connection}, error);
+  }
+  db.disconnect(connection);
+  return ok;
 }
 
 std::vector<int64_t> ids_of(Store* store, const ListQuery& query) {
@@ -305,8 +325,14 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     const NewRun later = later_run(RUNS + 1);
     int64_t id = 0;
     ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
-    const ListQuery query{ORDER_NET, false, 0, 100, 0, 0, "epyc REV", "linux", false, false, {}};
+    const ListQuery query{ORDER_NET, false, 0,  100,   0,  0,  "epyc REV", "linux",
+                          false,     false, {}, false, {}, {}, false};
     EXPECT_EQ(ids_of(store, query), (std::vector<int64_t>{id, 3, 1}));
+    ListQuery by_model = query;  // the model's keys were filled from the old rows
+    by_model.model_text = "m";
+    EXPECT_EQ(ids_of(store, by_model), (std::vector<int64_t>{id, 3, 1}));
+    by_model.model_text = "linux";
+    EXPECT_EQ(ids_of(store, by_model), std::vector<int64_t>{});
     store_close(store);
     store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -328,7 +354,7 @@ TEST_P(StoreUpgradeTest, UpgradesTheFirstSchemaInPlaceKeepingEveryRow) {
   Store* store = store_open(target, STORE_TOOL, 2, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store, nullptr) << error;
   EXPECT_EQ(store_found_version(store), 1);
-  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}};
+  ListQuery q{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
   EXPECT_EQ(ids_of(store, q), (std::vector<int64_t>{3, 2, 1}));
   q.processor_text = "epyc rev 2";  // the search keys were filled from the old rows
   EXPECT_EQ(ids_of(store, q), std::vector<int64_t>{2});
@@ -360,7 +386,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 2];
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 4];
   ASSERT_EQ(version_5.version, 5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));
@@ -385,10 +411,11 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
 }
 
 /*
-** Whatever release made the database, the upgrade files each stored run in its processor's group
-** and raises the marks its public file's figures raise: the real two-copy run is noisy and
-** ranked, the real 64 MB run at a stated clock rate it cannot reach is implausible, out of the
-** ranking and listed by the filter; the hidden run is in no ranking.
+** Whatever release made the database, the upgrade (or, from version 7, its release) files each
+** stored run in its processor's group and raises the marks its public file's figures raise: the
+** real two-copy run is noisy and ranked, the real 64 MB run at a stated clock rate it cannot
+** reach is implausible, out of the ranking and listed by the filter; the hidden run is in no
+** ranking.
 */
 TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
   const auto real_file = [](int n) {
@@ -419,7 +446,8 @@ TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
     ASSERT_EQ(fast.marks.size(), 1u);
     EXPECT_EQ(fast.marks[0].kind, MARK_TOO_FAST);
     EXPECT_EQ(fast.rank_all, 0);
-    ListQuery implausible{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, true, {}};
+    ListQuery implausible{ORDER_NET, false, 0,  100,   0,  0,  {},   {},
+                          false,     true,  {}, false, {}, {}, false};
     EXPECT_EQ(ids_of(store, implausible), std::vector<int64_t>{3});
     store_close(store);
   }

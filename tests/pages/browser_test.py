@@ -290,6 +290,95 @@ class Pages(unittest.TestCase):
         self.visit("/?ranks=2")
         self.assertEqual([run for run, _, _, _ in self.rows()], [RUNS["cluster"]])
 
+    def sorted_head(self):
+        """The head of the column the leaderboard is sorted by: its text and its aria-sort."""
+        heads = DRIVER.find_elements(By.CSS_SELECTOR, "table.runs th[aria-sort]")
+        self.assertEqual(len(heads), 1)
+        return heads[0].text, heads[0].get_attribute("aria-sort")
+
+    def test_columns_sort_by_their_links_and_show_the_direction(self):
+        self.visit("/")
+        self.assertEqual(self.sorted_head(), ("Net ZELTS \u2193", "descending"))
+        for clicks, direction, arrow in [(1, "descending", "\u2193"), (2, "ascending", "\u2191")]:
+            self.submit(DRIVER.find_element(By.LINK_TEXT, "Peak ZELTS" if clicks == 1 else
+                                            "Peak ZELTS \u2193"))
+            self.assertNoDialogOrError(DRIVER, "sorting by peak")
+            self.assertEqual(self.sorted_head(), ("Peak ZELTS " + arrow, direction))
+            peaks = [peak for _, _, peak, _ in self.rows()]
+            self.assertEqual(peaks, sorted(peaks, reverse=direction == "descending"))
+        self.submit(DRIVER.find_element(By.PARTIAL_LINK_TEXT, "Received"))
+        self.assertEqual(self.sorted_head(), ("Received (UTC) \u2193", "descending"))
+        self.assertEqual(self.rows()[0][0], RUNS["undescribed"])  # the last public one sent
+        self.submit(DRIVER.find_element(By.PARTIAL_LINK_TEXT, "Ran at once"))
+        self.assertEqual([r[0] for r in self.rows()][:3],  # two kernels each, the latest first
+                         [RUNS["undescribed"], RUNS["cluster"], RUNS["two_copies"]])
+
+    def test_search_finds_any_text_and_the_best_run_per_processor(self):
+        self.visit("/")
+        form = DRIVER.find_element(By.CSS_SELECTOR, "form.filters")
+        form.find_element(By.NAME, "q").send_keys("BOX")  # two models, any case
+        self.submit(form.find_element(By.CSS_SELECTOR, "button"))
+        self.assertNoDialogOrError(DRIVER, "the search")
+        self.assertEqual(sorted(r[0] for r in self.rows()),
+                         sorted([RUNS["one_copy"], RUNS["two_copies"]]))
+        rank_head = DRIVER.find_elements(By.CSS_SELECTOR, "table.runs thead th")[1]
+        self.assertEqual(rank_head.text, "# in filter")
+        self.assertEqual([c.text for c in DRIVER.find_elements(By.CSS_SELECTOR, "td.rank")],
+                         ["1", "2"])
+        self.visit("/?q=linux%206")  # the operating systems "Linux 6.18" and "Linux 6.1"
+        self.assertEqual(sorted(r[0] for r in self.rows()),
+                         sorted([RUNS["machine"], RUNS["one_copy"]]))
+        self.visit("/?model=cloud")
+        self.assertEqual([r[0] for r in self.rows()], [RUNS["machine"]])
+
+        self.visit("/")
+        DRIVER.find_element(By.CSS_SELECTOR, "form.filters input[name=view]").click()
+        self.submit(DRIVER.find_element(By.CSS_SELECTOR, "form.filters button"))
+        rows = self.rows()
+        processors = [processor for _, _, _, processor in rows]
+        self.assertEqual(len(processors), len(set(processors)))  # one row each
+        self.assertIn(RUNS["machine"], [r[0] for r in rows])
+        self.assertNotIn(RUNS["one_copy"], [r[0] for r in rows])  # the machine's is better
+
+    def test_a_refused_filter_keeps_the_visitors_entries(self):
+        DRIVER.get(ARCHIVE.url + "/?copies=abc&processor=epyc&order=peak")
+        self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "Leaderboard")
+        self.assertEqual(DRIVER.find_element(By.CSS_SELECTOR, "p.reason").text,
+                         "bad value for copies")
+        copies = DRIVER.find_element(By.NAME, "copies")
+        self.assertEqual(copies.get_attribute("aria-invalid"), "true")
+        self.assertEqual(DRIVER.find_element(By.ID, copies.get_attribute("aria-describedby")).text,
+                         "\u201cabc\u201d is not allowed: a whole number from 1 to 1073741824")
+        self.assertEqual(DRIVER.find_element(By.NAME, "processor").get_attribute("value"), "epyc")
+        self.assertEqual(DRIVER.find_element(By.NAME, "order").get_attribute("value"), "peak")
+        errors = [e["message"] for e in DRIVER.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertTrue(all("status of 400" in e for e in errors), errors)
+        # Corrected, the same form lists the runs.
+        copies.send_keys("1")
+        self.submit(DRIVER.find_element(By.CSS_SELECTOR, "form.filters button"))
+        self.assertEqual(DRIVER.find_elements(By.CSS_SELECTOR, "p.reason"), [])
+        self.assertIn(RUNS["one_copy"], [r[0] for r in self.rows()])
+
+    def test_leaderboard_reads_at_a_phones_width(self):
+        DRIVER.set_window_size(412, 900)
+        try:
+            for path, status in [("/", 200), ("/?copies=abc&processor=epyc", 400)]:
+                DRIVER.get(ARCHIVE.url + path)
+                errors = [e["message"] for e in DRIVER.get_log("browser") if e["level"] == "SEVERE"]
+                self.assertTrue(all("status of %d" % status in e for e in errors), errors)
+                # The page never scrolls sideways; the table scrolls within its own box.
+                widths = DRIVER.execute_script(
+                    "return [document.documentElement.scrollWidth, window.innerWidth]")
+                self.assertLessEqual(widths[0], widths[1], path)
+                for field in DRIVER.find_elements(By.CSS_SELECTOR, "form.filters input, "
+                                                  "form.filters select, .field-error"):
+                    if field.get_attribute("type") == "hidden":
+                        continue
+                    box = field.rect
+                    self.assertLessEqual(box["x"] + box["width"], widths[1], path)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
+
     def test_run_page_shows_the_chart_and_every_point(self):
         self.visit("/runs/%d" % RUNS["machine"])
         charts = DRIVER.find_elements(By.CSS_SELECTOR, "figure.chart:not(.group-chart) svg")
@@ -372,7 +461,8 @@ class Pages(unittest.TestCase):
         form stays under it."""
         first, second, undescribed = PREFIXED_RUNS
         base = PROXY.url + PREFIX
-        paths = ["/", "/?limit=1&offset=1", "/runs/%d" % first, "/runs/%d" % undescribed,
+        paths = ["/", "/?limit=1&offset=1", "/?view=best&order=kernels&q=box&limit=1",
+                 "/?copies=x", "/runs/%d" % first, "/runs/%d" % undescribed,
                  "/compare?run=%d&run=%d" % (first, second),
                  "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
                  "/machine?model=&processor=", "/runs/999", "/no/such/page"]
@@ -565,7 +655,7 @@ class Pages(unittest.TestCase):
 
     def test_refusals_are_pages_with_their_reason(self):
         for path, status, reason in [("/runs/999", 404, "no run 999 here"),
-                                     ("/?copies=many", 400, "bad value for copies"),
+                                     ("/?colour=red", 400, "unknown parameter \"colour\""),
                                      ("/compare?run=%d" % RUNS["machine"], 400,
                                       "choose two to eight runs to compare (1 chosen)")]:
             DRIVER.get(ARCHIVE.url + path)
@@ -584,7 +674,9 @@ class Pages(unittest.TestCase):
                                                     RUNS["cluster"]),
                  "/machine?model=Cloud%20VM%2C%202%20vCPU&processor=AMD%20EPYC",
                  "/machine?model=&processor=", "/runs/%d" % RUNS["undescribed"],
-                 "/runs/999", "/?copies=x", "/about"]
+                 "/runs/999", "/?copies=x", "/?ranks=1&ranks=2&processor=epyc",
+                 "/?q=box&view=best&order=kernels&direction=asc", "/?limit=1&offset=2",
+                 "/about"]
         for path in paths:
             _, body, headers = ARCHIVE.request(path)
             self.assertEqual(headers["Content-Type"], "text/html; charset=utf-8", path)

@@ -158,7 +158,8 @@ TEST(ErrorPage, SaysWhatWentWrongAsText) {
 TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
   LeaderboardView view{};
   view.total = 120;
-  view.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC & \"Zen\"", "", false, false, {}};
+  view.query = ListQuery{ORDER_PEAK, false, 50,    50, 2,  0,    "EPYC & \"Zen\"", "", false,
+                         false,      {},    false, {}, {}, false};
   view.runs = {summary(7, "<script>alert(1)</script>", "EPYC"), summary(3, "", "EPYC")};
   const std::string page = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(page.find("<td class=\"num rank\">51</td>"), std::string::npos);
@@ -187,7 +188,7 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
   LeaderboardView view{};
   view.total = 2;
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}};
+  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
   view.runs = {summary(1, "A", "x"), summary(2, "B", "x")};
   view.runs[1].marks = {mark(MARK_NOISY, false, 1, 0, ""), mark(MARK_UNUSUAL, false, 1, 0, ""),
                         mark(MARK_TOO_FAST, true, 1, 0, "")};
@@ -205,8 +206,9 @@ TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
 
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   LeaderboardView view{};
-  view.query =
-      ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}};
+  view.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   view.archive_url = "http://archive.test";
   EXPECT_NE(
       leaderboard_page(PageFrame{}, view).find("vant-submit --to http://archive.test VANT.results"),
@@ -214,6 +216,84 @@ TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   view.query.copies = 4;
   EXPECT_NE(leaderboard_page(PageFrame{}, view).find("No runs match these filters."),
             std::string::npos);
+}
+
+// The head of a filtered list: the ranks said to be places within the filter, each order a
+// link under the site's base (the shown one reversing, the others from the top), the shown
+// order's direction marked.
+TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
+  LeaderboardView view{};
+  view.total = 1000;
+  view.query =
+      ListQuery{ORDER_PEAK, false, 250, 50, 2, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  view.runs = {summary(7, "Box", "EPYC")};
+  const std::string page = leaderboard_page(PageFrame{"/a"}, view);
+  EXPECT_NE(
+      page.find(
+          "<caption>The runs that match the filters, ranked by peak ZELTS, highest first; # is "
+          "the place among them.</caption>\n<thead><tr><th scope=\"col\"><span "
+          "class=\"sr\">Compare</span></th><th scope=\"col\" class=\"num\"># in filter</th><th "
+          "scope=\"col\" class=\"num\"><a class=\"sort\" href=\"/a/?copies=2\">Net "
+          "ZELTS</a></th><th "
+          "scope=\"col\" class=\"num\" aria-sort=\"descending\"><a class=\"sort\" "
+          "href=\"/a/?order=peak&amp;direction=asc&amp;copies=2\">Peak ZELTS "
+          "\xE2\x86\x93</a></th><th "
+          "scope=\"col\">Model</th><th scope=\"col\">Processor</th><th scope=\"col\">Operating "
+          "system</th><th scope=\"col\"><a class=\"sort\" "
+          "href=\"/a/?order=kernels&amp;copies=2\">Ran "
+          "at once</a></th><th scope=\"col\">Taken</th><th scope=\"col\"><a class=\"sort\" "
+          "href=\"/a/?order=date&amp;copies=2\">Received (UTC)</a></th>"),
+      std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<td class=\"num rank\">251</td>"), std::string::npos);
+  // Pages 1, 4 to 8 around the sixth, and the last; the CSV of the same runs.
+  EXPECT_NE(
+      page.find("<span class=\"pages\">Page <a href=\"/a/?order=peak&amp;copies=2\">1</a> "
+                "\xE2\x80\xA6 <a href=\"/a/?order=peak&amp;copies=2&amp;offset=150\">4</a> <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=200\">5</a> <span "
+                "aria-current=\"page\">6</span> <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=300\">7</a> <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=350\">8</a> \xE2\x80\xA6 <a "
+                "href=\"/a/?order=peak&amp;copies=2&amp;offset=950\">20</a></span> <a "
+                "class=\"csv\" href=\"/a/runs.csv?order=peak&amp;copies=2&amp;offset=250\">"),
+      std::string::npos)
+      << page;
+  // Ascending, unfiltered: the arrow turns and the link goes back to highest first.
+  view.query =
+      ListQuery{ORDER_NET, true, 0, 50, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  const std::string rising = leaderboard_page(PageFrame{}, view);
+  EXPECT_NE(rising.find("<th scope=\"col\" class=\"num\">#</th><th scope=\"col\" class=\"num\" "
+                        "aria-sort=\"ascending\"><a class=\"sort\" href=\"/\">Net ZELTS "
+                        "\xE2\x86\x91</a></th>"),
+            std::string::npos)
+      << rising;
+}
+
+// A refused value: the form again with the reason beside its field and what it takes, the
+// visitor's other entries kept, and no list.
+TEST(LeaderboardPage, ShowsARefusedValueBesideItsField) {
+  LeaderboardView view{};
+  view.query =
+      ListQuery{ORDER_PEAK, false, 0, 50, 0, 0, "EPYC", {}, false, false, {}, false, {}, {}, false};
+  view.refused = {
+      {"copies", "bad value for copies", "a whole number from 1 to 1073741824", "<abc>", false},
+      {"model", "model given more than once", "text of at most 200 bytes", "x", true}};
+  const std::string page = leaderboard_page(PageFrame{}, view);
+  EXPECT_NE(page.find("<p class=\"reason\">bad value for copies; model given more than once</p>"),
+            std::string::npos);
+  EXPECT_NE(
+      page.find("<label>Copies <input type=\"number\" name=\"copies\" value=\"\" min=\"1\" "
+                "placeholder=\"any\" aria-invalid=\"true\" aria-describedby=\"copies-error\"> "
+                "<span class=\"field-error\" id=\"copies-error\">\xE2\x80\x9C&lt;abc&gt;"
+                "\xE2\x80\x9D is not allowed: a whole number from 1 to 1073741824</span></label>"),
+      std::string::npos)
+      << page;
+  EXPECT_NE(page.find("aria-describedby=\"model-error\"> <span class=\"field-error\" "
+                      "id=\"model-error\">given more than once: text of at most 200 bytes</span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("name=\"processor\" value=\"EPYC\""), std::string::npos);
+  EXPECT_NE(page.find("<option value=\"peak\" selected>"), std::string::npos);
+  EXPECT_EQ(page.find("<table"), std::string::npos);
 }
 
 // Even a file whose person's answers were left in shows none of them: the page takes the
@@ -354,6 +434,8 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   view.standing.of_group = 2;
   LeaderboardView board{};
   board.total = 1;
+  board.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false,
+                          false, {},        false, {}, {}, false};
   board.runs = {view.summary};
   board.runs[0].marks = view.standing.marks;
   int links = 0;
@@ -427,8 +509,9 @@ TEST(ComparePage, SetsCopiesAgainstAOneCopyRunOfTheSameMachineOnly) {
                       "class=\"num\">2</td></tr>"),
             std::string::npos);
   trailer.values[trailer_index("processor")] = "AMD EPYC 2";
-  EXPECT_NE(compare_page(PageFrame{}, runs, SCALE_AUTO).find("no one-copy run of this machine here"),
-            std::string::npos);
+  EXPECT_NE(
+      compare_page(PageFrame{}, runs, SCALE_AUTO).find("no one-copy run of this machine here"),
+      std::string::npos);
 }
 
 // Peaks 1,700 times apart: the logarithmic axis by default, and why; links to the others that
@@ -607,7 +690,8 @@ TEST(PageFrame, PutsEveryAddressOfEveryPageUnderThePublicPath) {
   const PageFrame frame = page_frame("https://host.example/archive");
   LeaderboardView board{};
   board.total = 120;
-  board.query = ListQuery{ORDER_PEAK, false, 50, 50, 2, 0, "EPYC", "", false, false, {}};
+  board.query = ListQuery{ORDER_PEAK, false, 50, 50,    2,  0,  "EPYC", "",
+                          false,      false, {}, false, {}, {}, false};
   board.runs = {summary(7, "Box", "EPYC"), summary(3, "", "EPYC")};
   const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
                                      fixture_view(9, "machine.results")};

@@ -117,6 +117,9 @@ int64_t stored_runs(const std::string& target) {
   return total;
 }
 
+// Runs seeded a transaction at a time: a commit's cost shared by many runs.
+constexpr int32_t SEED_BATCH = 1000;
+
 // Adds runs to seed_target until it holds count; false with a line on stderr when it fails.
 bool seed(const std::string& seed_target, int32_t count) {
   std::string error;
@@ -127,10 +130,14 @@ bool seed(const std::string& seed_target, int32_t count) {
   }
   std::mt19937_64 random(SEED);
   bool ok = true;
+  std::vector<NewRun> batch;
+  std::vector<StoreStatus> statuses;
+  std::vector<int64_t> ids;
   for (int32_t n = 0; ok && n < count; ++n) {
-    const NewRun run = seeded_run(n, &random);
-    int64_t id = 0;
-    ok = store_add_run(store, &run, &id, &error) == STORE_OK;
+    batch.push_back(seeded_run(n, &random));
+    if (static_cast<int32_t>(batch.size()) < SEED_BATCH && n + 1 < count) continue;
+    ok = store_add_runs(store, batch.data(), batch.size(), &statuses, &ids, &error) == STORE_OK;
+    batch.clear();
   }
   if (!ok) std::fprintf(stderr, "vant_archive_bench: seeding: %s\n", error.c_str());
   store_close(store);

@@ -12,9 +12,10 @@ struct ArchiveBenchSettings {
   bool uploads = true, verification = true, list = true;  // the parts to run
   int32_t most_uploads = 2000;                            // per configuration of the server
   int32_t upload_seconds = 15;                            // per configuration, at most
-  int32_t list_runs = 100000;                             // stored for the list call
-  int32_t list_calls = 200;                               // timed per kind of list
-  int32_t small_checks = 300;                             // timed verifications of a typical file
+  int32_t list_runs = 1000000;                            // stored for the list call
+  int32_t list_calls = 200;                               // timed per kind of list, at most
+  int32_t list_seconds = 30;    // per kind of list, at most (a slow list then has fewer calls)
+  int32_t small_checks = 300;   // timed verifications of a typical file
   int32_t no_limit_checks = 3;  // timed verifications of a no-limit run (5.9 GB each); 0: none
   std::string keep_folder;      // keeps the seeded SQLite database and the no-limit file
 };

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: vant_archive_bench [--parts uploads,verification,list] [--uploads N]\n"
     "                          [--upload-seconds S] [--list-runs N] [--list-calls N]\n"
+    "                          [--list-seconds S]\n"
     "                          [--small-checks N] [--no-limit-checks N] [--keep FOLDER]\n";
 
 // Reads argv into settings; false for anything it does not know.
@@ -24,6 +25,7 @@ bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
                 {"--upload-seconds", &ArchiveBenchSettings::upload_seconds, 1},
                 {"--list-runs", &ArchiveBenchSettings::list_runs, 1},
                 {"--list-calls", &ArchiveBenchSettings::list_calls, 1},
+                {"--list-seconds", &ArchiveBenchSettings::list_seconds, 1},
                 {"--small-checks", &ArchiveBenchSettings::small_checks, 1},
                 {"--no-limit-checks", &ArchiveBenchSettings::no_limit_checks, 0}};
   for (int i = 1; i + 1 < argc; i += 2) {

@@ -179,7 +179,8 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
   for (const char* list : LISTS) {
     std::vector<double> seconds;
     int64_t matches = -1;
-    for (int32_t call = 0; call < settings.list_calls; ++call) {
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(settings.list_seconds);
+    for (int32_t call = 0; call < settings.list_calls && Clock::now() < end; ++call) {
       const Clock::time_point start = Clock::now();
       const httplib::Result result = client.Get(list);
       seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());

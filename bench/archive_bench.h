@@ -10,6 +10,7 @@
 // What the benchmark runs and how much of it; every loop is bounded in count and time.
 struct ArchiveBenchSettings {
   bool uploads = true, verification = true, list = true;  // the parts to run
+  bool sqlite = true, postgres = true;                    // the databases the list call uses
   int32_t most_uploads = 2000;                            // per configuration of the server
   int32_t upload_seconds = 15;                            // per configuration, at most
   int32_t list_runs = 1000000;                            // stored for the list call

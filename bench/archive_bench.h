@@ -76,11 +76,13 @@ struct ListFigure {
   std::string query;  // the request's path and parameters
   int64_t matches;    // the list's total
   Spread spread;
+  std::string failed;  // how its last call failed ("no answer", "answered 503"); empty: none did
 };
 
 /*
 ** Seeds target (kept when it already holds list_runs runs) through the store's own calls,
-** starts vant-archive serve on it and times list_calls calls of each kind of list. seed_target
+** starts vant-archive serve on it and times list_calls calls of each kind of list (for at most
+** list_seconds; a list whose call fails is called no more, its figure saying how). seed_target
 ** is the same database as target, opened for seeding (e.g. without waiting for each commit's
 ** sync). Returns the figures, and the seconds the seeding took (0 when it was kept).
 */

@@ -129,7 +129,8 @@ bool run_list(const ArchiveBenchSettings& settings) {
         "| request | matches | calls | median ms | p99 ms |\n|---|---:|---:|---:|---:|\n",
         d.name, settings.list_runs, seed_seconds, seed_seconds == 0 ? ", kept" : "");
     for (const ListFigure& f : figures) {
-      std::printf("| `%s` | %lld | %d | %.2f | %.2f |\n", f.query.c_str(),
+      std::printf("| `%s`%s%s | %lld | %d | %.2f | %.2f |\n", f.query.c_str(),
+                  f.failed.empty() ? "" : ", the last call ", f.failed.c_str(),
                   static_cast<long long>(f.matches), f.spread.calls, f.spread.median_ms,
                   f.spread.p99_ms);
     }

@@ -179,18 +179,19 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
   for (const char* list : LISTS) {
     std::vector<double> seconds;
     int64_t matches = -1;
+    std::string failed;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(settings.list_seconds);
     for (int32_t call = 0; call < settings.list_calls && Clock::now() < end; ++call) {
       const Clock::time_point start = Clock::now();
       const httplib::Result result = client.Get(list);
       seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-      if (!result || result->status != 200) {
-        std::fprintf(stderr, "vant_archive_bench: %s failed\n", list);
-        return {};
+      if (!result || result->status != 200) {  // the list's last call: its time is shown
+        failed = result ? "answered " + std::to_string(result->status) : "no answer";
+        break;
       }
       matches = total_of(result->body);
     }
-    figures.push_back(ListFigure{list, matches, spread_of(seconds)});
+    figures.push_back(ListFigure{list, matches, spread_of(seconds), failed});
   }
   std::string error;
   Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
@@ -213,6 +214,6 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
     }
   }
   store_close(store);
-  figures.push_back(ListFigure{"a run's standing (store)", -1, spread_of(seconds)});
+  figures.push_back(ListFigure{"a run's standing (store)", -1, spread_of(seconds), {}});
   return figures;
 }

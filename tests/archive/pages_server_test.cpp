@@ -370,8 +370,8 @@ TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
                   "Basic realm=\"vant-archive administrator\", charset=\"UTF-8\"");
         EXPECT_EQ(answer.header("Cache-Control"), "no-store");
         EXPECT_EQ(reason_of(answer.body),
-                  "this page is the administrator's: sign in with any user name and the "
-                  "administrator's token as the password");
+                  "this page is the administrator&#39;s: sign in with any user name and the "
+                  "administrator&#39;s token as the password");
         EXPECT_EQ(listed_runs(answer.body), std::vector<int64_t>{});
       }
     }

@@ -64,7 +64,8 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     site_address(out, frame, "/compare");
     *out += "\" method=\"get\">\n";
   }
-  *out += "<div class=\"table-scroll\"><table class=\"runs\">\n";
+  *out += public_rows ? "<div class=\"table-scroll\"><table class=\"runs\">\n"
+                      : "<div class=\"table-scroll\"><table class=\"runs by-id\">\n";
   if (head != nullptr) {
     *out += "<caption>";
     *out += head->caption;
@@ -92,8 +93,9 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
       *out += "<td><input type=\"checkbox\" name=\"run\" value=\"" + id +
               "\" aria-label=\"Compare run " + id + "\"></td>";
     }
-    *out += "<td class=\"num rank\">" + (public_rows ? std::to_string(rank++) : id) +
-            "</td><td class=\"num net\">";
+    *out += public_rows ? "<td class=\"num rank\">" + std::to_string(rank++)
+                        : "<td class=\"num rank run-id\">" + id;
+    *out += "</td><td class=\"num net\">";
     grouped_number(out, run.net_zelts);
     if (!run.net_in_trailer) *out += "<abbr title=\"recomputed from the data lines\">*</abbr>";
     *out += "</td><td class=\"num peak\">";

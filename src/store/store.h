@@ -37,7 +37,8 @@ enum StoreUse : int32_t {
 /*
 ** Opens target (a SQLite file path, or a postgresql:// URI) for use, with at most connections
 ** open at once, and brings its schema to SCHEMA_VERSION in place, one transaction per step, one
-** process at a time. A new SQLite file is made readable and writable by its owner alone. Null
+** process at a time. A new SQLite file is made readable and writable by its owner alone; an
+** existing one that others may read keeps its mode, with a warning logged on stderr. Null
 ** with error on failure, when use is STORE_TOOL and the SQLite file does not exist, or when use
 ** is STORE_SERVE and another process serves the same SQLite file.
 */

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "results_edits.h"
 
 namespace {
@@ -53,11 +54,7 @@ std::string reason_of(const std::string& page) {
   return page.substr(start + opening.size(), end - start - opening.size());
 }
 
-class PagesServerTest : public testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override { target_ = fresh_database(GetParam()); }
-  std::string target_;
-};
+class PagesServerTest : public BackendTest {};
 }  // namespace
 
 // Pages, the API, static files and refusals alike: each under the one policy, with its type.
@@ -324,6 +321,4 @@ TEST_P(PagesServerTest, AnswersAStoredRunThatNoLongerParsesWithAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+                         backend_name);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "results_edits.h"
 
 namespace {
@@ -64,11 +65,7 @@ std::vector<int64_t> listed_runs(const std::string& page) {
   return ids;
 }
 
-class PagesServerTest : public testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override { target_ = fresh_database(GetParam()); }
-  std::string target_;
-};
+class PagesServerTest : public BackendTest {};
 }  // namespace
 
 // Pages, the API, static files and refusals alike: each under the one policy, with its type.
@@ -432,6 +429,4 @@ TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+                         backend_name);

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "private_answers.h"
 #include "program_run.h"
 #include "results_edits.h"
@@ -92,11 +93,7 @@ std::string with_conditions(const std::string& file) {
          file.substr(after_header);
 }
 
-class ServerTest : public testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override { target_ = fresh_database(GetParam()); }
-  std::string target_;
-};
+class ServerTest : public BackendTest {};
 }  // namespace
 
 // Real files go in and come back through the API field by field; the file as the public gets it
@@ -926,7 +923,4 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
       << server.log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES), backend_name);

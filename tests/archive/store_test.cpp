@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "schema.h"
 
 namespace {
@@ -52,10 +53,10 @@ NewRun distinct_run() {
   return run;
 }
 
-class StoreTest : public testing::TestWithParam<Backend> {
+class StoreTest : public BackendTest {
  protected:
   void SetUp() override {
-    target_ = fresh_database(GetParam());
+    BackendTest::SetUp();
     std::string error;
     store_ = store_open(target_, STORE_SERVE, 4, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store_, nullptr) << error;
@@ -82,7 +83,6 @@ class StoreTest : public testing::TestWithParam<Backend> {
     return ids;
   }
 
-  std::string target_;
   Store* store_ = nullptr;
 };
 
@@ -533,7 +533,4 @@ TEST_P(StoreTest, BacksUpWhileWriting) {
   store_close(backup);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(SQLITE, POSTGRES), backend_name);

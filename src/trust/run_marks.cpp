@@ -157,7 +157,18 @@ double fewest_cycles_per_subinterval(const std::vector<DataPoint>& points, doubl
   return fewest;
 }
 
-std::vector<RunMark> own_marks(const ResultsData& data) {
+bool judged_clock(const ResultsData& data, const MachineFacts* facts, JudgedClock* clock) {
+  *clock = JudgedClock{0, nullptr};
+  double mhz = 0;
+  if (data.trailer.present && read_clock_mhz(trailer_value(&data.trailer, "clock_rate"), &mhz)) {
+    *clock = JudgedClock{mhz, "the file's trailer"};
+  }
+  const double facts_mhz = facts ? std::max(facts->max_clock_mhz, facts->clock_mhz) : 0;
+  if (facts_mhz > clock->mhz) *clock = JudgedClock{facts_mhz, "vant-submit's facts"};
+  return clock->source != nullptr;
+}
+
+std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* facts) {
   std::vector<RunMark> marks;
   const double noise = noise_figure(data.points);
   if (noise > NOISY_FIGURE) {
@@ -167,14 +178,15 @@ std::vector<RunMark> own_marks(const ResultsData& data) {
                                  " where the memory level does not change; above " +
                                  figure_text("%.1f %%", 100 * NOISY_FIGURE) + " is noisy"));
   }
-  double mhz = 0;
-  if (data.trailer.present && read_clock_mhz(trailer_value(&data.trailer, "clock_rate"), &mhz)) {
-    const double cycles = fewest_cycles_per_subinterval(data.points, mhz);
+  JudgedClock clock;
+  if (judged_clock(data, facts, &clock)) {
+    const double cycles = fewest_cycles_per_subinterval(data.points, clock.mhz);
     const double floor = KERNEL_FLOOR_CYCLES / FLOOR_MARGIN;
     if (cycles < floor) {
       marks.push_back(new_mark(MARK_TOO_FAST, cycles, floor,
-                               "at the stated clock rate of " + figure_text("%.0f MHz", mhz) +
-                                   " a point needs " + figure_text("%.3g", cycles) +
+                               "at a clock rate of " + figure_text("%g GHz", clock.mhz / 1000) +
+                                   " from " + clock.source + ", a point needs " +
+                                   figure_text("%.3g", cycles) +
                                    " cycles per subinterval; the kernel needs at least " +
                                    figure_text("%.0f", KERNEL_FLOOR_CYCLES) +
                                    " (bound with margin: " + figure_text("%.0f", floor) + ")"));

@@ -906,7 +906,8 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
   const json shown = json::parse(request(server, "GET", "/api/runs?implausible=1").body);
   ASSERT_EQ(shown["total"], 1);
   EXPECT_EQ(shown["runs"][0]["id"], fast);
-  EXPECT_NE(shown["runs"][0]["marks"][0]["reason"].get<std::string>().find("500 MHz"),
+  EXPECT_NE(shown["runs"][0]["marks"][0]["reason"].get<std::string>().find(
+                "0.5 GHz from the file's trailer"),
             std::string::npos);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd%20epyc").body)["total"], 7);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd").body)["total"], 0);

@@ -120,26 +120,26 @@ bool rejudge_group(const DbSession& session, const std::string& group_key, std::
              "SELECT " + column_names(JUDGED_RUN_COLUMNS) +
                  " FROM (SELECT id, net_zelts, peak_zelts FROM runs WHERE group_key = $1"
                  " AND hidden = 0 AND implausible = 0 ORDER BY id DESC LIMIT $2) AS sample"
-                 " LEFT JOIN run_marks ON run_id = sample.id AND kind = $3 ORDER BY sample.id",
+                 " LEFT JOIN run_marks ON run_id = sample.id AND kind = $3",
              {text_param(group_key), int_param(GROUP_SAMPLE_RUNS), int_param(MARK_UNUSUAL)}, &rows,
              error) != DB_OK) {
     return false;
   }
   std::vector<JudgedRun> judged(rows.size());
-  std::vector<GroupFigures> runs;
+  std::vector<double> nets, peaks;
   for (size_t i = 0; i < rows.size(); ++i) {
     RowCursor cursor{&rows[i]};
     read_columns(JUDGED_RUN_COLUMNS, &cursor, &judged[i]);
-    runs.push_back(GroupFigures{judged[i].id, judged[i].net_zelts, judged[i].peak_zelts});
+    nets.push_back(judged[i].net_zelts);
+    peaks.push_back(judged[i].peak_zelts);
   }
-  for (size_t i = 0; i < runs.size(); ++i) {
-    RunMark mark;
-    const bool raised = unusual_among(runs, i, &mark);
-    if (raised && judged[i].unusual == NO_MARK) {
-      if (!insert_marks(session, runs[i].id, {mark}, error)) return false;
-    } else if (!raised && judged[i].unusual == 0) {
+  const std::vector<std::optional<RunMark>> marks = unusual_marks_among(nets, peaks);
+  for (size_t i = 0; i < judged.size(); ++i) {
+    if (marks[i] && judged[i].unusual == NO_MARK) {
+      if (!insert_marks(session, judged[i].id, {*marks[i]}, error)) return false;
+    } else if (!marks[i] && judged[i].unusual == 0) {
       if (db_run(session, "DELETE FROM run_marks WHERE run_id = $1 AND kind = $2 AND cleared = 0",
-                 {int_param(runs[i].id), int_param(MARK_UNUSUAL)}, nullptr, error) != DB_OK) {
+                 {int_param(judged[i].id), int_param(MARK_UNUSUAL)}, nullptr, error) != DB_OK) {
         return false;
       }
     }

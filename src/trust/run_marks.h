@@ -2,6 +2,7 @@
 #ifndef VANT_TRUST_RUN_MARKS_H
 #define VANT_TRUST_RUN_MARKS_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* fact
 */
 bool unusual_mark(double net, double peak, const std::vector<double>& nets,
                   const std::vector<double>& peaks, RunMark* mark);
+
+/*
+** The unusual mark of each run of a group against the group's others (nets[i] and peaks[i] of
+** one run each), as unusual_mark would find it with the others' figures; none where it raises
+** none. In O(n log n), so that a group of a thousand runs is judged in a millisecond.
+*/
+std::vector<std::optional<RunMark>> unusual_marks_among(const std::vector<double>& nets,
+                                                        const std::vector<double>& peaks);
 
 // Whether a mark of kind takes its run out of the default ranking.
 bool implausible_kind(MarkKind kind);

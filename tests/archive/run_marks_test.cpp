@@ -199,3 +199,36 @@ TEST(RunMarks, MarksAFigureFarFromItsGroup) {
             "spreads away; beyond 5 is unusual");
   EXPECT_TRUE(unusual_mark(50, 100, group, group, &mark));
 }
+
+/*
+** A group's runs judged together raise what each would raise judged alone against the others,
+** to the figure: groups of odd and even size, with ties, outliers above and below, and a group
+** too small to judge.
+*/
+TEST(RunMarks, JudgesAGroupTogetherAsEachRunAlone) {
+  const std::vector<std::vector<double>> groups = {
+      {100, 98, 103, 101, 99, 250},
+      {100, 98, 103, 101, 99, 250, 20},
+      {100, 100, 100, 100, 100, 100, 100, 300, 100},
+      {10, 20, 20.5, 19.5, 20.2, 19.8, 20.1, 10.5, 11, 12, 13, 14, 15, 16},
+      {100, 98, 103, 101, 99},
+  };
+  for (const std::vector<double>& nets : groups) {
+    std::vector<double> peaks;
+    for (double net : nets) peaks.push_back(net * net / 100);  // a spread of its own
+    const std::vector<std::optional<RunMark>> together = unusual_marks_among(nets, peaks);
+    ASSERT_EQ(together.size(), nets.size());
+    for (size_t i = 0; i < nets.size(); ++i) {
+      std::vector<double> other_nets = nets, other_peaks = peaks;
+      other_nets.erase(other_nets.begin() + static_cast<ptrdiff_t>(i));
+      other_peaks.erase(other_peaks.begin() + static_cast<ptrdiff_t>(i));
+      RunMark alone;
+      const bool raised = unusual_mark(nets[i], peaks[i], other_nets, other_peaks, &alone);
+      ASSERT_EQ(together[i].has_value(), raised) << nets.size() << " runs, run " << i;
+      if (raised) {
+        EXPECT_EQ(together[i]->figure, alone.figure);
+        EXPECT_EQ(together[i]->reason, alone.reason);
+      }
+    }
+  }
+}

@@ -492,6 +492,12 @@ TEST_P(StoreTest, KeepsMachineFactsApartAndDropsThemWithTheRun) {
   EXPECT_EQ(read.hypervisor, 0);
   EXPECT_EQ(store_machine_facts(store_, without, &read, &error), STORE_NOT_FOUND);
   EXPECT_EQ(read.hypervisor, -1);
+  // a run's group is named by the model name its machine reported, else by its processor text
+  RunStanding standing;
+  ASSERT_EQ(store_read_standing(store_, with, &standing, &error), STORE_OK) << error;
+  EXPECT_EQ(standing.group_name, "AMD EPYC 7B13");
+  ASSERT_EQ(store_read_standing(store_, without, &standing, &error), STORE_OK) << error;
+  EXPECT_EQ(standing.group_name, "Intel Xeon 50%_2");
   ASSERT_EQ(store_delete_run(store_, with, &error), STORE_OK);
   EXPECT_EQ(store_machine_facts(store_, with, &read, &error), STORE_NOT_FOUND);
 }

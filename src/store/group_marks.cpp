@@ -1,4 +1,4 @@
-// A run's marks written and read back, and its group's figures for the unusual mark.
+// A run's marks written and read back, its group's runs judged anew for the unusual mark.
 #include "group_marks.h"
 
 #include <map>

@@ -1,5 +1,5 @@
-// The store's side of a run's marks: written with the run, read back with it, and the figures of
-// its processor group that the unusual mark is judged against.
+// The store's side of a run's marks: written with the run, read back with it, its processor
+// group's runs judged anew for the unusual mark as the group grows, and the text it is named by.
 #ifndef VANT_STORE_GROUP_MARKS_H
 #define VANT_STORE_GROUP_MARKS_H
 

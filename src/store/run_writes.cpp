@@ -90,6 +90,7 @@ StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::strin
   if (ok && !duplicate && r->has_machine_facts) {
     ok = insert_machine_facts(session, integer_of(rows[0][0]), r->machine_facts, error);
   }
+  ok = ok && (duplicate || rejudge_group(session, r->group_key, error));
   if (duplicate) {
     ok = db_run(session, "SELECT id FROM runs WHERE content_hash = $1",
                 {text_param(r->content_hash)}, &rows, error) == DB_OK &&

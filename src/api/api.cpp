@@ -45,8 +45,7 @@ std::string bearer_token(const httplib::Request& req) {
 
 // Whether the request carries the token whose hash is wanted (never true for an empty hash).
 bool carries(const httplib::Request& req, const std::string& wanted) {
-  const std::string token = bearer_token(req);
-  return !wanted.empty() && !token.empty() && same_hash(sha256_hex(token), wanted);
+  return token_matches(bearer_token(req), wanted);
 }
 
 // The run id of a matched path, or 0 when it is not a whole number from 1 to 2^62.

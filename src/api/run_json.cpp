@@ -135,7 +135,7 @@ ordered_json trailer_json(const Trailer& trailer) {
 ordered_json machine_facts_object(const StoredRun& run) {
   if (!run.has_machine_facts) return nullptr;
   ordered_json json = {{"reported_by", "vant-submit"}};
-  const ordered_json facts = ordered_json::parse(machine_facts_json(run.machine_facts));
+  const nlohmann::json facts = run.machine_facts;
   for (const auto& [key, value] : facts.items()) json[key] = value;
   return json;
 }

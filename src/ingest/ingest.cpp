@@ -39,9 +39,14 @@ IngestOutcome already_stored(Archive* archive, int64_t id) {
   return storage_failed(error);
 }
 
-// The run as the store keeps it.
+/*
+** The run as the store keeps it, with the machine facts sent beside it (null: none): its group
+** built from the facts' model name where they name one, its marks judged at their clock rate
+** where it is the higher.
+*/
 NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data,
-               const VerifyReport& report, const std::string& hash, const std::string& token) {
+               const VerifyReport& report, const std::string& hash, const std::string& token,
+               const MachineFacts* facts) {
   const Trailer* trailer = &data.trailer;
   const auto text = [&](const char* key) { return valid_utf8(trailer_value(trailer, key)); };
   double peak = 0;
@@ -69,27 +74,11 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
                 text("address"),
                 text("email"),
                 json_text(report),
-                processor_group_key(text("processor")),
-                own_marks(data)};
-}
-
-/*
-** Adds to run the unusual mark its figures raise against its processor group's runs stored
-** before it (none for a run already implausible, which is not ranked); false with error when the
-** store fails.
-*/
-bool mark_unusual(Archive* archive, NewRun* run, std::string* error) {
-  for (const RunMark& mark : run->marks) {
-    if (mark.implausible) return true;
-  }
-  std::vector<double> nets, peaks;
-  if (store_group_figures(archive->store, run->group_key, GROUP_SAMPLE_RUNS, &nets, &peaks,
-                          error) != STORE_OK) {
-    return false;
-  }
-  RunMark mark;
-  if (unusual_mark(run->net_zelts, run->peak_zelts, nets, peaks, &mark)) run->marks.push_back(mark);
-  return true;
+                processor_group_key(
+                    processor_group_text(text("processor"), facts ? facts->processor_model : "")),
+                own_marks(data, facts),
+                facts != nullptr,
+                facts ? *facts : no_machine_facts()};
 }
 
 // Runs the kernel check within the gate, for sender; status 0 when it agreed.
@@ -147,10 +136,7 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::s
   report.passed = true;  // as stored: every check agreed, at every data line
   const std::string token = random_token();
   if (token.empty()) return refusal(500, "no random token could be made");
-  NewRun run = new_run(archive, bytes, data, report, hash, token);
-  if (!mark_unusual(archive, &run, &error)) return storage_failed(error);
-  run.has_machine_facts = facts != nullptr;
-  if (facts != nullptr) run.machine_facts = *facts;
+  const NewRun run = new_run(archive, bytes, data, report, hash, token, facts);
   const StoreStatus stored = store_add_run(archive->store, &run, &id, &error);
   if (stored == STORE_DUPLICATE) return already_stored(archive, id);
   if (stored != STORE_OK) return storage_failed(error);

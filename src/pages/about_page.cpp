@@ -65,13 +65,15 @@ std::string about_page(const PageFrame& frame) {
       "<dt id=\"mark-unusual\"><span class=\"badge warn\">unusual</span> Unusual for its "
       "processor</dt><dd>Its net or peak figure lies further from its group's median than the "
       "group's runs usually spread (measured by their median absolute deviation). Only a group "
-      "with enough runs to have a median worth the name is judged. A run whose times were cut, "
-      "say halved, stands out here.</dd>\n"
+      "with enough runs to have a median worth the name is judged, and each run that joins the "
+      "group judges its runs anew. A run whose times were cut, say halved, stands out "
+      "here.</dd>\n"
       "<dt id=\"mark-noisy\"><span class=\"badge warn\">noisy</span> Noisy</dt><dd>Neighbouring "
       "counts' rates jump where the memory level does not change: the machine was busy, "
       "throttled, or lost time to other guests of a virtual machine while it ran.</dd>\n"
       "<dt id=\"mark-too-fast\"><span class=\"badge bad\">too fast</span> Faster than the kernel "
-      "can go</dt><dd>At the clock rate the run states (or its machine reported), its in-cache "
+      "can go</dt><dd>At the clock rate the run states or its machine reported (the higher, "
+      "where both are known), its in-cache "
       "rate would need fewer processor cycles per subinterval than the kernel's floor, measured "
       "here with the benchmark's own kernel, allows, with a margin. Implausible.</dd>\n"
       "<dt id=\"mark-contradicted\"><span class=\"badge bad\">contradicted</span> Copies or ranks "
@@ -80,8 +82,8 @@ std::string about_page(const PageFrame& frame) {
 
       "<section id=\"cleared\"><h2>Cleared marks</h2>\n<p>An administrator who has checked a "
       "run can clear a mark; the run's page still shows the mark, as cleared, with who cleared "
-      "it and when, and a cleared implausible mark no longer keeps the run out of the "
-      "ranking.</p></section>\n";
+      "it and when (the administrator's name is public: it says who vouched for the run), and "
+      "a cleared implausible mark no longer keeps the run out of the ranking.</p></section>\n";
   end_page(&out, frame);
   return out;
 }

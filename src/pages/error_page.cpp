@@ -9,6 +9,8 @@ const char* status_title(int status) {
   switch (status) {
     case 400:
       return "Bad request";
+    case 401:
+      return "Sign-in needed";
     case 404:
       return "Not found";
     case 405:

@@ -1,50 +1,17 @@
 // The leaderboard page: filters, the ranked runs with their orders as links, the pager.
 #include "leaderboard_page.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "html_out.h"
+#include "list_pager.h"
 #include "page_frame.h"
 #include "runs_table.h"
 
 namespace {
-constexpr int64_t PAGES_AROUND = 2;  // page numbers linked on either side of the current page
-
-// A count as a form or an address shows it: empty for 0, any.
+// A count as the form shows it: empty for 0, any.
 std::string count_text(int64_t value) {
   return value > 0 ? std::to_string(value) : "";
-}
-
-/*
-** Appends the address of path ("/" or "/runs.csv") under frame's base for query, from its
-** offset: only what differs from the defaults. Every address of the list is written here.
-*/
-void list_address(std::string* out, const PageFrame& frame, const char* path,
-                  const ListQuery& query) {
-  std::string params = path;
-  const size_t bare = params.size();
-  const auto param = [&params, bare](const char* name, std::string_view value) {
-    if (value.empty()) return;
-    params += params.size() == bare ? '?' : '&';
-    params += name;
-    params += '=';
-    url_component(&params, value);
-  };
-  if (query.order != ORDER_NET) param("order", ORDER_NAMES[query.order]);
-  if (query.ascending) param("direction", "asc");
-  param("copies", count_text(query.copies));
-  param("ranks", count_text(query.ranks));
-  param("processor", query.processor_text);
-  param("os", query.system_text);
-  param("model", query.model_text);
-  param("q", query.any_text);
-  if (query.best_per_processor) param("view", "best");
-  param("group", query.group_key);
-  if (query.implausible) param("implausible", "1");
-  if (query.limit != LEADERBOARD_PAGE_RUNS) param("limit", std::to_string(query.limit));
-  param("offset", count_text(query.offset));
-  site_address(out, frame, params);
 }
 
 void leaderboard_address(std::string* out, const PageFrame& frame, const ListQuery& query) {
@@ -146,66 +113,6 @@ void filter_form(std::string* out, const PageFrame& frame, const LeaderboardView
   *out += "\">Clear</a>\n</form>\n";
 }
 
-// Appends a link to the list from offset, labelled; rel when not null.
-void page_link(std::string* out, const PageFrame& frame, const ListQuery& query, int64_t offset,
-               const char* rel, const std::string& label) {
-  ListQuery at = query;
-  at.offset = offset;
-  *out += " <a";
-  if (rel != nullptr) *out += std::string(" rel=\"") + rel + "\"";
-  *out += " href=\"";
-  leaderboard_address(out, frame, at);
-  *out += "\">" + label + "</a>";
-}
-
-// The page numbers: the first, the last and those around the current one, gaps marked.
-void page_numbers(std::string* out, const PageFrame& frame, const ListQuery& query, int64_t total) {
-  const int64_t pages = (total + query.limit - 1) / query.limit;
-  const int64_t current = query.offset / query.limit + 1;
-  if (pages <= 1 && query.offset == 0) return;
-  *out += "<span class=\"pages\">Page";
-  int64_t shown = 0;  // the last number written
-  for (int64_t page = 1; page <= std::max(pages, current); ++page) {
-    const bool near = page >= current - PAGES_AROUND && page <= current + PAGES_AROUND;
-    if (page != 1 && page != pages && !near) continue;
-    if (page > shown + 1) *out += " \xE2\x80\xA6";  // an ellipsis over the pages left out
-    shown = page;
-    if (page == current) {
-      *out += " <span aria-current=\"page\">" + std::to_string(page) + "</span>";
-    } else {
-      page_link(out, frame, query, (page - 1) * query.limit, nullptr, std::to_string(page));
-    }
-  }
-  *out += "</span>";
-}
-
-void pager(std::string* out, const PageFrame& frame, const LeaderboardView& view) {
-  const ListQuery& query = view.query;
-  const int64_t first = query.offset + 1;
-  const int64_t last = query.offset + static_cast<int64_t>(view.runs.size());
-  *out += "<nav class=\"pager\" aria-label=\"Pages\"><span>";
-  if (view.runs.empty()) {
-    *out += "No runs on this page";
-  } else {
-    *out += query.best_per_processor ? "Processors " : "Runs ";
-    grouped_number(out, static_cast<double>(first));
-    *out += "\xE2\x80\x93";  // an en dash
-    grouped_number(out, static_cast<double>(last));
-  }
-  *out += " of ";
-  grouped_number(out, static_cast<double>(view.total));
-  *out += "</span>";
-  if (query.offset > 0) {
-    page_link(out, frame, query, std::max<int64_t>(0, query.offset - query.limit), "prev",
-              "\xE2\x86\x90 Previous");
-  }
-  if (last < view.total) page_link(out, frame, query, last, "next", "Next \xE2\x86\x92");
-  page_numbers(out, frame, query, view.total);
-  *out += " <a class=\"csv\" href=\"";
-  list_address(out, frame, "/runs.csv", query);
-  *out += "\">CSV of this page</a></nav>\n";
-}
-
 bool filtered(const ListQuery& query) {
   return query.copies > 0 || query.ranks > 0 || !query.processor_text.empty() ||
          !query.system_text.empty() || !query.model_text.empty() || !query.any_text.empty() ||
@@ -214,15 +121,11 @@ bool filtered(const ListQuery& query) {
 
 // What the table's ranks count, as its caption says it.
 std::string caption(const ListQuery& query) {
-  static const char* const ORDERED_BY[] = {"net ZELTS", "date received", "peak ZELTS",
-                                           "kernels run at once"};  // by RunOrder
   std::string text = query.best_per_processor ? "Each processor's best run by net ZELTS"
                      : filtered(query)        ? "The runs that match the filters"
                                               : "Every run";
   text += ", ranked by ";
-  text += ORDERED_BY[query.order];
-  text += query.order == ORDER_DATE ? (query.ascending ? ", oldest first" : ", newest first")
-                                    : (query.ascending ? ", lowest first" : ", highest first");
+  order_text(&text, query);
   if (filtered(query)) text += "; # is the place among them";
   return text + ".";
 }
@@ -280,9 +183,9 @@ std::string leaderboard_page(const PageFrame& frame, const LeaderboardView& view
       const std::string text = caption(view.query);
       const SortedHead head{filtered(view.query) ? "# in filter" : "#", text.c_str(), view.query,
                             leaderboard_address};
-      runs_table(&out, frame, view.runs, view.query.offset + 1, &head);
+      runs_table(&out, frame, view.runs, view.query.offset + 1, &head, PUBLIC_ROWS);
     }
-    pager(&out, frame, view);
+    list_pager(&out, frame, "/", view.query, view.runs.size(), view.total, "/runs.csv");
   }
   end_page(&out, frame);
   return out;

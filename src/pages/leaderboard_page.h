@@ -4,11 +4,9 @@
 
 #include <string>
 
+#include "list_pager.h"
 #include "page_frame.h"
 #include "page_records.h"
-
-// The runs per page when the query names no other number.
-constexpr int64_t LEADERBOARD_PAGE_RUNS = 50;
 
 /*
 ** The leaderboard as a page: the filter form (GET /, filled from the query), the runs table

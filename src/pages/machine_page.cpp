@@ -57,7 +57,7 @@ std::string machine_page(const PageFrame& frame, const MachineView& view) {
   if (view.more) out += " (the latest " + std::to_string(view.runs.size()) + " only)";
   out += ".</p>\n";
   history_chart(&out, frame, view.runs);
-  runs_table(&out, frame, view.runs, 1, nullptr);
+  runs_table(&out, frame, view.runs, 1, nullptr, PUBLIC_ROWS);
   end_page(&out, frame);
   return out;
 }

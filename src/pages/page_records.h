@@ -43,6 +43,16 @@ struct LeaderboardView {
   std::vector<RefusedEntry> refused;
 };
 
+// A page of the runs the administrator hid: those shown, how many there are in all, the query
+// that chose them (its order and offset in the pager's links), and the archive's public address,
+// for the commands that act on one.
+struct HiddenRunsView {
+  std::vector<RunSummary> runs;
+  int64_t total;
+  ListQuery query;
+  std::string archive_url;
+};
+
 // The runs of one machine (the same model and processor text), oldest first.
 struct MachineView {
   std::string model;

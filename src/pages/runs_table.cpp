@@ -57,20 +57,23 @@ void sortable_head(std::string* out, const PageFrame& frame, const SortedHead* h
 }  // namespace
 
 void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
-                int64_t first_rank, const SortedHead* head) {
-  *out += "<form class=\"compare\" action=\"";
-  site_address(out, frame, "/compare");
-  *out +=
-      "\" method=\"get\">\n"
-      "<div class=\"table-scroll\"><table class=\"runs\">\n";
+                int64_t first_rank, const SortedHead* head, RowsKind rows) {
+  const bool public_rows = rows == PUBLIC_ROWS;
+  if (public_rows) {
+    *out += "<form class=\"compare\" action=\"";
+    site_address(out, frame, "/compare");
+    *out += "\" method=\"get\">\n";
+  }
+  *out += public_rows ? "<div class=\"table-scroll\"><table class=\"runs\">\n"
+                      : "<div class=\"table-scroll\"><table class=\"runs by-id\">\n";
   if (head != nullptr) {
     *out += "<caption>";
     *out += head->caption;
     *out += "</caption>\n";
   }
-  *out +=
-      "<thead><tr><th scope=\"col\"><span class=\"sr\">Compare</span></th>"
-      "<th scope=\"col\" class=\"num\">";
+  *out += "<thead><tr>";
+  if (public_rows) *out += "<th scope=\"col\"><span class=\"sr\">Compare</span></th>";
+  *out += "<th scope=\"col\" class=\"num\">";
   *out += head != nullptr ? head->rank_label : "#";
   *out += "</th>";
   sortable_head(out, frame, head, "Net ZELTS", ORDER_NET, " class=\"num\"");
@@ -85,18 +88,27 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
   int64_t rank = first_rank;
   for (const RunSummary& run : runs) {
     const std::string id = std::to_string(run.id);
-    *out += "<tr data-run=\"" + id + "\"><td><input type=\"checkbox\" name=\"run\" value=\"" + id +
-            "\" aria-label=\"Compare run " + id + "\"></td><td class=\"num rank\">" +
-            std::to_string(rank++) + "</td><td class=\"num net\">";
+    *out += "<tr data-run=\"" + id + "\">";
+    if (public_rows) {
+      *out += "<td><input type=\"checkbox\" name=\"run\" value=\"" + id +
+              "\" aria-label=\"Compare run " + id + "\"></td>";
+    }
+    *out += public_rows ? "<td class=\"num rank\">" + std::to_string(rank++)
+                        : "<td class=\"num rank run-id\">" + id;
+    *out += "</td><td class=\"num net\">";
     grouped_number(out, run.net_zelts);
     if (!run.net_in_trailer) *out += "<abbr title=\"recomputed from the data lines\">*</abbr>";
     *out += "</td><td class=\"num peak\">";
     grouped_number(out, run.peak_zelts);
-    *out += "</td><td class=\"model\"><a href=\"";
-    run_address(out, frame, run.id);
-    *out += "\">";
+    *out += "</td><td class=\"model\">";
+    if (public_rows) {
+      *out += "<a href=\"";
+      run_address(out, frame, run.id);
+      *out += "\">";
+    }
     model_text(out, run);
-    *out += "</a></td><td class=\"processor\">";
+    if (public_rows) *out += "</a>";
+    *out += "</td><td class=\"processor\">";
     html_text(out, run.processor);
     *out += "</td><td class=\"os\">";
     html_text(out, run.operating_system);
@@ -110,7 +122,10 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     marks_badges(out, frame, run);
     *out += "</td></tr>\n";
   }
-  *out +=
-      "</tbody></table></div>\n<p class=\"actions\"><button type=\"submit\">Compare the runs "
-      "checked</button> <span class=\"hint\">two to eight</span></p>\n</form>\n";
+  *out += "</tbody></table></div>\n";
+  if (public_rows) {
+    *out +=
+        "<p class=\"actions\"><button type=\"submit\">Compare the runs checked</button> "
+        "<span class=\"hint\">two to eight</span></p>\n</form>\n";
+  }
 }

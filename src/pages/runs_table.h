@@ -31,6 +31,10 @@ struct SortedHead {
   void (*address)(std::string* out, const PageFrame& frame, const ListQuery& query);
 };
 
+// What a table's rows are: public runs, or the runs an administrator hid, which have no public
+// page to link to and cannot be compared.
+enum RowsKind : int32_t { PUBLIC_ROWS, HIDDEN_ROWS };
+
 /*
 ** Appends a form (GET /compare) holding a table of runs: a check box (name "run"), the rank
 ** (first_rank, then one more per row), net and peak ZELTS, the model linked to the run's page,
@@ -38,8 +42,10 @@ struct SortedHead {
 ** the marks (marks_badges); then the button that compares the runs checked. With a head, the
 ** columns the list can be ordered by link to that order (the shown order's link reverses its
 ** direction), and the shown order's column says its direction with aria-sort and an arrow.
+** HIDDEN_ROWS are the table alone: no form, box or button, each run's id in the rank's place,
+** its model not linked.
 */
 void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
-                int64_t first_rank, const SortedHead* head);
+                int64_t first_rank, const SortedHead* head, RowsKind rows);
 
 #endif

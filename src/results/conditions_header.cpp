@@ -65,12 +65,11 @@ bool read_throttle(std::string_view value, SweepConditions* conditions) {
 bool read_conditions_line(Line line, int32_t number, int32_t index, SweepConditions* conditions,
                           ParseError* error) {
   const char* label = LABELS[index];
-  if (!begins_with(line, label)) {
-    return fail(error, number, "conditions line %d of %d should begin with \"%.*s\"", index + 1,
-                CONDITION_LINE_COUNT, static_cast<int>(std::strlen(label) - 1), label);
-  }
   Line text;
-  if (!read_header_value(line, label, number, &text, error)) return false;
+  if (!read_labelled_value(line, label, "conditions", index, CONDITION_LINE_COUNT, number, &text,
+                           error)) {
+    return false;
+  }
   const std::string_view value(text.text, text.length);
   if (value == CONDITION_UNKNOWN) return true;  // its known flag stays false
   bool* const known[CONDITION_LINE_COUNT] = {&conditions->steal_known, &conditions->load_known,

@@ -121,11 +121,8 @@ bool parse_trailer_line(Line line, int32_t number, int32_t index, Trailer* trail
                         ParseError* error) {
   const char* label = TRAILER_LINES[index].label;
   const size_t label_length = std::strlen(label);
-  if (line.length < label_length || std::memcmp(line.text, label, label_length) != 0) {
-    size_t shown = label_length;  // the label without its trailing blanks
-    while (label[shown - 1] == ' ' || label[shown - 1] == '\t') --shown;
-    return fail(error, number, "trailer line %d of %d should begin with \"%.*s\"", index + 1,
-                TRAILER_LINE_COUNT, static_cast<int>(shown), label);
+  if (!begins_with(line, label)) {
+    return fail_label(error, number, "trailer", index, TRAILER_LINE_COUNT, label);
   }
   const size_t value_length = line.length - label_length;
   if (value_length >= TRAILER_VALUE_LIMIT) {
@@ -147,12 +144,11 @@ bool parse_header_line(Line line, int32_t number, int32_t index, CopiesHeader* h
                        ParseError* error) {
   const char* const labels[HEADER_LINE_COUNT] = {COPIES_LABEL, PLACEMENT_LABEL, TOPOLOGY_LABEL};
   const char* label = labels[index];
-  if (!begins_with(line, label)) {
-    return fail(error, number, "header line %d of %d should begin with \"%.*s\"", index + 1,
-                HEADER_LINE_COUNT, static_cast<int>(std::strlen(label) - 1), label);
-  }
   Line value;
-  if (!read_header_value(line, label, number, &value, error)) return false;
+  if (!read_labelled_value(line, label, "header", index, HEADER_LINE_COUNT, number, &value,
+                           error)) {
+    return false;
+  }
   if (index == 0) return read_count(value, COPIES_MAX, "copies", number, &header->copies, error);
   (index == 1 ? header->placement : header->topology).assign(value.text, value.length);
   return true;

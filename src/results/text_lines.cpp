@@ -81,3 +81,17 @@ bool read_header_value(Line line, const char* label, int32_t number, Line* value
   }
   return true;
 }
+
+bool fail_label(ParseError* error, int32_t number, const char* part, int32_t index, int32_t count,
+                const char* label) {
+  size_t shown = std::strlen(label);
+  while (shown > 0 && (label[shown - 1] == ' ' || label[shown - 1] == '\t')) --shown;
+  return fail(error, number, "%s line %d of %d should begin with \"%.*s\"", part, index + 1, count,
+              static_cast<int>(shown), label);
+}
+
+bool read_labelled_value(Line line, const char* label, const char* part, int32_t index,
+                         int32_t count, int32_t number, Line* value, ParseError* error) {
+  if (!begins_with(line, label)) return fail_label(error, number, part, index, count, label);
+  return read_header_value(line, label, number, value, error);
+}

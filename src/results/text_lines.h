@@ -56,4 +56,19 @@ bool read_count(Line text, int32_t most, const char* name, int32_t number, int32
 bool read_header_value(Line line, const char* label, int32_t number, Line* value,
                        ParseError* error);
 
+/*
+** Records that line number, line index + 1 of the count lines of the file's part (such as
+** "header"), does not begin with label; the label is shown without the blanks that end it.
+** Returns false.
+*/
+bool fail_label(ParseError* error, int32_t number, const char* part, int32_t index, int32_t count,
+                const char* label);
+
+/*
+** The value of line number, line index + 1 of the count lines of the file's part, which must
+** begin with label (else fail_label), read as read_header_value reads it.
+*/
+bool read_labelled_value(Line line, const char* label, const char* part, int32_t index,
+                         int32_t count, int32_t number, Line* value, ParseError* error);
+
 #endif

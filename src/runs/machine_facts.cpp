@@ -2,10 +2,10 @@
 #include "machine_facts.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
+
+using nlohmann::json;
 
 namespace {
-using nlohmann::json;
 
 // The bounds of the numbers: past them a figure is no machine's. A clock of a million MHz, a
 // million logical processors, a cache of a terabyte and memory of an exabyte are beyond any.
@@ -70,8 +70,8 @@ MachineFacts no_machine_facts() {
   return facts;
 }
 
-std::string machine_facts_json(const MachineFacts& facts) {
-  json object = json::object();
+void to_json(json& object, const MachineFacts& facts) {
+  object = json::object();
   for (const TextKey& k : TEXT_KEYS) {
     if (!(facts.*k.field).empty()) object[k.key] = facts.*k.field;
   }
@@ -82,7 +82,10 @@ std::string machine_facts_json(const MachineFacts& facts) {
     if (facts.*k.field > 0) object[k.key] = facts.*k.field;
   }
   if (facts.hypervisor >= 0) object[HYPERVISOR_KEY] = facts.hypervisor == 1;
-  return object.dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+std::string machine_facts_json(const MachineFacts& facts) {
+  return json(facts).dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
 bool parse_machine_facts(const std::string& text, MachineFacts* facts, std::string* reason) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 // The request header that carries a run's machine facts, as one line of ASCII JSON.
@@ -34,8 +35,11 @@ struct MachineFacts {
 // Facts with nothing known: every number 0 (the hypervisor -1), every text empty.
 MachineFacts no_machine_facts();
 
-// The facts as a one-line JSON object of ASCII (every other character escaped), its keys in
-// alphabetical order, the unknown ones left out; the keys are those parse_machine_facts reads.
+// The facts as a JSON object, its keys in alphabetical order, the unknown ones left out; the
+// keys are those parse_machine_facts reads.
+void to_json(nlohmann::json& json, const MachineFacts& facts);
+
+// The facts (to_json) as a one-line JSON object of ASCII, every other character escaped.
 std::string machine_facts_json(const MachineFacts& facts);
 
 /*

@@ -27,11 +27,11 @@ struct NewRun {
   double peak_zelts;
   // Texts the list shows and filters on, valid UTF-8.
   std::string date_taken, model, operating_system, processor;
-  std::string name, address, email;                 // private: never in a public answer
-  std::string verification;                         // the verification report, a JSON object
-  std::string group_key;                            // of its processor group (processor_group_key)
-  std::vector<RunMark> marks;                       // the marks its figures raised on arrival
-  bool has_machine_facts = false;                   // the sender sent machine_facts beside the file
+  std::string name, address, email;  // private: never in a public answer
+  std::string verification;          // the verification report, a JSON object
+  std::string group_key;             // of its processor group (processor_group_key)
+  std::vector<RunMark> marks;        // its own file's (own_marks); the store judges unusual
+  bool has_machine_facts = false;    // the sender sent machine_facts beside the file
   MachineFacts machine_facts = no_machine_facts();  // kept apart from the file: claims
 };
 

@@ -36,3 +36,7 @@ std::string random_token() {
 bool same_hash(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
+
+bool token_matches(const std::string& token, const std::string& wanted_hash) {
+  return !wanted_hash.empty() && !token.empty() && same_hash(sha256_hex(token), wanted_hash);
+}

@@ -14,4 +14,10 @@ std::string random_token();
 // Whether the two hashes are equal, in a time that does not depend on where they differ.
 bool same_hash(const std::string& a, const std::string& b);
 
+/*
+** Whether token is the secret whose hash is wanted_hash, compared with same_hash; never true for
+** an empty token or an empty hash (a secret that is not set). Every check of a token is this one.
+*/
+bool token_matches(const std::string& token, const std::string& wanted_hash);
+
 #endif

@@ -24,10 +24,10 @@ constexpr int RETRY_AFTER_S = 1;
 ** other connections wait. A connection holds its thread for as long as its request takes to
 ** arrive, up to its deadline, so slow requests from this many addresses (from as many as there
 ** are threads, below this many threads) hold every thread, and a client from one more address
-** waits until the first of them is cut at its deadline; with the per-address limit alone,
-** threads / per_client addresses (4 of the defaults) did it. No share helps against more
-** addresses while each connection takes a thread: that would need waiting for a request's
-** bytes without one.
+** waits behind the connections they hold waiting, first come first served: per_client / share
+** deadlines (two of the defaults, a minute); with the per-address limit alone, threads /
+** per_client addresses (4 of the defaults) did it. No share helps against more addresses while
+** each connection takes a thread: that would need waiting for a request's bytes without one.
 */
 constexpr int32_t ADDRESSES_TO_FILL_THE_THREADS = 8;
 

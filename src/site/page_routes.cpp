@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "about_page.h"
+#include "basic_credentials.h"
 #include "compare_page.h"
 #include "error_page.h"
+#include "hidden_page.h"
 #include "leaderboard_page.h"
 #include "machine_page.h"
 #include "page_frame.h"
@@ -14,6 +16,7 @@
 #include "run_json.h"
 #include "run_page.h"
 #include "runs_table.h"
+#include "secrets.h"
 #include "static_files.h"
 #include "stored_run.h"
 
@@ -22,6 +25,9 @@ constexpr const char* HTML_TYPE = "text/html; charset=utf-8";
 constexpr int64_t MACHINE_RUNS_SHOWN = 500;
 constexpr size_t MOST_MACHINE_TEXT = 1100;  // bytes of a model or processor: a trailer's longest
 constexpr const char* STATIC_CACHE = "public, max-age=3600";
+// How a browser is asked for the administrator's credentials: the realm it shows, in UTF-8.
+constexpr const char* ADMIN_CHALLENGE =
+    "Basic realm=\"vant-archive administrator\", charset=\"UTF-8\"";
 
 void send_page(httplib::Response& res, const std::string& page) {
   res.status = 200;
@@ -29,11 +35,12 @@ void send_page(httplib::Response& res, const std::string& page) {
 }
 
 /*
-** The list the request asks for, into query and, when the store answers, runs and total; false
-** after answering a refusal or a failure. A value refused in a known parameter goes to refused,
-** for the leaderboard to show beside its field; without refused, any refusal is a 400 page.
+** The list the request asks for (of the hidden runs alone when only_hidden), into query and,
+** when the store answers, runs and total; false after answering a refusal or a failure. A value
+** refused in a known parameter goes to refused, for the leaderboard to show beside its field;
+** without refused, any refusal is a 400 page.
 */
-bool list_runs(Archive* archive, const httplib::Request& req, ListQuery* query,
+bool list_runs(Archive* archive, const httplib::Request& req, bool only_hidden, ListQuery* query,
                std::vector<RunSummary>* runs, int64_t* total, std::vector<RefusedEntry>* refused,
                httplib::Response& res) {
   std::vector<RefusedParam> refusals;
@@ -50,6 +57,7 @@ bool list_runs(Archive* archive, const httplib::Request& req, ListQuery* query,
     }
     return true;
   }
+  query->only_hidden = only_hidden;
   std::string error;
   const StoreStatus status = store_list_runs(archive->store, query, runs, total, &error);
   if (status == STORE_OK) return true;
@@ -59,7 +67,8 @@ bool list_runs(Archive* archive, const httplib::Request& req, ListQuery* query,
 
 void leaderboard(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   LeaderboardView view{};
-  if (!list_runs(archive, req, &view.query, &view.runs, &view.total, &view.refused, res)) return;
+  if (!list_runs(archive, req, false, &view.query, &view.runs, &view.total, &view.refused, res))
+    return;
   view.archive_url = archive->public_url;
   send_page(res, leaderboard_page(page_frame(archive->public_url), view));
   if (!view.refused.empty()) res.status = 400;
@@ -75,7 +84,7 @@ void runs_csv(Archive* archive, const httplib::Request& req, httplib::Response& 
   ListQuery query;
   std::vector<RunSummary> runs;
   int64_t total = 0;
-  if (!list_runs(archive, all, &query, &runs, &total, nullptr, res)) return;
+  if (!list_runs(archive, all, false, &query, &runs, &total, nullptr, res)) return;
   res.set_header("Content-Disposition", "attachment; filename=\"vant-runs.csv\"");
   res.set_content(list_csv(archive, runs, query.offset + 1), "text/csv; charset=utf-8");
 }
@@ -160,6 +169,33 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
   send_page(res, machine_page(page_frame(archive->public_url), view));
 }
 
+/*
+** The administrator's page of hidden runs, taking the list's parameters. A link cannot carry the
+** API's Bearer header, so the administrator signs in with HTTP Basic authentication: any user
+** name, the token as the password. Without them, 401 with ADMIN_CHALLENGE and a page that says
+** only what it needs; on an archive without an administrator's token, the 404 of an unknown
+** address. No cache keeps it, no search engine indexes it.
+*/
+void hidden_runs(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  if (archive->admin_token_hash.empty()) {
+    res.status = 404;  // its body the one every unknown address gets from the server's rules
+    return;
+  }
+  res.set_header("Cache-Control", "no-store");
+  res.set_header("X-Robots-Tag", "noindex");
+  const std::string password = basic_password(req.get_header_value("Authorization"));
+  if (!token_matches(password, archive->admin_token_hash)) {
+    res.set_header("WWW-Authenticate", ADMIN_CHALLENGE);
+    return send_page_error(archive, res, 401,
+                           "this page is the administrator's: sign in with any user name and "
+                           "the administrator's token as the password");
+  }
+  HiddenRunsView view{};
+  if (!list_runs(archive, req, true, &view.query, &view.runs, &view.total, nullptr, res)) return;
+  view.archive_url = archive->public_url;
+  send_page(res, hidden_page(page_frame(archive->public_url), view));
+}
+
 void about(Archive* archive, const httplib::Request&, httplib::Response& res) {
   send_page(res, about_page(page_frame(archive->public_url)));
 }
@@ -180,6 +216,7 @@ void setup_pages(httplib::Server* server, Archive* archive) {
   server->Get("/compare", route(compare));
   server->Get("/machine", route(machine));
   server->Get(ABOUT_PATH, route(about));
+  server->Get(HIDDEN_RUNS_PATH, route(hidden_runs));
   server->Get("/static/[a-z.]+", route(static_route));
   server->Get("/favicon.ico", route(static_route));
 }

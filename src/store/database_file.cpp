@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -62,6 +63,18 @@ bool database_file_in_place(const DatabaseFile& file, std::string* error) {
            " was deleted or replaced after it was opened: nothing more is written to it until"
            " it is opened again";
   return false;
+}
+
+std::string database_file_exposure(const DatabaseFile& file) {
+  struct stat held {};
+  if (file.descriptor < 0 || fstat(file.descriptor, &held) != 0) return "";
+  const mode_t mode = held.st_mode & 0777;
+  if ((mode & ~PRIVATE_MODE) == 0) return "";
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
+  return file.path + " may be read by others than its owner (mode " + octal +
+         ") and holds senders' names, addresses and e-mails: chmod 600 it and its backups"
+         " unless that is meant";
 }
 
 void database_file_close(DatabaseFile* file) {

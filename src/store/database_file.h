@@ -28,6 +28,12 @@ bool database_file_open(const std::string& path, bool may_create, bool one_serve
 */
 bool database_file_in_place(const DatabaseFile& file, std::string* error);
 
+/*
+** Empty when only the file's owner may read it; else a warning for its administrator naming its
+** mode (an archive made before its files were created private keeps the mode it was given).
+*/
+std::string database_file_exposure(const DatabaseFile& file);
+
 // Releases the file and its lock. Closing it drops every lock this process holds on the file,
 // SQLite's own among them: the database's connections are closed before.
 void database_file_close(DatabaseFile* file);

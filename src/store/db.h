@@ -65,6 +65,10 @@ struct DbBackend {
   // holds across transactions (null: none, the backend serving one process).
   const char* lock_schema;
   const char* unlock_schema;
+  // The statement that takes, until its transaction ends, the lock on processor group $1 that
+  // one upload at a time holds while it judges the group's runs (null: the write transaction
+  // holds the one lock there is).
+  const char* lock_group;
   SchemaTypes types;  // how it spells the schema's column types
 };
 

@@ -1,10 +1,12 @@
-// A run's marks written and read back, and its group's figures for the unusual mark.
+// A run's marks written and read back, its group's runs judged anew for the unusual mark.
 #include "group_marks.h"
 
 #include <map>
 
 #include "columns.h"
+#include "processor_group.h"
 #include "run_marks.h"
+#include "store.h"
 
 namespace {
 // A mark as run_marks keeps it.
@@ -24,6 +26,19 @@ const Column<StoredMark> MARK_COLUMNS[] = {
     {"threshold", &StoredMark::threshold},     {"reason", &StoredMark::reason},
     {"cleared", &StoredMark::cleared},         {"cleared_by", &StoredMark::cleared_by},
     {"cleared_at", &StoredMark::cleared_at}};
+
+// A ranked run of a group as rejudge_group reads it, with its unusual mark's state.
+struct JudgedRun {
+  int64_t id;
+  double net_zelts, peak_zelts;
+  int64_t unusual;  // NO_MARK, or the mark's cleared flag
+};
+constexpr int64_t NO_MARK = -1;
+// Expressions over the group's sample joined to its unusual marks (rejudge_group's query).
+const Column<JudgedRun> JUDGED_RUN_COLUMNS[] = {{"sample.id", &JudgedRun::id},
+                                                {"net_zelts", &JudgedRun::net_zelts},
+                                                {"peak_zelts", &JudgedRun::peak_zelts},
+                                                {"COALESCE(cleared, -1)", &JudgedRun::unusual}};
 }  // namespace
 
 bool any_implausible(const std::vector<RunMark>& marks) {
@@ -94,5 +109,51 @@ bool read_marks(const DbSession& session, const std::vector<int64_t>& ids,
                                        m.threshold, m.reason, m.cleared, m.cleared_by,
                                        m.cleared_at});
   }
+  return true;
+}
+
+bool rejudge_group(const DbSession& session, const std::string& group_key, std::string* error) {
+  const char* lock = session.backend->lock_group;
+  DbRows rows;
+  if ((lock && db_run(session, lock, {text_param(group_key)}, nullptr, error) != DB_OK) ||
+      db_run(session,
+             "SELECT " + column_names(JUDGED_RUN_COLUMNS) +
+                 " FROM (SELECT id, net_zelts, peak_zelts FROM runs WHERE group_key = $1"
+                 " AND hidden = 0 AND implausible = 0 ORDER BY id DESC LIMIT $2) AS sample"
+                 " LEFT JOIN run_marks ON run_id = sample.id AND kind = $3",
+             {text_param(group_key), int_param(GROUP_SAMPLE_RUNS), int_param(MARK_UNUSUAL)}, &rows,
+             error) != DB_OK) {
+    return false;
+  }
+  std::vector<JudgedRun> judged(rows.size());
+  std::vector<double> nets, peaks;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    RowCursor cursor{&rows[i]};
+    read_columns(JUDGED_RUN_COLUMNS, &cursor, &judged[i]);
+    nets.push_back(judged[i].net_zelts);
+    peaks.push_back(judged[i].peak_zelts);
+  }
+  const std::vector<std::optional<RunMark>> marks = unusual_marks_among(nets, peaks);
+  for (size_t i = 0; i < judged.size(); ++i) {
+    if (marks[i] && judged[i].unusual == NO_MARK) {
+      if (!insert_marks(session, judged[i].id, {*marks[i]}, error)) return false;
+    } else if (!marks[i] && judged[i].unusual == 0) {
+      if (db_run(session, "DELETE FROM run_marks WHERE run_id = $1 AND kind = $2 AND cleared = 0",
+                 {int_param(judged[i].id), int_param(MARK_UNUSUAL)}, nullptr, error) != DB_OK) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool group_text(const DbSession& session, int64_t id, const std::string& processor,
+                std::string* text, std::string* error) {
+  DbRows rows;
+  if (db_run(session, "SELECT processor_model FROM machine_facts WHERE run_id = $1",
+             {int_param(id)}, &rows, error) != DB_OK) {
+    return false;
+  }
+  *text = processor_group_text(processor, rows.empty() ? std::string() : rows[0][0]);
   return true;
 }

@@ -88,7 +88,8 @@ bool add_one_run(const DbSession& session, const NewRun* r, int64_t* id, bool* d
                  text_param(r->verification)},
                 nullptr, error) == DB_OK &&
          insert_marks(session, *id, r->marks, error) && count_new_run(session, *id, error) &&
-         (!r->has_machine_facts || insert_machine_facts(session, *id, r->machine_facts, error));
+         (!r->has_machine_facts || insert_machine_facts(session, *id, r->machine_facts, error)) &&
+         rejudge_group(session, r->group_key, error);
 }
 
 /*

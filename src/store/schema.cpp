@@ -370,7 +370,7 @@ bool mark_stored_runs(const DbSession& session, std::string* error) {
     ParseError parse_error;
     std::vector<RunMark> marks;
     if (parse_results(run.public_file.data(), run.public_file.size(), &data, &parse_error)) {
-      marks = own_marks(data);
+      marks = own_marks(data, nullptr);
     }
     if (!set_group_and_marks(session, run.id, key, marks, error)) return false;
     if (!run.hidden && !any_implausible(marks)) {

@@ -157,4 +157,5 @@ const DbBackend SQLITE_BACKEND = {
     "SELECT name FROM pragma_table_info($1)",
     nullptr,
     nullptr,
+    nullptr,
     {"INTEGER PRIMARY KEY AUTOINCREMENT", "INTEGER", "REAL", "BLOB"}};

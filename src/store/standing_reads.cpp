@@ -22,22 +22,18 @@ const Column<StandingRow> STANDING_COLUMNS[] = {{"net_zelts", &StandingRow::net_
 // The runs ranked beside one another: public and not implausible.
 constexpr const char* RANKED = "hidden = 0 AND implausible = 0";
 
-// The group's latest ranked runs' figures, at most most of them, nets and (when wanted) peaks.
-bool group_figures(const DbSession& session, const std::string& group_key, int64_t most,
-                   std::vector<double>* nets, std::vector<double>* peaks, std::string* error) {
+// The net figures of the group's latest ranked runs, at most most of them.
+bool group_nets(const DbSession& session, const std::string& group_key, int64_t most,
+                std::vector<double>* nets, std::string* error) {
   DbRows rows;
   if (db_run(session,
-             std::string("SELECT net_zelts, peak_zelts FROM runs WHERE group_key = $1 AND ") +
-                 RANKED + " ORDER BY id DESC LIMIT $2",
+             std::string("SELECT net_zelts FROM runs WHERE group_key = $1 AND ") + RANKED +
+                 " ORDER BY id DESC LIMIT $2",
              {text_param(group_key), int_param(most)}, &rows, error) != DB_OK) {
     return false;
   }
   nets->clear();
-  if (peaks) peaks->clear();
-  for (const std::vector<std::string>& row : rows) {
-    nets->push_back(real_of(row[0]));
-    if (peaks) peaks->push_back(real_of(row[1]));
-  }
+  for (const std::vector<std::string>& row : rows) nets->push_back(real_of(row[0]));
   return true;
 }
 }  // namespace
@@ -57,15 +53,16 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   read_columns(STANDING_COLUMNS, &cursor, &run);
   *standing = RunStanding{};
   standing->group_key = run.group_key;
-  standing->group_name = processor_group_name(run.processor);
+  std::string group_text_read;
+  if (!group_text(session, id, run.processor, &group_text_read, error)) return STORE_ERROR;
+  standing->group_name = processor_group_name(group_text_read);
   const bool ranked = !run.hidden && !run.implausible;
   int64_t above_all = 0, above_group = 0;
   const bool ok =
       ranked_above(session, nullptr, run.net_zelts, &standing->of_all, &above_all, error) &&
       ranked_above(session, &run.group_key, run.net_zelts, &standing->of_group, &above_group,
                    error) &&
-      group_figures(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, nullptr,
-                    error) &&
+      group_nets(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, error) &&
       read_marks(session, {id}, {&standing->marks}, error);
   if (!ok) return STORE_ERROR;
   if (ranked) {
@@ -76,12 +73,4 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
                                  static_cast<double>(standing->of_group);
   }
   return STORE_OK;
-}
-
-StoreStatus store_group_figures(Store* store, const std::string& group_key, int64_t most,
-                                std::vector<double>* nets, std::vector<double>* peaks,
-                                std::string* error) {
-  WITH_CONNECTION(lease, store, error);
-  return group_figures(lease.session(), group_key, most, nets, peaks, error) ? STORE_OK
-                                                                             : STORE_ERROR;
 }

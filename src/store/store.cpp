@@ -29,6 +29,8 @@ Store* store_open(const std::string& target, StoreUse use, int32_t connections, 
     store_close(store);
     return nullptr;
   }
+  const std::string exposure = database_file_exposure(store->file);
+  if (!exposure.empty()) write_log_line(stderr, "vant-archive: warning: " + exposure);
   return store;
 }
 

@@ -37,7 +37,8 @@ enum StoreUse : int32_t {
 /*
 ** Opens target (a SQLite file path, or a postgresql:// URI) for use, with at most connections
 ** open at once, and brings its schema to SCHEMA_VERSION in place, one transaction per step, one
-** process at a time. A new SQLite file is made readable and writable by its owner alone. Null
+** process at a time. A new SQLite file is made readable and writable by its owner alone; an
+** existing one that others may read keeps its mode, with a warning logged on stderr. Null
 ** with error on failure, when use is STORE_TOOL and the SQLite file does not exist, or when use
 ** is STORE_SERVE and another process serves the same SQLite file.
 */
@@ -51,6 +52,8 @@ int32_t store_found_version(const Store* store);
 
 /*
 ** Adds run in one transaction; STORE_DUPLICATE with the existing id when its hash is stored.
+** In the same transaction, the unusual marks of its group's latest runs, it among them, are
+** judged anew against the group as it now stands (its own marks are run->marks).
 ** Like every call that changes runs, STORE_ERROR saying why when a SQLite database's file was
 ** deleted or replaced after opening (what it wrote would be lost); the first such refusal also
 ** writes the reason on stderr.
@@ -102,14 +105,6 @@ constexpr int64_t GROUP_SAMPLE_RUNS = 1000;
 ** from an index: never a count of every run. STORE_NOT_FOUND for no such run.
 */
 StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
-                                std::string* error);
-
-/*
-** The net and peak figures of the latest runs of a processor group that are public and not
-** implausible, at most most of them: what an upload's unusual mark is judged against.
-*/
-StoreStatus store_group_figures(Store* store, const std::string& group_key, int64_t most,
-                                std::vector<double>* nets, std::vector<double>* peaks,
                                 std::string* error);
 
 /*

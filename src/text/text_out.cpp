@@ -1,4 +1,4 @@
-// Text and numbers written safely into XML, JSON and CSV output.
+// Text and numbers written safely into XML, HTML, JSON and CSV output.
 #include "text_out.h"
 
 #include <charconv>
@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "utf8.h"
-
-namespace {}  // namespace
 
 size_t utf8_character_length(const unsigned char* text) {
   size_t left = 1;  // the bytes up to the terminating NUL, as many as a sequence may take

@@ -51,3 +51,7 @@ std::string processor_group_name(const std::string& processor_text) {
 std::string processor_group_key(const std::string& processor_text) {
   return lower(processor_group_name(processor_text));
 }
+
+const std::string& processor_group_text(const std::string& processor, const std::string& model) {
+  return processor_group_key(model).empty() ? processor : model;
+}

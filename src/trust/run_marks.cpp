@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "trailer_value.h"
 
@@ -109,6 +110,88 @@ std::string figure_text(const char* format, double value) {
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
+// The middle of a group's figures and the robust spread about it.
+struct Centre {
+  double median, spread;
+};
+
+// The centre of values: their median and median absolute deviation, at least LEAST_SPREAD_SHARE
+// of the median.
+Centre centre_of(const std::vector<double>& values) {
+  const double median = median_of(values);
+  std::vector<double> deviations;
+  for (double value : values) deviations.push_back(std::fabs(value - median));
+  return Centre{median, std::max(median_of(deviations), LEAST_SPREAD_SHARE * median)};
+}
+
+/*
+** The unusual mark of a run whose net and peak figures lie as they do from the centres of
+** others runs' figures: set and true when one lies more than UNUSUAL_SPREADS spreads away.
+*/
+bool mark_from_centres(double net, Centre nets, double peak, Centre peaks, size_t others,
+                       RunMark* mark) {
+  struct Figure {
+    const char* name;
+    double value;
+    Centre centre;
+  };
+  double worst = 0;
+  std::string reason;
+  for (const Figure& f : {Figure{"net", net, nets}, Figure{"peak", peak, peaks}}) {
+    if (f.centre.spread <= 0) continue;
+    const double spreads = std::fabs(f.value - f.centre.median) / f.centre.spread;
+    if (spreads <= worst) continue;
+    worst = spreads;
+    reason = std::string("its ") + f.name + " figure is " +
+             figure_text("%.3g", f.value / f.centre.median) + " times the median of " +
+             std::to_string(others) + " other runs of its processor, " +
+             figure_text("%.3g", spreads) + " robust spreads away; beyond " +
+             figure_text("%.0f", UNUSUAL_SPREADS) + " is unusual";
+  }
+  if (worst <= UNUSUAL_SPREADS) return false;
+  *mark = new_mark(MARK_UNUSUAL, worst, UNUSUAL_SPREADS, reason);
+  return true;
+}
+
+// The median of sorted (ascending, at least two values) without its value at position left_out,
+// worked out as median_of would, to the last bit.
+double median_without(const std::vector<double>& sorted, size_t left_out) {
+  const size_t count = sorted.size() - 1;
+  const auto kth = [&](size_t k) { return sorted[k < left_out ? k : k + 1]; };
+  const double upper = kth(count / 2);
+  if (count % 2 == 1) return upper;
+  return (kth(count / 2 - 1) + upper) / 2;
+}
+
+/*
+** The centre of values without each one in turn, as centre_of would find it for the others, in
+** O(n log n): values sorted once; the others' median read around the left-out position; their
+** deviations from it sorted once for each of the few medians there are (one below the middle
+** left out, one above, one between), the left-out value's own deviation read around in turn.
+*/
+std::vector<Centre> centres_without_each(const std::vector<double>& values) {
+  std::vector<size_t> order(values.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+  std::vector<double> sorted;
+  for (size_t i : order) sorted.push_back(values[i]);
+  std::map<double, std::vector<double>> deviations_from;
+  std::vector<Centre> centres(values.size());
+  for (size_t at = 0; at < sorted.size(); ++at) {
+    const double median = median_without(sorted, at);
+    std::vector<double>& deviations = deviations_from[median];
+    if (deviations.empty()) {
+      for (double value : sorted) deviations.push_back(std::fabs(value - median));
+      std::sort(deviations.begin(), deviations.end());
+    }
+    const double own = std::fabs(sorted[at] - median);
+    const size_t own_at = static_cast<size_t>(
+        std::lower_bound(deviations.begin(), deviations.end(), own) - deviations.begin());
+    centres[order[at]] =
+        Centre{median, std::max(median_without(deviations, own_at), LEAST_SPREAD_SHARE * median)};
+  }
+  return centres;
+}
 }  // namespace
 
 bool implausible_kind(MarkKind kind) {
@@ -157,7 +240,18 @@ double fewest_cycles_per_subinterval(const std::vector<DataPoint>& points, doubl
   return fewest;
 }
 
-std::vector<RunMark> own_marks(const ResultsData& data) {
+bool judged_clock(const ResultsData& data, const MachineFacts* facts, JudgedClock* clock) {
+  *clock = JudgedClock{0, nullptr};
+  double mhz = 0;
+  if (data.trailer.present && read_clock_mhz(trailer_value(&data.trailer, "clock_rate"), &mhz)) {
+    *clock = JudgedClock{mhz, "the file's trailer"};
+  }
+  const double facts_mhz = facts ? std::max(facts->max_clock_mhz, facts->clock_mhz) : 0;
+  if (facts_mhz > clock->mhz) *clock = JudgedClock{facts_mhz, "vant-submit's facts"};
+  return clock->source != nullptr;
+}
+
+std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* facts) {
   std::vector<RunMark> marks;
   const double noise = noise_figure(data.points);
   if (noise > NOISY_FIGURE) {
@@ -167,14 +261,15 @@ std::vector<RunMark> own_marks(const ResultsData& data) {
                                  " where the memory level does not change; above " +
                                  figure_text("%.1f %%", 100 * NOISY_FIGURE) + " is noisy"));
   }
-  double mhz = 0;
-  if (data.trailer.present && read_clock_mhz(trailer_value(&data.trailer, "clock_rate"), &mhz)) {
-    const double cycles = fewest_cycles_per_subinterval(data.points, mhz);
+  JudgedClock clock;
+  if (judged_clock(data, facts, &clock)) {
+    const double cycles = fewest_cycles_per_subinterval(data.points, clock.mhz);
     const double floor = KERNEL_FLOOR_CYCLES / FLOOR_MARGIN;
     if (cycles < floor) {
       marks.push_back(new_mark(MARK_TOO_FAST, cycles, floor,
-                               "at the stated clock rate of " + figure_text("%.0f MHz", mhz) +
-                                   " a point needs " + figure_text("%.3g", cycles) +
+                               "at a clock rate of " + figure_text("%g GHz", clock.mhz / 1000) +
+                                   " from " + clock.source + ", a point needs " +
+                                   figure_text("%.3g", cycles) +
                                    " cycles per subinterval; the kernel needs at least " +
                                    figure_text("%.0f", KERNEL_FLOOR_CYCLES) +
                                    " (bound with margin: " + figure_text("%.0f", floor) + ")"));
@@ -188,28 +283,21 @@ std::vector<RunMark> own_marks(const ResultsData& data) {
 bool unusual_mark(double net, double peak, const std::vector<double>& nets,
                   const std::vector<double>& peaks, RunMark* mark) {
   if (nets.size() < UNUSUAL_GROUP_RUNS || peaks.size() < UNUSUAL_GROUP_RUNS) return false;
-  struct Figure {
-    const char* name;
-    double value;
-    const std::vector<double>* group;
-  };
-  double worst = 0;
-  std::string reason;
-  for (const Figure& f : {Figure{"net", net, &nets}, Figure{"peak", peak, &peaks}}) {
-    const double median = median_of(*f.group);
-    std::vector<double> deviations;
-    for (double value : *f.group) deviations.push_back(std::fabs(value - median));
-    const double spread = std::max(median_of(deviations), LEAST_SPREAD_SHARE * median);
-    if (spread <= 0) continue;
-    const double spreads = std::fabs(f.value - median) / spread;
-    if (spreads <= worst) continue;
-    worst = spreads;
-    reason = std::string("its ") + f.name + " figure is " + figure_text("%.3g", f.value / median) +
-             " times the median of " + std::to_string(f.group->size()) +
-             " other runs of its processor, " + figure_text("%.3g", spreads) +
-             " robust spreads away; beyond " + figure_text("%.0f", UNUSUAL_SPREADS) + " is unusual";
+  return mark_from_centres(net, centre_of(nets), peak, centre_of(peaks), nets.size(), mark);
+}
+
+std::vector<std::optional<RunMark>> unusual_marks_among(const std::vector<double>& nets,
+                                                        const std::vector<double>& peaks) {
+  std::vector<std::optional<RunMark>> marks(nets.size());
+  if (nets.size() < UNUSUAL_GROUP_RUNS + 1) return marks;
+  const std::vector<Centre> net_centres = centres_without_each(nets);
+  const std::vector<Centre> peak_centres = centres_without_each(peaks);
+  for (size_t i = 0; i < nets.size(); ++i) {
+    RunMark mark;
+    if (mark_from_centres(nets[i], net_centres[i], peaks[i], peak_centres[i], nets.size() - 1,
+                          &mark)) {
+      marks[i] = mark;
+    }
   }
-  if (worst <= UNUSUAL_SPREADS) return false;
-  *mark = new_mark(MARK_UNUSUAL, worst, UNUSUAL_SPREADS, reason);
-  return true;
+  return marks;
 }

@@ -2,9 +2,11 @@
 #ifndef VANT_TRUST_RUN_MARKS_H
 #define VANT_TRUST_RUN_MARKS_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "machine_facts.h"
 #include "results_parse.h"
 #include "standing.h"
 
@@ -27,12 +29,26 @@ bool read_clock_mhz(const std::string& text, double* mhz);
 // The fewest processor cycles per subinterval at any of points, at mhz.
 double fewest_cycles_per_subinterval(const std::vector<DataPoint>& points, double mhz);
 
+// A clock rate a run is judged at, and whose claim it is, for the mark's reason.
+struct JudgedClock {
+  double mhz;
+  const char* source;  // "the file's trailer" or "vant-submit's facts"
+};
+
 /*
-** The marks a run's file raises on its own: noisy, faster than the kernel can go at its stated
-** clock rate, copies or ranks its own headers contradict. Each carries its figure, the bound and
-** one sentence saying both.
+** The clock rate the too-fast mark is judged at: the higher of the trailer's "Clock Rate" and the
+** highest rate facts (null: none sent) name (their highest clock, else the clock read), the
+** trailer's on a tie. The higher the clock, the more cycles a subinterval may take, so the mark
+** never fires on the lower of two claims. False when neither names a rate.
 */
-std::vector<RunMark> own_marks(const ResultsData& data);
+bool judged_clock(const ResultsData& data, const MachineFacts* facts, JudgedClock* clock);
+
+/*
+** The marks a run's file raises on its own, with the machine facts sent beside it (null: none):
+** noisy, faster than the kernel can go at judged_clock's rate, copies or ranks its own headers
+** contradict. Each carries its figure, the bound and one sentence saying both.
+*/
+std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* facts);
 
 /*
 ** The mark of a run whose net or peak figure lies far from its processor group's median (the
@@ -42,6 +58,14 @@ std::vector<RunMark> own_marks(const ResultsData& data);
 */
 bool unusual_mark(double net, double peak, const std::vector<double>& nets,
                   const std::vector<double>& peaks, RunMark* mark);
+
+/*
+** The unusual mark of each run of a group against the group's others (nets[i] and peaks[i] of
+** one run each), as unusual_mark would find it with the others' figures; none where it raises
+** none. In O(n log n), so that a group of a thousand runs is judged in a millisecond.
+*/
+std::vector<std::optional<RunMark>> unusual_marks_among(const std::vector<double>& nets,
+                                                        const std::vector<double>& peaks);
 
 // Whether a mark of kind takes its run out of the default ranking.
 bool implausible_kind(MarkKind kind);

@@ -171,9 +171,12 @@ TEST(ConnectionLimits, CloseASlowRequestAtItsDeadline) {
 }
 
 // Slow uploads from a few addresses, as many as the threads: a client from another address is
-// served while they dribble, each address served on no more than its share of the threads.
+// served while they dribble, each address served on no more than its share of the threads. Their
+// deadline lies beyond their dribbling, so no cut of theirs can free a thread for the client.
 TEST(ConnectionLimits, ServeANormalClientWhileAFewAddressesDribble) {
-  ArchiveServer server(fresh_database(SQLITE), {"--threads", "32", "--per-client", "8"});
+  const std::string past_dribbling = std::to_string(2 * MOST_DRIBBLING.count());
+  ArchiveServer server(fresh_database(SQLITE), {"--threads", "32", "--per-client", "8",
+                                                "--request-seconds", past_dribbling});
   ASSERT_TRUE(server.listening()) << server.log();
   std::vector<std::unique_ptr<Dribblers>> slow;
   for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {

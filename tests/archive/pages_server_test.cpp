@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "results_edits.h"
 
 namespace {
@@ -53,11 +55,17 @@ std::string reason_of(const std::string& page) {
   return page.substr(start + opening.size(), end - start - opening.size());
 }
 
-class PagesServerTest : public testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override { target_ = fresh_database(GetParam()); }
-  std::string target_;
-};
+// The ids of the runs a page's table lists, in its order.
+std::vector<int64_t> listed_runs(const std::string& page) {
+  std::vector<int64_t> ids;
+  const std::string mark = "<tr data-run=\"";
+  for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + 1)) {
+    ids.push_back(std::stoll(page.substr(at + mark.size())));
+  }
+  return ids;
+}
+
+class PagesServerTest : public BackendTest {};
 }  // namespace
 
 // Pages, the API, static files and refusals alike: each under the one policy, with its type.
@@ -190,13 +198,7 @@ TEST_P(PagesServerTest, ShowsOnlyWhatIsPublicInOrder) {
 
   // Ranked by net figure, by peak, by date; narrowed by copies, ranks and processor text.
   const auto listed = [&](const std::string& query) {
-    const std::string page = send(server, "GET", "/" + query).body;
-    std::vector<int64_t> ids;
-    const std::string mark = "<tr data-run=\"";
-    for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + 1)) {
-      ids.push_back(std::stoll(page.substr(at + mark.size())));
-    }
-    return ids;
+    return listed_runs(send(server, "GET", "/" + query).body);
   };
   EXPECT_EQ(listed(""), (std::vector<int64_t>{machine, cluster, one, two}));
   EXPECT_EQ(listed("?order=peak"), (std::vector<int64_t>{machine, cluster, two, one}));
@@ -323,7 +325,108 @@ TEST_P(PagesServerTest, AnswersAStoredRunThatNoLongerParsesWithAnError) {
   EXPECT_NE(server.log_with(failure).find(failure), std::string::npos) << server.log();
 }
 
+// The administrator's page of hidden runs: with Basic credentials whose password is the token
+// (any user name) it lists the hidden runs alone, paged and ordered as the leaderboard; without
+// them, 401 with the challenge and nothing about the runs; never cached, never indexed, never
+// linked; under the public path; on an archive without an administrator, an unknown address.
+TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
+  const std::string admin = "Basic YW55b25lOmFkbWluLXNlY3JldC1wYWdlcy0wMTIz";  // anyone:TOKEN
+  const auto get = [](const ArchiveServer& server, const std::string& path,
+                      const std::string& authorization) {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60);
+    httplib::Headers headers;
+    if (!authorization.empty()) headers.emplace("Authorization", authorization);
+    const httplib::Result result = client.Get(path.c_str(), headers);
+    return result ? Answer{result->status, result->body, result->headers} : Answer{};
+  };
+  std::vector<int64_t> hidden;
+  {
+    ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+    ASSERT_TRUE(server.listening()) << server.log();
+    upload(server, plot_fixture("machine.results"));
+    EXPECT_NE(get(server, "/admin/hidden", admin).body.find("<p class=\"empty\">No run is hidden."),
+              std::string::npos);
+    for (const char* name : {"one_copy.results", "two_copies.results"}) {
+      hidden.push_back(upload(server, archive_fixture(name)));
+      ASSERT_EQ(send(server, "POST", "/api/admin/runs/" + std::to_string(hidden.back()) + "/hide",
+                     "", ADMIN_TOKEN)
+                    .status,
+                200);
+    }
+    for (const std::string& refused :
+         {std::string(), std::string("Basic YWRtaW46d3Jvbmc="),   // admin:wrong
+          "Bearer " + std::string(ADMIN_TOKEN),                   // the API's header, not a page's
+          std::string("Basic YWRtaW4tc2VjcmV0LXBhZ2VzLTAxMjM="),  // the token without a colon
+          std::string("Basic YWRtaW46YWRtaW4tc2VjcmV0LXBhZ2VzLTAxMjN4")}) {  // admin:TOKENx
+      for (const char* path : {"/admin/hidden", "/admin/hidden?copies=abc"}) {
+        SCOPED_TRACE(refused + " " + path);
+        const Answer answer = get(server, path, refused);
+        EXPECT_EQ(answer.status, 401);
+        EXPECT_EQ(answer.header("WWW-Authenticate"),
+                  "Basic realm=\"vant-archive administrator\", charset=\"UTF-8\"");
+        EXPECT_EQ(answer.header("Cache-Control"), "no-store");
+        EXPECT_EQ(reason_of(answer.body),
+                  "this page is the administrator&#39;s: sign in with any user name and the "
+                  "administrator&#39;s token as the password");
+        EXPECT_EQ(listed_runs(answer.body), std::vector<int64_t>{});
+      }
+    }
+    const Answer page = get(server, "/admin/hidden?order=date&direction=asc", admin);
+    ASSERT_EQ(page.status, 200) << page.body;
+    EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(page.header("Cache-Control"), "no-store");
+    EXPECT_EQ(page.header("X-Robots-Tag"), "noindex");
+    EXPECT_EQ(listed_runs(page.body), hidden);
+    EXPECT_EQ(page.body.find("href=\"/runs/"), std::string::npos);  // no page to link to
+    EXPECT_EQ(page.body.find("name=\"run\""), std::string::npos);   // nothing to compare
+    EXPECT_EQ(page.body.find(ADMIN_TOKEN), std::string::npos);
+    EXPECT_NE(page.body.find("<code class=\"command\">curl -X POST -H \"Authorization: Bearer "
+                             "$(cat admin-token)\" " +
+                             server.url() + "/api/admin/runs/ID/show</code>"),
+              std::string::npos);
+    const Answer first = get(server, "/admin/hidden?order=date&direction=asc&limit=1", admin);
+    EXPECT_EQ(listed_runs(first.body), std::vector<int64_t>{hidden[0]});
+    EXPECT_NE(first.body.find("<span>Runs 1\xE2\x80\x93"
+                              "1 of 2</span> <a rel=\"next\" "
+                              "href=\"/admin/hidden?order=date&amp;direction=asc&amp;limit=1&amp;"
+                              "offset=1\">"),
+              std::string::npos)
+        << first.body;
+    EXPECT_EQ(get(server, "/admin/hidden?copies=abc", admin).status, 400);
+    EXPECT_EQ(send(server, "GET", "/").body.find("/admin"), std::string::npos);
+    ASSERT_EQ(send(server, "POST", "/api/admin/runs/" + std::to_string(hidden[0]) + "/show", "",
+                   ADMIN_TOKEN)
+                  .status,
+              200);
+    EXPECT_EQ(listed_runs(get(server, "/admin/hidden", admin).body),
+              std::vector<int64_t>{hidden[1]});
+  }
+  {  // behind a proxy's path: every address under it, the commands at the public address
+    ArchiveServer server(target_, {"--public-url", "https://example.org/archive/"},
+                         {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+    ASSERT_TRUE(server.listening()) << server.log();
+    const std::string page = get(server, "/admin/hidden", admin).body;
+    EXPECT_EQ(listed_runs(page), std::vector<int64_t>{hidden[1]});
+    size_t addresses = 0;
+    for (const char* attribute : {"href=\"", "src=\""}) {
+      for (size_t at = page.find(attribute); at != std::string::npos;
+           at = page.find(attribute, at + 1), ++addresses) {
+        EXPECT_EQ(page.compare(at + std::strlen(attribute), 9, "/archive/"), 0)
+            << page.substr(at, 60);
+      }
+    }
+    EXPECT_GT(addresses, 6u);
+    EXPECT_NE(page.find("$(cat admin-token)\" https://example.org/archive/api/admin/runs/ID/show"),
+              std::string::npos);
+  }
+  ArchiveServer server(target_);  // no administrator's token
+  ASSERT_TRUE(server.listening()) << server.log();
+  const Answer none = get(server, "/admin/hidden", admin);
+  EXPECT_EQ(none.status, 404);
+  EXPECT_EQ(none.body, send(server, "GET", "/no/such/page").body);
+  EXPECT_EQ(none.header("WWW-Authenticate"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+                         backend_name);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "db.h"
 #include "store.h"
 
@@ -59,10 +60,10 @@ const double NETS[] = {5000.0,
                        EDGE};
 const char* const GROUPS[] = {"amd epyc 7b13", "intel xeon 6130"};
 
-class RankedCountsTest : public testing::TestWithParam<Backend> {
+class RankedCountsTest : public BackendTest {
  protected:
   void SetUp() override {
-    target_ = fresh_database(GetParam());
+    BackendTest::SetUp();
     std::string error;
     store_ = store_open(target_, STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store_, nullptr) << error;
@@ -159,7 +160,6 @@ class RankedCountsTest : public testing::TestWithParam<Backend> {
     }
   }
 
-  std::string target_;
   Store* store_ = nullptr;
   const DbBackend* backend_ = nullptr;
   DbConnection* connection_ = nullptr;
@@ -232,6 +232,4 @@ TEST_P(RankedCountsTest, CountsChangesOfOneRunMadeAtOnceFromManyConnections) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RankedCountsTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+                         backend_name);

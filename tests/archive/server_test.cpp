@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "private_answers.h"
 #include "program_run.h"
 #include "results_edits.h"
@@ -92,11 +93,7 @@ std::string with_conditions(const std::string& file) {
          file.substr(after_header);
 }
 
-class ServerTest : public testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override { target_ = fresh_database(GetParam()); }
-  std::string target_;
-};
+class ServerTest : public BackendTest {};
 }  // namespace
 
 // Real files go in and come back through the API field by field; the file as the public gets it
@@ -579,6 +576,26 @@ TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
       "</dl></section>\n";
   EXPECT_NE(page.find(block), std::string::npos) << page;
   EXPECT_EQ(request(server, "GET", "/runs/2").body.find("Reported by"), std::string::npos);
+
+  // The model name makes the group, and the facts' clock rate, where the file states none, the
+  // floor of a run faster than the kernel can go.
+  const json standing = json::parse(run)["standing"];
+  EXPECT_EQ(standing["group_key"], "epyc <7b13> & co");
+  EXPECT_EQ(standing["group_name"], "EPYC <7B13> & co");
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/2").body)["standing"]["group_key"],
+            "epyc");  // its trailer's "Processor"
+  ASSERT_EQ(send(server, "POST", "/api/runs", {{header, R"({"max_clock_mhz":500})"}},
+                 with_clock_rate(plot_fixture("machine.results"), "-"))
+                .status,
+            201);
+  const json fast = json::parse(request(server, "GET", "/api/runs/3").body)["marks"];
+  ASSERT_EQ(fast.size(), 1u);
+  EXPECT_EQ(fast[0]["kind"], "too_fast");
+  EXPECT_EQ(fast[0]["reason"].get<std::string>().rfind("at a clock rate of 0.5 GHz from "
+                                                       "vant-submit's facts, a point needs",
+                                                       0),
+            0u)
+      << fast[0]["reason"];
 }
 
 // A script's view of the API: a method a route does not take is 405 naming those it does; a
@@ -906,7 +923,8 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
   const json shown = json::parse(request(server, "GET", "/api/runs?implausible=1").body);
   ASSERT_EQ(shown["total"], 1);
   EXPECT_EQ(shown["runs"][0]["id"], fast);
-  EXPECT_NE(shown["runs"][0]["marks"][0]["reason"].get<std::string>().find("500 MHz"),
+  EXPECT_NE(shown["runs"][0]["marks"][0]["reason"].get<std::string>().find(
+                "0.5 GHz from the file's trailer"),
             std::string::npos);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd%20epyc").body)["total"], 7);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd").body)["total"], 0);
@@ -926,7 +944,4 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
       << server.log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES), backend_name);

@@ -83,7 +83,18 @@ TEST(StoreOpenTest, MakesItsFilesTheOwnersAlone) {
   store_close(store);
   const std::string kept = fresh_database(SQLITE);
   ASSERT_EQ(close(open(kept.c_str(), O_WRONLY | O_CREAT, 0640)), 0);
+  testing::internal::CaptureStderr();
   store = store_open(kept, STORE_SERVE, 1, COMMIT_SYNC_NORMAL, &error);
+  const std::string warned = testing::internal::GetCapturedStderr();
+  ASSERT_NE(store, nullptr) << error;
+  store_close(store);
+  EXPECT_NE(warned.find("vant-archive: warning: " + kept +
+                        " may be read by others than its owner (mode 0640)"),
+            std::string::npos)
+      << warned;
+  testing::internal::CaptureStderr();
+  store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a private file: not a word
   ASSERT_NE(store, nullptr) << error;
   store_close(store);
   umask(umask_before);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "schema.h"
 
 namespace {
@@ -52,10 +53,10 @@ NewRun distinct_run() {
   return run;
 }
 
-class StoreTest : public testing::TestWithParam<Backend> {
+class StoreTest : public BackendTest {
  protected:
   void SetUp() override {
-    target_ = fresh_database(GetParam());
+    BackendTest::SetUp();
     std::string error;
     store_ = store_open(target_, STORE_SERVE, 4, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store_, nullptr) << error;
@@ -82,7 +83,6 @@ class StoreTest : public testing::TestWithParam<Backend> {
     return ids;
   }
 
-  std::string target_;
   Store* store_ = nullptr;
 };
 
@@ -492,8 +492,90 @@ TEST_P(StoreTest, KeepsMachineFactsApartAndDropsThemWithTheRun) {
   EXPECT_EQ(read.hypervisor, 0);
   EXPECT_EQ(store_machine_facts(store_, without, &read, &error), STORE_NOT_FOUND);
   EXPECT_EQ(read.hypervisor, -1);
+  // a run's group is named by the model name its machine reported, else by its processor text
+  RunStanding standing;
+  ASSERT_EQ(store_read_standing(store_, with, &standing, &error), STORE_OK) << error;
+  EXPECT_EQ(standing.group_name, "AMD EPYC 7B13");
+  ASSERT_EQ(store_read_standing(store_, without, &standing, &error), STORE_OK) << error;
+  EXPECT_EQ(standing.group_name, "Intel Xeon 50%_2");
   ASSERT_EQ(store_delete_run(store_, with, &error), STORE_OK);
   EXPECT_EQ(store_machine_facts(store_, with, &read, &error), STORE_NOT_FOUND);
+}
+
+namespace {
+// Run n of processor group key with net and peak figure.
+NewRun group_run(int n, const std::string& key, double figure) {
+  NewRun run = sample_run(n);
+  run.group_key = key;
+  run.net_zelts = figure;
+  run.peak_zelts = figure;
+  return run;
+}
+
+// The unusual marks of runs: for each, "-" for none, "unusual" or "cleared by WHO".
+std::vector<std::string> unusual_marks(Store* store, const std::vector<int64_t>& runs) {
+  std::vector<std::string> found;
+  for (int64_t id : runs) {
+    RunStanding standing;
+    std::string error;
+    EXPECT_EQ(store_read_standing(store, id, &standing, &error), STORE_OK) << error;
+    std::string seen = "-";
+    for (const RunMark& mark : standing.marks) {
+      if (mark.kind != MARK_UNUSUAL) continue;
+      seen = mark.cleared ? "cleared by " + mark.cleared_by : "unusual";
+    }
+    found.push_back(seen);
+  }
+  return found;
+}
+}  // namespace
+
+/*
+** Each run added judges its group's runs anew: an outlier that came first is marked once five
+** others have come, and loses the mark when the group grows broad enough to hold it; a mark an
+** administrator cleared stays, cleared, whatever the group says later.
+*/
+TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
+  std::vector<int64_t> runs;
+  int n = 1;
+  const auto add_figures = [&](const std::string& key, std::vector<double> figures) {
+    for (double figure : figures) runs.push_back(add(group_run(n++, key, figure)));
+  };
+  add_figures("grows", {150, 100, 98, 103, 101});
+  EXPECT_EQ(unusual_marks(store_, runs), std::vector<std::string>(5, "-"));
+  add_figures("grows", {99});
+  EXPECT_EQ(unusual_marks(store_, runs),
+            (std::vector<std::string>{"unusual", "-", "-", "-", "-", "-"}));
+  add_figures("other", {900});  // another group's run judges only its own
+  EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"unusual"});
+  add_figures("grows", {120, 130, 140, 145, 155});
+  EXPECT_EQ(unusual_marks(store_, runs), std::vector<std::string>(12, "-"));
+
+  runs.clear();
+  add_figures("cleared", {10, 20, 20.5, 19.5, 20.2, 19.8});
+  std::string error;
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, &error), STORE_OK)
+      << error;
+  add_figures("cleared", {20.1});  // still unusual: the cleared mark is not raised again
+  EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
+  add_figures("cleared", {10.5, 11, 12, 13, 14, 15, 16});  // no longer unusual: the record stays
+  EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
+}
+
+// Uploads to one group from several connections at once leave the marks a one-by-one arrival
+// would: each judges the group with the runs of those before it.
+TEST_P(StoreTest, JudgesAGroupAsOneWhenRunsArriveTogether) {
+  const std::vector<double> figures = {100, 98, 103, 101, 99, 102, 97, 100.5, 250};
+  std::vector<int64_t> runs(figures.size());
+  std::vector<std::thread> senders;
+  for (size_t i = 0; i < figures.size(); ++i) {
+    senders.emplace_back(
+        [&, i] { runs[i] = add(group_run(static_cast<int>(i) + 1, "together", figures[i])); });
+  }
+  for (std::thread& sender : senders) sender.join();
+  std::vector<std::string> expected(figures.size(), "-");
+  expected.back() = "unusual";
+  EXPECT_EQ(unusual_marks(store_, runs), expected);
 }
 
 TEST_P(StoreTest, RefusesADatabaseOfANewerSchema) {
@@ -533,7 +615,4 @@ TEST_P(StoreTest, BacksUpWhileWriting) {
   store_close(backup);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(SQLITE, POSTGRES), backend_name);

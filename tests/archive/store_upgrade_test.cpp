@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "backend_test.h"
 #include "db.h"
 #include "results_edits.h"
 #include "schema.h"
@@ -467,6 +468,4 @@ TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreUpgradeTest, testing::Values(SQLITE, POSTGRES),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                           return info.param == SQLITE ? "SQLite" : "PostgreSQL";
-                         });
+                         backend_name);

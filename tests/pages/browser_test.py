@@ -11,6 +11,7 @@ With --screenshots, the three main pages are also saved there as PNG files.
 """
 
 import argparse
+import base64
 import http.client
 import http.server
 import json
@@ -664,6 +665,35 @@ class Pages(unittest.TestCase):
             # The browser reports the page's own status as a failed load, and nothing else.
             errors = [e["message"] for e in DRIVER.get_log("browser") if e["level"] == "SEVERE"]
             self.assertTrue(all("status of %d" % status in e for e in errors), errors)
+
+    def test_the_administrators_page_lists_the_hidden_runs_at_any_width(self):
+        """Behind Basic credentials, the token as the password: refused without them, read with
+        them (given in the address, as a browser's prompt would give them) at a desktop's and a
+        phone's width, never scrolling sideways; a valid page."""
+        status, _, headers = ARCHIVE.request("/admin/hidden")
+        self.assertEqual(status, 401)
+        self.assertEqual(headers["WWW-Authenticate"],
+                         'Basic realm="vant-archive administrator", charset="UTF-8"')
+        signed_in = ARCHIVE.url.replace("http://", "http://admin:%s@" % ADMIN_TOKEN, 1)
+        try:
+            for width in [1280, PHONE_WIDTH]:
+                DRIVER.set_window_size(width, 1000)
+                self.visit_prefixed(signed_in + "/admin/hidden")
+                self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "Hidden runs")
+                self.assertEqual([r[0] for r in self.rows()], [RUNS["hidden"]])
+                self.assertEqual(DRIVER.find_elements(By.CSS_SELECTOR, "td.model a"), [])
+                widths = DRIVER.execute_script(
+                    "return [document.documentElement.scrollWidth, window.innerWidth]")
+                self.assertLessEqual(widths[0], widths[1], width)
+                for command in DRIVER.find_elements(By.CSS_SELECTOR, "code.command"):
+                    self.assertLessEqual(command.rect["x"] + command.rect["width"], widths[1])
+        finally:
+            DRIVER.set_window_size(1280, 1000)
+        request = urllib.request.Request(ARCHIVE.url + "/admin/hidden")
+        request.add_header("Authorization", "Basic " + base64.b64encode(
+            ("admin:" + ADMIN_TOKEN).encode()).decode())
+        with urllib.request.urlopen(request, timeout=60) as answer:
+            html5lib.HTMLParser(strict=True).parse(answer.read())
 
     def test_every_page_passes_the_html_checker(self):
         paths = ["/", "/?order=peak&processor=epyc", "/runs/%d" % RUNS["machine"],

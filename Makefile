@@ -109,7 +109,8 @@ fuzz:
 # otherwise colour it for a pipe too).
 # The archive's benchmark ends it (`make bench-archive` runs it alone), its options through
 # ARCHIVE_BENCH_ARGS the same way, e.g. ARCHIVE_BENCH_ARGS='--parts list --list-calls 500';
-# its seeded SQLite database and no-limit file are kept in $BENCH_BUILD/archive-bench.
+# its list call seeds 1,000,000 runs into each database (about half an hour each the first time),
+# and its seeded SQLite database and no-limit file are kept in $BENCH_BUILD/archive-bench.
 MPI_BENCH_ENV = OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 \
 	OMPI_MCA_rmaps_base_oversubscribe=1
 BENCH_CONFIGURE = tools/install-deps bench && \

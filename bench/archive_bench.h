@@ -10,11 +10,13 @@
 // What the benchmark runs and how much of it; every loop is bounded in count and time.
 struct ArchiveBenchSettings {
   bool uploads = true, verification = true, list = true;  // the parts to run
+  bool sqlite = true, postgres = true;                    // the databases the list call uses
   int32_t most_uploads = 2000;                            // per configuration of the server
   int32_t upload_seconds = 15;                            // per configuration, at most
-  int32_t list_runs = 100000;                             // stored for the list call
-  int32_t list_calls = 200;                               // timed per kind of list
-  int32_t small_checks = 300;                             // timed verifications of a typical file
+  int32_t list_runs = 1000000;                            // stored for the list call
+  int32_t list_calls = 200;                               // timed per kind of list, at most
+  int32_t list_seconds = 30;    // per kind of list, at most (a slow list then has fewer calls)
+  int32_t small_checks = 300;   // timed verifications of a typical file
   int32_t no_limit_checks = 3;  // timed verifications of a no-limit run (5.9 GB each); 0: none
   std::string keep_folder;      // keeps the seeded SQLite database and the no-limit file
 };
@@ -74,11 +76,13 @@ struct ListFigure {
   std::string query;  // the request's path and parameters
   int64_t matches;    // the list's total
   Spread spread;
+  std::string failed;  // how its last call failed ("no answer", "answered 503"); empty: none did
 };
 
 /*
 ** Seeds target (kept when it already holds list_runs runs) through the store's own calls,
-** starts vant-archive serve on it and times list_calls calls of each kind of list. seed_target
+** starts vant-archive serve on it and times list_calls calls of each kind of list (for at most
+** list_seconds; a list whose call fails is called no more, its figure saying how). seed_target
 ** is the same database as target, opened for seeding (e.g. without waiting for each commit's
 ** sync). Returns the figures, and the seconds the seeding took (0 when it was kept).
 */

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: vant_archive_bench [--parts uploads,verification,list] [--uploads N]\n"
     "                          [--upload-seconds S] [--list-runs N] [--list-calls N]\n"
+    "                          [--list-seconds S] [--databases sqlite,postgresql]\n"
     "                          [--small-checks N] [--no-limit-checks N] [--keep FOLDER]\n";
 
 // Reads argv into settings; false for anything it does not know.
@@ -24,6 +25,7 @@ bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
                 {"--upload-seconds", &ArchiveBenchSettings::upload_seconds, 1},
                 {"--list-runs", &ArchiveBenchSettings::list_runs, 1},
                 {"--list-calls", &ArchiveBenchSettings::list_calls, 1},
+                {"--list-seconds", &ArchiveBenchSettings::list_seconds, 1},
                 {"--small-checks", &ArchiveBenchSettings::small_checks, 1},
                 {"--no-limit-checks", &ArchiveBenchSettings::no_limit_checks, 0}};
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -45,6 +47,11 @@ bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
       settings->uploads = parts.find(",uploads,") != std::string::npos;
       settings->verification = parts.find(",verification,") != std::string::npos;
       settings->list = parts.find(",list,") != std::string::npos;
+      known = true;
+    } else if (option == "--databases") {
+      const std::string databases = "," + value + ",";
+      settings->sqlite = databases.find(",sqlite,") != std::string::npos;
+      settings->postgres = databases.find(",postgresql,") != std::string::npos;
       known = true;
     } else if (option == "--keep") {
       settings->keep_folder = value;
@@ -100,13 +107,15 @@ bool run_verification(const ArchiveBenchSettings& settings) {
 bool run_list(const ArchiveBenchSettings& settings) {
   const struct {
     const char* name;
-    std::string target, seed_target;
+    bool chosen;
+    std::string target;
   } databases[] = {
-      {"SQLite", settings.keep_folder + "/list-" + std::to_string(settings.list_runs) + ".sqlite",
-       ""},
-      {"PostgreSQL 15", fresh_database(POSTGRES), ""},
+      {"SQLite", settings.sqlite,
+       settings.keep_folder + "/list-" + std::to_string(settings.list_runs) + ".sqlite"},
+      {"PostgreSQL 15", settings.postgres, settings.postgres ? fresh_database(POSTGRES) : ""},
   };
   for (const auto& d : databases) {
+    if (!d.chosen) continue;
     // Seeding needs no sync per commit: PostgreSQL's session skips the wait for it.
     const std::string seed_target = d.target.rfind("postgresql://", 0) == 0
                                         ? d.target + "&options=-c%20synchronous_commit%3Doff"
@@ -120,7 +129,8 @@ bool run_list(const ArchiveBenchSettings& settings) {
         "| request | matches | calls | median ms | p99 ms |\n|---|---:|---:|---:|---:|\n",
         d.name, settings.list_runs, seed_seconds, seed_seconds == 0 ? ", kept" : "");
     for (const ListFigure& f : figures) {
-      std::printf("| `%s` | %lld | %d | %.2f | %.2f |\n", f.query.c_str(),
+      std::printf("| `%s`%s%s | %lld | %d | %.2f | %.2f |\n", f.query.c_str(),
+                  f.failed.empty() ? "" : ", the last call ", f.failed.c_str(),
                   static_cast<long long>(f.matches), f.spread.calls, f.spread.median_ms,
                   f.spread.p99_ms);
     }

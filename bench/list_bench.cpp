@@ -117,6 +117,9 @@ int64_t stored_runs(const std::string& target) {
   return total;
 }
 
+// Runs seeded a transaction at a time: a commit's cost shared by many runs.
+constexpr int32_t SEED_BATCH = 1000;
+
 // Adds runs to seed_target until it holds count; false with a line on stderr when it fails.
 bool seed(const std::string& seed_target, int32_t count) {
   std::string error;
@@ -127,10 +130,14 @@ bool seed(const std::string& seed_target, int32_t count) {
   }
   std::mt19937_64 random(SEED);
   bool ok = true;
+  std::vector<NewRun> batch;
+  std::vector<StoreStatus> statuses;
+  std::vector<int64_t> ids;
   for (int32_t n = 0; ok && n < count; ++n) {
-    const NewRun run = seeded_run(n, &random);
-    int64_t id = 0;
-    ok = store_add_run(store, &run, &id, &error) == STORE_OK;
+    batch.push_back(seeded_run(n, &random));
+    if (static_cast<int32_t>(batch.size()) < SEED_BATCH && n + 1 < count) continue;
+    ok = store_add_runs(store, batch.data(), batch.size(), &statuses, &ids, &error) == STORE_OK;
+    batch.clear();
   }
   if (!ok) std::fprintf(stderr, "vant_archive_bench: seeding: %s\n", error.c_str());
   store_close(store);
@@ -172,17 +179,19 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
   for (const char* list : LISTS) {
     std::vector<double> seconds;
     int64_t matches = -1;
-    for (int32_t call = 0; call < settings.list_calls; ++call) {
+    std::string failed;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(settings.list_seconds);
+    for (int32_t call = 0; call < settings.list_calls && Clock::now() < end; ++call) {
       const Clock::time_point start = Clock::now();
       const httplib::Result result = client.Get(list);
       seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-      if (!result || result->status != 200) {
-        std::fprintf(stderr, "vant_archive_bench: %s failed\n", list);
-        return {};
+      if (!result || result->status != 200) {  // the list's last call: its time is shown
+        failed = result ? "answered " + std::to_string(result->status) : "no answer";
+        break;
       }
       matches = total_of(result->body);
     }
-    figures.push_back(ListFigure{list, matches, spread_of(seconds)});
+    figures.push_back(ListFigure{list, matches, spread_of(seconds), failed});
   }
   std::string error;
   Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
@@ -205,6 +214,6 @@ std::vector<ListFigure> measure_list(const std::string& target, const std::strin
     }
   }
   store_close(store);
-  figures.push_back(ListFigure{"a run's standing (store)", -1, spread_of(seconds)});
+  figures.push_back(ListFigure{"a run's standing (store)", -1, spread_of(seconds), {}});
   return figures;
 }

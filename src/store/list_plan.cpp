@@ -125,6 +125,19 @@ ListFilter list_filter(const ListQuery* q) {
   return filter;
 }
 
+bool ranked_runs_only(const ListQuery* q, const ListFilter& filter, const std::string** group_key) {
+  static const char* const RANKED[] = {"hidden = $?", "implausible = $?", "@group_key = $?"};
+  const std::vector<std::string>& c = filter.conditions;
+  const size_t count = c.size();
+  if (q->best_per_processor || count < 2 || count > 3) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (c[i] != RANKED[i]) return false;
+  }
+  if (filter.params[0].integer != 0 || filter.params[1].integer != 0) return false;
+  *group_key = count == 3 ? &q->group_key : nullptr;
+  return true;
+}
+
 std::string list_count_sql(const ListQuery* q, const ListFilter& filter) {
   if (q->best_per_processor) {
     return "SELECT COUNT(DISTINCT processor)" + list_where(filter, LIST_BY_FILTERS);

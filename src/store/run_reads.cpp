@@ -1,6 +1,7 @@
 // The queries that read runs: lists, one run with its files, and the administrator's answers.
 #include "group_marks.h"
 #include "list_plan.h"
+#include "ranked_counts.h"
 #include "run_columns.h"
 #include "store.h"
 #include "store_handle.h"
@@ -80,11 +81,16 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
                             int64_t* total, std::string* error) {
   WITH_CONNECTION(lease, store, error);
   const ListFilter filter = list_filter(q);
+  const std::string* group_key = nullptr;
   DbRows rows;
-  if (db_run(lease.session(), list_count_sql(q, filter), filter.params, &rows, error) != DB_OK) {
-    return STORE_ERROR;
+  if (ranked_runs_only(q, filter, &group_key)) {
+    if (!ranked_total(lease.session(), group_key, total, error)) return STORE_ERROR;
+  } else {
+    if (db_run(lease.session(), list_count_sql(q, filter), filter.params, &rows, error) != DB_OK) {
+      return STORE_ERROR;
+    }
+    *total = integer_of(rows[0][0]);
   }
-  *total = integer_of(rows[0][0]);
   std::vector<Param> params = filter.params;
   params.push_back(int_param(q->limit));
   params.push_back(int_param(q->offset));

@@ -1,6 +1,7 @@
 // The queries that change runs: adding one with its files and marks, clearing a mark, hiding and
 // deleting one.
 #include "group_marks.h"
+#include "ranked_counts.h"
 #include "run_columns.h"
 #include "search_keys.h"
 #include "store.h"
@@ -55,50 +56,84 @@ bool insert_machine_facts(const DbSession& session, int64_t id, const MachineFac
                 params, nullptr, error) == DB_OK;
 }
 
-// Runs a statement that changes the run id; STORE_NOT_FOUND when it returned no row.
-StoreStatus change_run(Store* store, const char* sql, const std::vector<Param>& params,
+/*
+** Adds run r inside the caller's transaction: its row, files, marks, kept counts and machine
+** facts together; *duplicate, with the stored run's id, when its hash is stored.
+*/
+bool add_one_run(const DbSession& session, const NewRun* r, int64_t* id, bool* duplicate,
+                 std::string* error) {
+  const std::string keys[KEYED_TEXTS] = {search_key(r->processor), search_key(r->operating_system),
+                                         search_key(r->model)};
+  int64_t key_ids[KEYED_TEXTS] = {};
+  DbRows rows;
+  if (!search_key_ids(session, keys, key_ids, error) ||
+      !insert_run(session, r, key_ids, &rows, error)) {
+    return false;
+  }
+  *duplicate = rows.empty();
+  if (*duplicate) {
+    if (db_run(session, "SELECT id FROM runs WHERE content_hash = $1",
+               {text_param(r->content_hash)}, &rows, error) != DB_OK ||
+        rows.empty()) {
+      return false;
+    }
+    *id = integer_of(rows[0][0]);
+    return true;
+  }
+  *id = integer_of(rows[0][0]);
+  return db_run(session,
+                "INSERT INTO run_files (run_id, file, public_file, verification)"
+                " VALUES ($1, $2, $3, $4)",
+                {int_param(*id), blob_param(r->file), blob_param(r->public_file),
+                 text_param(r->verification)},
+                nullptr, error) == DB_OK &&
+         insert_marks(session, *id, r->marks, error) && count_new_run(session, *id, error) &&
+         (!r->has_machine_facts || insert_machine_facts(session, *id, r->machine_facts, error)) &&
+         rejudge_group(session, r->group_key, error);
+}
+
+/*
+** Runs a statement that changes the run id, returning a row when it did, in a transaction of its
+** own with the kept counts moved; STORE_NOT_FOUND when it returned no row.
+*/
+StoreStatus change_run(Store* store, int64_t id, const char* sql, const std::vector<Param>& params,
                        std::string* error) {
   if (!store_writable(store, error)) return STORE_ERROR;
   WITH_CONNECTION(lease, store, error);
+  const DbSession& session = lease.session();
   DbRows rows;
-  if (db_run(lease.session(), sql, params, &rows, error) != DB_OK) return STORE_ERROR;
+  const bool ok =
+      db_begin(session, error) && change_ranked_run(session, id, sql, params, &rows, error);
+  if (!db_finish(session, ok, error)) return STORE_ERROR;
   return rows.empty() ? STORE_NOT_FOUND : STORE_OK;
 }
 }  // namespace
 
 StoreStatus store_add_run(Store* store, const NewRun* r, int64_t* id, std::string* error) {
+  std::vector<StoreStatus> statuses;
+  std::vector<int64_t> ids;
+  if (store_add_runs(store, r, 1, &statuses, &ids, error) != STORE_OK) return STORE_ERROR;
+  *id = ids[0];
+  return statuses[0];
+}
+
+StoreStatus store_add_runs(Store* store, const NewRun* runs, size_t count,
+                           std::vector<StoreStatus>* statuses, std::vector<int64_t>* ids,
+                           std::string* error) {
   if (!store_writable(store, error)) return STORE_ERROR;
   WITH_CONNECTION(lease, store, error);
   const DbSession& session = lease.session();
-  DbRows rows;
+  statuses->clear();
+  ids->clear();
   bool ok = db_begin(session, error);
-  const std::string keys[KEYED_TEXTS] = {search_key(r->processor), search_key(r->operating_system),
-                                         search_key(r->model)};
-  int64_t key_ids[KEYED_TEXTS] = {};
-  ok = ok && search_key_ids(session, keys, key_ids, error);
-  ok = ok && insert_run(session, r, key_ids, &rows, error);
-  const bool duplicate = ok && rows.empty();
-  if (ok && !duplicate) {  // the same transaction: the run and its file go in together or not
-    ok = db_run(session,
-                "INSERT INTO run_files (run_id, file, public_file, verification)"
-                " VALUES ($1, $2, $3, $4)",
-                {int_param(integer_of(rows[0][0])), blob_param(r->file), blob_param(r->public_file),
-                 text_param(r->verification)},
-                nullptr, error) == DB_OK &&
-         insert_marks(session, integer_of(rows[0][0]), r->marks, error);
+  for (size_t i = 0; ok && i < count; ++i) {
+    bool duplicate = false;
+    int64_t id = 0;
+    ok = add_one_run(session, &runs[i], &id, &duplicate, error);
+    statuses->push_back(duplicate ? STORE_DUPLICATE : STORE_OK);
+    ids->push_back(id);
   }
-  if (ok && !duplicate && r->has_machine_facts) {
-    ok = insert_machine_facts(session, integer_of(rows[0][0]), r->machine_facts, error);
-  }
-  ok = ok && (duplicate || rejudge_group(session, r->group_key, error));
-  if (duplicate) {
-    ok = db_run(session, "SELECT id FROM runs WHERE content_hash = $1",
-                {text_param(r->content_hash)}, &rows, error) == DB_OK &&
-         !rows.empty();
-  }
-  if (!db_finish(session, ok, error)) return STORE_ERROR;
-  *id = integer_of(rows[0][0]);
-  return duplicate ? STORE_DUPLICATE : STORE_OK;
+  return db_finish(session, ok, error) ? STORE_OK : STORE_ERROR;
 }
 
 StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,
@@ -114,20 +149,22 @@ StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std:
                    {int_param(id), int_param(kind), text_param(who), int_param(when)}, &rows,
                    error) == DB_OK;
   const bool found = ok && !rows.empty();
-  ok = ok && (!found || db_run(session,
-                               "UPDATE runs SET implausible = CASE WHEN EXISTS (SELECT 1 FROM"
-                               " run_marks WHERE run_id = $1 AND implausible = 1 AND cleared = 0)"
-                               " THEN 1 ELSE 0 END WHERE id = $1",
-                               {int_param(id)}, nullptr, error) == DB_OK);
+  ok = ok && (!found ||
+              change_ranked_run(session, id,
+                                "UPDATE runs SET implausible = CASE WHEN EXISTS (SELECT 1 FROM"
+                                " run_marks WHERE run_id = $1 AND implausible = 1 AND cleared = 0)"
+                                " THEN 1 ELSE 0 END WHERE id = $1",
+                                {int_param(id)}, nullptr, error));
   if (!db_finish(session, ok, error)) return STORE_ERROR;
   return found ? STORE_OK : STORE_NOT_FOUND;
 }
 
 StoreStatus store_delete_run(Store* store, int64_t id, std::string* error) {
-  return change_run(store, "DELETE FROM runs WHERE id = $1 RETURNING id", {int_param(id)}, error);
+  return change_run(store, id, "DELETE FROM runs WHERE id = $1 RETURNING id", {int_param(id)},
+                    error);
 }
 
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error) {
-  return change_run(store, "UPDATE runs SET hidden = $2 WHERE id = $1 RETURNING id",
+  return change_run(store, id, "UPDATE runs SET hidden = $2 WHERE id = $1 RETURNING id",
                     {int_param(id), int_param(hidden ? 1 : 0)}, error);
 }

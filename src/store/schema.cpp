@@ -10,6 +10,7 @@
 #include "db.h"
 #include "group_marks.h"
 #include "processor_group.h"
+#include "ranked_counts.h"
 #include "results_parse.h"
 #include "run_marks.h"
 #include "search_keys.h"
@@ -214,6 +215,22 @@ const char* const VERSION_9[] = {
     " (hidden, implausible, processor, net_zelts DESC, id)",
     nullptr};
 
+/*
+** The ranked runs (public, not implausible) counted by scope (all runs, or one processor group)
+** and bucket of net figure, so that a rank and a list's total add up a few rows instead of
+** counting every run; the step's code counts the stored runs. A group's latest runs (its chart,
+** and what an upload's unusual mark is judged against) are read from an index of their own, not
+** sorted out of all the group's runs.
+*/
+const char* const VERSION_10[] = {
+    "CREATE TABLE ranked_counts ("
+    " scope @INT NOT NULL,"
+    " group_key TEXT NOT NULL,"
+    " bucket @INT NOT NULL,"
+    " runs @INT NOT NULL,"
+    " PRIMARY KEY (scope, group_key, bucket))",
+    "CREATE INDEX runs_by_group_latest ON runs (group_key, hidden, implausible, id)", nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -401,6 +418,7 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_7, mark_stored_runs},
     {VERSION_8, nullptr},
     {VERSION_9, fill_model_keys},
+    {VERSION_10, fill_ranked_counts},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

@@ -20,8 +20,10 @@
 ** (machine_facts).
 ** Version 9: the model's search key, filled by the step's own code, and the indexes of the
 ** order by kernels run at once and of each processor text's best run.
+** Version 10: the counts of ranked runs by net figure, for all runs and each processor group
+** (ranked_counts), filled by the step's own code and kept by every change of a run since.
 */
-constexpr int32_t SCHEMA_VERSION = 9;
+constexpr int32_t SCHEMA_VERSION = 10;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

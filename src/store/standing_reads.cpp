@@ -2,6 +2,7 @@
 #include "columns.h"
 #include "group_marks.h"
 #include "processor_group.h"
+#include "ranked_counts.h"
 #include "store.h"
 #include "store_handle.h"
 
@@ -20,15 +21,6 @@ const Column<StandingRow> STANDING_COLUMNS[] = {{"net_zelts", &StandingRow::net_
 
 // The runs ranked beside one another: public and not implausible.
 constexpr const char* RANKED = "hidden = 0 AND implausible = 0";
-
-// The one number sql counts, into count.
-bool count_of(const DbSession& session, const std::string& sql, const std::vector<Param>& params,
-              int64_t* count, std::string* error) {
-  DbRows rows;
-  if (db_run(session, sql, params, &rows, error) != DB_OK) return false;
-  *count = integer_of(rows[0][0]);
-  return true;
-}
 
 // The net figures of the group's latest ranked runs, at most most of them.
 bool group_nets(const DbSession& session, const std::string& group_key, int64_t most,
@@ -64,18 +56,14 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   std::string group_text_read;
   if (!group_text(session, id, run.processor, &group_text_read, error)) return STORE_ERROR;
   standing->group_name = processor_group_name(group_text_read);
-  const std::string all = std::string("SELECT COUNT(*) FROM runs WHERE ") + RANKED;
-  const std::string group = all + " AND group_key = $1";
-  const Param key = text_param(run.group_key), net = real_param(run.net_zelts);
   const bool ranked = !run.hidden && !run.implausible;
   int64_t above_all = 0, above_group = 0;
-  bool ok = count_of(session, all, {}, &standing->of_all, error) &&
-            count_of(session, group, {key}, &standing->of_group, error) &&
-            (!ranked ||
-             (count_of(session, all + " AND net_zelts > $1", {net}, &above_all, error) &&
-              count_of(session, group + " AND net_zelts > $2", {key, net}, &above_group, error))) &&
-            group_nets(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, error) &&
-            read_marks(session, {id}, {&standing->marks}, error);
+  const bool ok =
+      ranked_above(session, nullptr, run.net_zelts, &standing->of_all, &above_all, error) &&
+      ranked_above(session, &run.group_key, run.net_zelts, &standing->of_group, &above_group,
+                   error) &&
+      group_nets(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, error) &&
+      read_marks(session, {id}, {&standing->marks}, error);
   if (!ok) return STORE_ERROR;
   if (ranked) {
     standing->rank_all = above_all + 1;

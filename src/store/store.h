@@ -60,6 +60,14 @@ int32_t store_found_version(const Store* store);
 */
 StoreStatus store_add_run(Store* store, const NewRun* run, int64_t* id, std::string* error);
 
+/*
+** Adds the count runs in one transaction, all or none (a seeding of many runs commits once, not
+** once a run); statuses and ids receive each one's, as store_add_run gives them.
+*/
+StoreStatus store_add_runs(Store* store, const NewRun* runs, size_t count,
+                           std::vector<StoreStatus>* statuses, std::vector<int64_t>* ids,
+                           std::string* error);
+
 // The id of the run whose file has hash; STORE_NOT_FOUND when there is none.
 StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id, std::string* error);
 
@@ -92,8 +100,9 @@ constexpr int64_t GROUP_SAMPLE_RUNS = 1000;
 /*
 ** Where run id stands: its rank among all public runs that are not implausible and among those
 ** of its processor group (0 when it is not ranked itself: hidden or implausible), the group's
-** net figures (its latest GROUP_SAMPLE_RUNS runs), and its marks. Every count is read from an
-** index. STORE_NOT_FOUND for no such run.
+** net figures (its latest GROUP_SAMPLE_RUNS runs), and its marks. The counts are the kept ones
+** of its net figure's neighbourhood and above, plus its own neighbourhood's runs above it read
+** from an index: never a count of every run. STORE_NOT_FOUND for no such run.
 */
 StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
                                 std::string* error);

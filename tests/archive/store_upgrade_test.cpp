@@ -122,6 +122,10 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      8,
      6},
+    {"version 9",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     9,
+     6},
 };
 
 // text with the backend's types in place of the tokens.
@@ -334,6 +338,15 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
     EXPECT_EQ(ids_of(store, by_model), (std::vector<int64_t>{id, 3, 1}));
     by_model.model_text = "linux";
     EXPECT_EQ(ids_of(store, by_model), std::vector<int64_t>{});
+    const std::pair<int64_t, int64_t> ranks[] = {
+        {id, 1}, {3, 2}, {1, 3}};  // the stored ones counted
+    for (const auto& [run, rank] : ranks) {
+      RunStanding standing;
+      ASSERT_EQ(store_read_standing(store, run, &standing, &error), STORE_OK) << error;
+      EXPECT_EQ(standing.rank_all, rank) << run;
+      EXPECT_EQ(standing.of_all, 3) << run;
+      EXPECT_EQ(standing.rank_group, 1) << run;
+    }
     store_close(store);
     store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -387,7 +400,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 4];
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 5];
   ASSERT_EQ(version_5.version, 5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));

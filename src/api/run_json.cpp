@@ -57,6 +57,7 @@ void to_json(ordered_json& json, const RunStanding& standing) {
           {"of_all", standing.of_all},
           {"group_key", standing.group_key},
           {"group_name", standing.group_name},
+          {"group_from", standing.group_from_facts ? "vant-submit" : "file"},
           {"rank_group", rank_json(standing.rank_group)},
           {"of_group", standing.of_group},
           {"percentile_group", ranked ? ordered_json(standing.percentile_group) : nullptr},

@@ -101,7 +101,13 @@ void place(std::string* out, const PageFrame& frame, const RunStanding& standing
     *out += "\">percentile</a>) \xC2\xB7 ";
   }
   ordinal_number(out, standing.rank_all);
-  *out += " of " + grouped(standing.of_all) + " public runs, by net ZELTS.</p>\n";
+  *out += " of " + grouped(standing.of_all) + " public runs, by net ZELTS.";
+  if (standing.group_from_facts) {
+    *out +=
+        " Its group is the processor vant-submit read on the machine that sent it, not the "
+        "file's own text.";
+  }
+  *out += "</p>\n";
 }
 
 // One mark: its name, its reason, the figure and the bound, and what it does to the ranking.

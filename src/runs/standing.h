@@ -39,6 +39,7 @@ struct RunStanding {
   double percentile_group;  // share of the group's runs this run's net figure beats or ties, 0..100
   std::vector<double> group_nets;  // the group's net figures, for its chart (may be capped)
   std::vector<RunMark> marks;
+  bool group_from_facts = false;  // the group is the model vant-submit read, not the file's text
 };
 
 // The kind's name in addresses and JSON: "unusual", "noisy", "too_fast" or "contradicted".

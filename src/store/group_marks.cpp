@@ -148,12 +148,14 @@ bool rejudge_group(const DbSession& session, const std::string& group_key, std::
 }
 
 bool group_text(const DbSession& session, int64_t id, const std::string& processor,
-                std::string* text, std::string* error) {
+                std::string* text, bool* from_facts, std::string* error) {
   DbRows rows;
   if (db_run(session, "SELECT processor_model FROM machine_facts WHERE run_id = $1",
              {int_param(id)}, &rows, error) != DB_OK) {
     return false;
   }
-  *text = processor_group_text(processor, rows.empty() ? std::string() : rows[0][0]);
+  const std::string model = rows.empty() ? std::string() : rows[0][0];
+  *text = processor_group_text(processor, model);
+  *from_facts = !processor_group_key(model).empty();  // as processor_group_text chooses
   return true;
 }

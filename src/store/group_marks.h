@@ -46,10 +46,11 @@ bool rejudge_group(const DbSession& session, const std::string& group_key, std::
 
 /*
 ** The text run id's group was built from and is named by (processor_group_text): the model name
-** in its machine facts when they name one, else processor, its file's "Processor" answer.
+** in its machine facts when they name one (from_facts set), else processor, its file's
+** "Processor" answer.
 */
 bool group_text(const DbSession& session, int64_t id, const std::string& processor,
-                std::string* text, std::string* error);
+                std::string* text, bool* from_facts, std::string* error);
 
 // The marks of each run of ids (cleared ones included), by kind; appended to marks[i].
 bool read_marks(const DbSession& session, const std::vector<int64_t>& ids,

@@ -54,7 +54,10 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   *standing = RunStanding{};
   standing->group_key = run.group_key;
   std::string group_text_read;
-  if (!group_text(session, id, run.processor, &group_text_read, error)) return STORE_ERROR;
+  if (!group_text(session, id, run.processor, &group_text_read, &standing->group_from_facts,
+                  error)) {
+    return STORE_ERROR;
+  }
   standing->group_name = processor_group_name(group_text_read);
   const bool ranked = !run.hidden && !run.implausible;
   int64_t above_all = 0, above_group = 0;

@@ -582,8 +582,14 @@ TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
   const json standing = json::parse(run)["standing"];
   EXPECT_EQ(standing["group_key"], "epyc <7b13> & co");
   EXPECT_EQ(standing["group_name"], "EPYC <7B13> & co");
-  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs/2").body)["standing"]["group_key"],
-            "epyc");  // its trailer's "Processor"
+  EXPECT_EQ(standing["group_from"], "vant-submit");
+  EXPECT_NE(page.find(" Its group is the processor vant-submit read on the machine that sent it, "
+                      "not the file's own text.</p>"),
+            std::string::npos);
+  const json other = json::parse(request(server, "GET", "/api/runs/2").body)["standing"];
+  EXPECT_EQ(other["group_key"], "epyc");  // its trailer's "Processor"
+  EXPECT_EQ(other["group_from"], "file");
+  EXPECT_EQ(request(server, "GET", "/runs/2").body.find("Its group is"), std::string::npos);
   ASSERT_EQ(send(server, "POST", "/api/runs", {{header, R"({"max_clock_mhz":500})"}},
                  with_clock_rate(plot_fixture("machine.results"), "-"))
                 .status,

@@ -496,8 +496,10 @@ TEST_P(StoreTest, KeepsMachineFactsApartAndDropsThemWithTheRun) {
   RunStanding standing;
   ASSERT_EQ(store_read_standing(store_, with, &standing, &error), STORE_OK) << error;
   EXPECT_EQ(standing.group_name, "AMD EPYC 7B13");
+  EXPECT_TRUE(standing.group_from_facts);
   ASSERT_EQ(store_read_standing(store_, without, &standing, &error), STORE_OK) << error;
   EXPECT_EQ(standing.group_name, "Intel Xeon 50%_2");
+  EXPECT_FALSE(standing.group_from_facts);
   ASSERT_EQ(store_delete_run(store_, with, &error), STORE_OK);
   EXPECT_EQ(store_machine_facts(store_, with, &read, &error), STORE_NOT_FOUND);
 }

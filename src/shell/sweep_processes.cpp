@@ -25,7 +25,8 @@ bool start_worker_process(void*, WorkerChannel* channel) {
     return false;
   }
   const pid_t pid = fork();
-  if (pid == 0) {  // the worker: only async-signal-safe calls until exec
+  if (pid == 0) {             // the worker: only async-signal-safe calls until exec
+    signal(SIGINT, SIG_IGN);  // from the start: Ctrl-C reaches the run's whole process group
     dup2(request[0], STDIN_FILENO);
     dup2(news[1], STDOUT_FILENO);
     execl("/proc/self/exe", "vant", SWEEP_WORKER_OPTION, static_cast<char*>(nullptr));

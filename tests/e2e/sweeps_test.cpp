@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "expected_text.h"
 #include "program_run.h"
 #include "results_shape.h"
 #include "support.h"
@@ -102,4 +103,41 @@ TEST(Sweeps, APlainRunWritesNone) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_TRUE(std::filesystem::exists(folder + "/VANT.results"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.sweeps"));
+}
+
+// Ctrl-C at a terminal, which reaches the run and its worker alike: in the first sweep it stops
+// that sweep as a plain run's first pass stops, in a later one it leaves that sweep out; either
+// way the run goes on with the one sweep it has, so it writes no sweeps file.
+TEST(Sweeps, CtrlCStopsTheFirstSweepOrLeavesALaterOneOut) {
+  const struct {
+    const char* shown;  // what is on the screen when Ctrl-C is typed
+    const char* said;
+  } cases[] = {
+      {"Sweep 1 of 3: ..........", "\nSweeps stopped by the user during the first sweep\n"},
+      {"Sweep 2 of 3, about ", "\nSweeps stopped by the user: sweep 2 is left out\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string folder = fresh_folder();
+    RunSetup setup;
+    setup.arguments = {"--sweeps", "3"};
+    TerminalRun terminal(folder, setup);
+    std::string screen;
+    ASSERT_TRUE(terminal.wait_until_shown(MEMORY_PROMPT, &screen)) << screen;
+    terminal.type_line("2048");
+    ASSERT_TRUE(terminal.wait_until_seen(c.shown, &screen)) << screen;
+    terminal.type_interrupt();
+    ASSERT_TRUE(terminal.wait_until_shown(SUBMIT_PROMPT, &screen)) << screen;
+    terminal.type_line("n");
+    const RunOutcome run = terminal.finish();
+    EXPECT_EQ(run.exit_status, 0) << run.console;
+    EXPECT_NE(
+        run.console.find(std::string(c.said) + "\nDone with 1 sweep. Now computing net ZELTS\n"),
+        std::string::npos)
+        << run.console;
+    ResultsContent results;
+    ASSERT_TRUE(read_results(file_contents(folder + "/VANT.results"), &results));
+    EXPECT_TRUE(data_lines_consistent(results.data));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/VANT.sweeps"));
+  }
 }

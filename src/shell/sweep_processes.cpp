@@ -6,9 +6,14 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstring>
+
 #include "stop_request.h"
 
 namespace {
+constexpr char SELF_LINK[] = "/proc/self/exe";  // this process's program
+
 // SIGUSR1's handler in a worker: the run passes on the user's first Ctrl-C as this.
 void on_gentle_stop(int) {
   request_stop();
@@ -16,6 +21,15 @@ void on_gentle_stop(int) {
 }  // namespace
 
 bool start_worker_process(void*, WorkerChannel* channel) {
+  // The program's own path, so that the worker's process is named vant as the run's is; the
+  // link itself where it cannot be read.
+  char program[PATH_MAX];
+  const ssize_t length = readlink(SELF_LINK, program, sizeof program - 1);
+  if (length > 0) {
+    program[length] = '\0';
+  } else {
+    std::memcpy(program, SELF_LINK, sizeof SELF_LINK);
+  }
   int request[2];
   int news[2];
   if (pipe2(request, O_CLOEXEC) != 0) return false;
@@ -29,7 +43,7 @@ bool start_worker_process(void*, WorkerChannel* channel) {
     signal(SIGINT, SIG_IGN);  // from the start: Ctrl-C reaches the run's whole process group
     dup2(request[0], STDIN_FILENO);
     dup2(news[1], STDOUT_FILENO);
-    execl("/proc/self/exe", "vant", SWEEP_WORKER_OPTION, static_cast<char*>(nullptr));
+    execl(program, "vant", SWEEP_WORKER_OPTION, static_cast<char*>(nullptr));
     _exit(127);  // as a shell says of a program it could not start
   }
   close(request[0]);

@@ -26,7 +26,7 @@ class SubmitE2E : public testing::Test {
  protected:
   SubmitE2E()
       : folder_(fresh_folder()),
-        archive_(FAKE_ARCHIVE, {"--listen", "127.0.0.1:{port}", "--record", folder_}) {
+        archive_(FAKE_ARCHIVE, {"--listen", "127.0.0.1", "--record", folder_}) {
     write_file(folder_ + "/VANT.results", file_contents(FIXTURE));
   }
 
@@ -242,8 +242,8 @@ TEST_F(SubmitE2E, AnArchiveWhoseCertificateCannotBeVerifiedIsNotSentTheFile) {
                                 "-out",
                                 "cert.pem"};
   ASSERT_EQ(run_program(folder_, make_certificate).exit_status, 0);
-  ServedProgram tls_archive(FAKE_ARCHIVE, {"--listen", "127.0.0.1:{port}", "--record", folder_,
-                                           "--tls", folder_ + "/cert.pem", folder_ + "/key.pem"});
+  ServedProgram tls_archive(FAKE_ARCHIVE, {"--listen", "127.0.0.1", "--record", folder_, "--tls",
+                                           folder_ + "/cert.pem", folder_ + "/key.pem"});
   ASSERT_TRUE(tls_archive.ready());
   const std::string to = "https://127.0.0.1:" + std::to_string(tls_archive.port()) + "/new";
   write_file(folder_ + "/body", "");

@@ -19,6 +19,10 @@
 namespace {
 const std::string FIXTURE = std::string(PLOT_DATA_DIR) + "/machine.results";
 const std::string TOKEN_NOTE = " (keep it private: it withdraws this run from the archive)\n";
+// vant-submit's --timeout: a second gives up on the stand-in's slow answer (30 s); every other
+// answer comes well within a minute, however loaded the machine.
+constexpr const char* GIVE_UP_ON_SLOW = "1";
+constexpr const char* WAIT_FOR_ANSWER = "60";
 
 // A folder holding a copy of a real run's file as VANT.results, and a stand-in archive that
 // records into it what it was sent.
@@ -140,7 +144,9 @@ TEST_F(SubmitE2E, EveryAnswerOfTheArchiveIsReportedInItsOwnLineAndTheBytesGoAsTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(folder_ + "/body", "");
-    const RunOutcome run = submit({"--timeout", "1", "--to", base + "/" + c.name, "VANT.results"});
+    const char* timeout = c.name == "slow" ? GIVE_UP_ON_SLOW : WAIT_FOR_ANSWER;
+    const RunOutcome run =
+        submit({"--timeout", timeout, "--to", base + "/" + c.name, "VANT.results"});
     expect_outcome(run, c.status, c.out, c.err);
     EXPECT_EQ(recorded("body"), file_contents(FIXTURE));
     EXPECT_EQ(recorded("authorization"), "");  // no token, no header

@@ -95,8 +95,8 @@ struct SweepsFile {
 /*
 ** The file's text: the '#' lines from file's fields, then SWEEPS_CSV_HEADER and a row per
 ** trial in the order of file.trials. Times and rates are written as the shortest decimal that
-** reads back to the bit; the net figures with "%.6f", the sweeps' seconds with "%.3f". The fields the reader
-** derives (counts, each sweep's order and settled figures) are not read.
+** reads back to the bit; the net figures with "%.6f", the sweeps' seconds with "%.3f". The
+** fields the reader derives (counts, each sweep's order and settled figures) are not read.
 */
 std::string sweeps_file_text(const SweepsFile& file);
 

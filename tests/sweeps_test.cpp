@@ -3,6 +3,7 @@
 #include "sweeps.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,6 +103,8 @@ TEST(SweepMedian, MiddleValuesThatKeepTheSweepsOrder) {
 int32_t scripted_sweep = 0;
 // Set by the launcher for the sweep whose worker it starts: a stop asked right after.
 int32_t stop_at_sweep = 0;
+// The sweep whose worker ends at once without a word, as one that cannot start does.
+int32_t silent_sweep = 0;
 
 /*
 ** Counts 2 and 3 measure, 4 and above are refused. Each sweep has its own times; the second
@@ -124,12 +127,13 @@ ScriptedRun scripted_sweeps(int32_t n, int32_t) {
 bool start_scripted_worker(void*, WorkerChannel* channel) {
   int request[2];
   int news[2];
-  if (pipe(request) != 0 || pipe(news) != 0) return false;
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, request) != 0 || pipe(news) != 0) return false;
   ++scripted_sweep;
   const pid_t pid = fork();
   if (pid == 0) {
     close(request[1]);
     close(news[0]);
+    if (scripted_sweep == silent_sweep) _exit(1);
     SweepRequest asked{};
     const bool read = read_whole(request[0], &asked, sizeof asked);
     _exit(read ? serve_sweep(&asked, scripted_plan(), nullptr, stepping_clock, news[1]) : 2);
@@ -303,5 +307,31 @@ TEST(Sweeps, AStopInALaterSweepLeavesItOutAndOneSweepWritesNoSweepsFile) {
                                    r3, r3, r2, r2 * 0.5));
   EXPECT_EQ(run.sweeps, "");
   EXPECT_FALSE(stop_requested());
+}
+// A worker that ends without its figures ends the sweeps: in the first sweep nothing was
+// measured; in a later one the run goes on with the sweeps before it.
+TEST(Sweeps, AWorkerThatEndsWithoutItsFiguresEndsTheSweeps) {
+  silent_sweep = 1;
+  const SweepsRun first = run_sweeps(3);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_NE(
+      first.console.find("Sweep 1 of 3: \nSweep 1 ended without its figures\n\nNo "
+                         "subinterval count could be measured: there is no net ZELTs figure\n"),
+      std::string::npos)
+      << first.console;
+  EXPECT_EQ(first.results, "");
+  silent_sweep = 3;
+  const SweepsRun third = run_sweeps(3);
+  silent_sweep = 0;
+  EXPECT_EQ(third.status, 0);
+  EXPECT_NE(third.console.find("Sweep 3 of 3, about 10 seconds left: \nSweep 3 ended without its "
+                               "figures\n\nDone with 2 sweeps."),
+            std::string::npos)
+      << third.console;
+  SweepsFile file{};
+  ParseError error{};
+  ASSERT_TRUE(parse_sweeps_file(third.sweeps.data(), third.sweeps.size(), &file, &error))
+      << error.message;
+  EXPECT_EQ(file.sweeps.size(), 2u);
 }
 }  // namespace

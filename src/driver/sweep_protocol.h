@@ -52,6 +52,9 @@ struct WorkerNews {
 // Writes all size bytes of data to fd, going on after signals. False on any failure.
 bool write_whole(int fd, const void* data, size_t size);
 
+// write_whole on a socket whose reader may be gone: a failure then, never SIGPIPE.
+bool send_whole(int socket, const void* data, size_t size);
+
 // Reads exactly size bytes from fd into data, going on after signals. False at an end of file
 // or failure before all came.
 bool read_whole(int fd, void* data, size_t size);

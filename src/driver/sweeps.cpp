@@ -44,7 +44,7 @@ SweepEnd run_one_sweep(const WorkerLauncher& launcher, const SweepRequest& reque
   WorkerChannel channel{-1, -1, -1};
   std::fflush(out);  // nothing buffered is written twice by a worker before it starts anew
   if (!launcher.start(launcher.context, &channel)) return SWEEP_FAILED;
-  const bool sent = write_whole(channel.request_fd, &request, sizeof request);
+  const bool sent = send_whole(channel.request_fd, &request, sizeof request);
   close(channel.request_fd);
   bool stopped = false;
   bool done = false;

@@ -12,7 +12,8 @@
 #include "sweep_protocol.h"
 #include "sweeps_file.h"
 
-// A worker started for one sweep: where its request goes and where its news comes from.
+// A worker started for one sweep: where its request goes (a socket, so that a worker gone
+// before reading it fails the sending, never the run) and where its news comes from.
 struct WorkerChannel {
   int request_fd;
   int news_fd;

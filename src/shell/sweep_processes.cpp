@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
@@ -32,7 +33,7 @@ bool start_worker_process(void*, WorkerChannel* channel) {
   }
   int request[2];
   int news[2];
-  if (pipe2(request, O_CLOEXEC) != 0) return false;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, request) != 0) return false;
   if (pipe2(news, O_CLOEXEC) != 0) {
     close(request[0]);
     close(request[1]);

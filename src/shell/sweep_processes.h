@@ -6,7 +6,7 @@
 
 /*
 ** A WorkerLauncher's start: forks and executes this program (where /proc/self/exe leads) again with
-** SWEEP_WORKER_OPTION alone, its standard input the request's pipe and its standard output the
+** SWEEP_WORKER_OPTION alone, its standard input the request's socket and its standard output the
 ** news's, so it starts in a fresh address space with a fresh randomised layout. False when a
 ** pipe or the process could not be made.
 */

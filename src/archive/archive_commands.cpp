@@ -3,7 +3,9 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -132,8 +134,12 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0
                                : server.bind_to_port(options->host, port);
   if (!bound || !server.widen_backlog()) {
-    std::fprintf(err, "vant-archive: cannot listen on %s:%d\n",
-                 terminal_text(options->host, SHOWN_ARGUMENT_BYTES).c_str(), options->port);
+    // The library's last call is the bind or listen that failed: another server holds the
+    // port, or the address is not this machine's.
+    const int cause = errno;
+    std::fprintf(err, "vant-archive: cannot listen on %s:%d: %s\n",
+                 terminal_text(options->host, SHOWN_ARGUMENT_BYTES).c_str(), options->port,
+                 std::strerror(cause));
     store_close(archive.store);
     return 1;
   }

@@ -109,6 +109,13 @@ GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
     : limits_(limits),
       share_(std::max(int32_t{1}, limits.threads / ADDRESSES_TO_FILL_THE_THREADS)),
       log_(log) {
+  // The library's own options share the port (SO_REUSEPORT): a second server started on it,
+  // on another database, took half of the connections without an error. Reusing an address
+  // whose last connections linger still lets a restarted server listen at once.
+  set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   new_task_queue = [this] {
     start_threads();
     return new AdmittingQueue([this] { stop_threads(); });

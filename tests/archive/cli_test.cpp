@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +68,21 @@ TEST(ArchiveCli, RefusesADatabaseThatDoesNotExist) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder + "/typo.sqlite"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/copy.sqlite"));
+}
+
+// A second server on the port of a running one, on another database, exits with the reason
+// rather than sharing the port's connections with it.
+TEST(ArchiveCli, RefusesAPortAnotherServerHolds) {
+  const std::string folder = scratch_folder();
+  ArchiveServer first(folder + "/first.sqlite");
+  ASSERT_TRUE(first.listening()) << first.log();
+  const std::string address = "127.0.0.1:" + std::to_string(first.port());
+  const RunOutcome second =
+      archive_run(folder, {"serve", "--db", "second.sqlite", "--listen", address});
+  EXPECT_TRUE(second.finished);
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.errors,
+            "vant-archive: cannot listen on " + address + ": " + std::strerror(EADDRINUSE) + "\n");
 }
 
 TEST(ArchiveCli, RefusesBadUsageInOneLine) {

@@ -126,7 +126,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   archive.store = open_store(options, STORE_SERVE, options->threads, err);
   if (!archive.store) return 1;
   GuardedServer server(ConnectionLimits{options->threads, options->queue, options->per_client,
-                                        options->request_seconds},
+                                        options->request_seconds, options->head_seconds},
                        err);
   const ServerLimits limits{READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
   setup_server(&server, &archive, &limits, err);

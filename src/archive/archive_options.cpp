@@ -16,6 +16,7 @@ constexpr const char* SERVE_USAGE =
     "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
     "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
     "                          [--queue N] [--per-client N] [--request-seconds S]\n"
+    "                          [--head-seconds S]\n"
     "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
     "                          [--sqlite-sync normal|full]\n";
 constexpr const char* IMPORT_USAGE =
@@ -56,6 +57,7 @@ constexpr ValueOption SERVE_OPTIONS[] = {{nullptr, "--db"},
                                          {nullptr, "--queue"},
                                          {nullptr, "--per-client"},
                                          {nullptr, "--request-seconds"},
+                                         {nullptr, "--head-seconds"},
                                          {nullptr, "--verify-threads"},
                                          {nullptr, "--verify-memory"},
                                          {nullptr, "--verify-queue"}};
@@ -91,6 +93,7 @@ int32_t* count_option(const std::string& option, ArchiveOptions* options) {
                 {"--queue", &ArchiveOptions::queue},
                 {"--per-client", &ArchiveOptions::per_client},
                 {"--request-seconds", &ArchiveOptions::request_seconds},
+                {"--head-seconds", &ArchiveOptions::head_seconds},
                 {"--verify-threads", &ArchiveOptions::verify_threads},
                 {"--verify-queue", &ArchiveOptions::verify_queue}};
   for (const auto& count : COUNTS) {

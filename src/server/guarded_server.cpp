@@ -11,13 +11,18 @@
 #include <cstring>
 #include <functional>
 
-#include "deadline_stream.h"
 #include "json_text.h"
 #include "log_line.h"
 
 namespace {
 constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // unread at a close, so the last answer is seen
 constexpr int RETRY_AFTER_S = 1;
+
+// A chunked body's framing (a size line of a few bytes per chunk; chunks a client sends of a
+// kilobyte or more) fits in a sixteenth of the body, and this much more for a small body's last
+// chunk and trailer.
+constexpr size_t FRAMING_SHARE = 16;
+constexpr size_t FRAMING_BYTES = 4096;
 
 /*
 ** One address is served on at most threads / this many of the threads (one at the least); its
@@ -102,6 +107,15 @@ std::string client_address(int socket) {
     return {};
   }
   return host;
+}
+
+// A whole answer that refuses a request and closes its connection: status (its code and
+// phrase), more header lines, each ending CR LF, and reason as a JSON body.
+std::string refusal_answer(const char* status, const std::string& more, const char* reason) {
+  const std::string body = error_json(reason);
+  return std::string("HTTP/1.1 ") + status +
+         "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n" + more + "Connection: close\r\n\r\n" + body;
 }
 }  // namespace
 
@@ -199,12 +213,8 @@ bool GuardedServer::process_and_close_socket(int socket) {
 }
 
 void GuardedServer::refuse(int socket, const std::string& address, const char* reason) {
-  const std::string body = error_json(reason);
-  const std::string answer =
-      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; "
-      "charset=utf-8\r\nContent-Length: " +
-      std::to_string(body.size()) + "\r\nRetry-After: " + std::to_string(RETRY_AFTER_S) +
-      "\r\nConnection: close\r\n\r\n" + body;
+  const std::string answer = refusal_answer(
+      "503 Service Unavailable", "Retry-After: " + std::to_string(RETRY_AFTER_S) + "\r\n", reason);
   // Never waits: a fresh socket's send buffer takes the answer whole, or the client is gone.
   send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   finish_connection(socket);
@@ -233,7 +243,7 @@ void GuardedServer::serve_connections() {
       serving_.insert(connection.socket);
       ++served_[connection.address];
     }
-    serve(connection.socket);
+    serve(connection.socket, connection.address);
     std::lock_guard<std::mutex> lock(mutex_);
     serving_.erase(connection.socket);
     close(connection.socket);  // under the lock: stopping never shuts a number given anew
@@ -242,16 +252,40 @@ void GuardedServer::serve_connections() {
   }
 }
 
+bool GuardedServer::take_head(DeadlineStream* stream, const std::string& address) {
+  std::string_view head;
+  const HeadRead read = stream->read_head(std::chrono::seconds(limits_.head_seconds), &head);
+  HeadCheck check{408, "the request's head did not arrive in time"};
+  if (read == HEAD_TOO_LARGE) {
+    check = HeadCheck{431, "the request's head is larger than this archive takes"};
+  } else if (read == HEAD_WHOLE) {
+    check = check_request_head(head);
+    if (check.status == 0) return true;
+  } else if (!stream->ran_out()) {
+    return false;  // the client is gone
+  }
+  const char* status = check.status == 408   ? "408 Request Timeout"
+                       : check.status == 431 ? "431 Request Header Fields Too Large"
+                                             : "400 Bad Request";
+  const std::string answer = refusal_answer(status, "", check.reason);
+  stream->write(answer.data(), answer.size());
+  write_log_line(log_, address + " refused: " + check.reason);
+  return false;
+}
+
 // The library's keep-alive loop, but each request read and answered within its deadlines.
-void GuardedServer::serve(int socket) {
+void GuardedServer::serve(int socket, const std::string& address) {
   using std::chrono::microseconds;
   using std::chrono::seconds;
+  const size_t most_body =
+      payload_max_length_ + payload_max_length_ / FRAMING_SHARE + FRAMING_BYTES;
   DeadlineStream stream(socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
                         seconds(write_timeout_sec_) + microseconds(write_timeout_usec_),
-                        seconds(limits_.request_seconds));
+                        seconds(limits_.request_seconds), most_body);
   for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
     if (!stream.wait_for_request(seconds(keep_alive_timeout_sec_))) break;
     stream.begin_request();
+    if (!take_head(&stream, address)) break;
     ending_connection = false;
     bool closed = false;
     if (!process_request(stream, left == 1, closed, nullptr) || closed || ending_connection ||

@@ -16,12 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "deadline_stream.h"
+
 // The bounds on connections.
 struct ConnectionLimits {
   int32_t threads;          // connections served at once, one thread each
   int32_t waiting;          // accepted connections waiting for a thread
   int32_t per_client;       // connections one client address holds at once, served or waiting
   int32_t request_seconds;  // for a request to arrive whole, and again for its answer to leave
+  int32_t head_seconds;     // for a request's head to arrive whole, within request_seconds
 };
 
 /*
@@ -31,7 +34,12 @@ struct ConnectionLimits {
 ** by the limits' threads in order of arrival, an address on no more than its share of them
 ** (an eighth, see the .cpp), each request within the limits' seconds and its connection closed
 ** when they run out; stopping
-** the server ends every wait for a request that has not fully arrived. A request whose body has
+** the server ends every wait for a request that has not fully arrived. Each request's head is
+** read whole within the head's seconds before the library parses it, and checked
+** (check_request_head): one too slow is answered 408, one too large 431, one framed loosely
+** 400, and its connection closed. A body is read no further than the payload limit, and a
+** sixteenth more for a chunked body's framing; the library's refusal of one cut there is a 413
+** (request_body_cut). A request whose body has
 ** no one clear length (Content-Length with Transfer-Encoding, either given twice, an encoding
 ** other than chunked) is answered 400 and its connection closed; any other body is read as its
 ** bytes up to the payload limit, whatever type it declares. The pre-routing handler is the
@@ -66,8 +74,10 @@ class GuardedServer : public httplib::Server {
   // The first waiting connection whose address is served on fewer threads than its share.
   std::deque<Connection>::iterator next_connection();
   void serve_connections();
-  void serve(int socket);
+  void serve(int socket, const std::string& address);
   void refuse(int socket, const std::string& address, const char* reason);
+  // Whether a request's head is read whole and sound on stream; refuses it on stream if not.
+  bool take_head(DeadlineStream* stream, const std::string& address);
 
   ConnectionLimits limits_;
   int32_t share_;  // the threads one address is served on at most

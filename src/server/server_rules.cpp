@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "deadline_stream.h"
 #include "log_line.h"
 
 namespace {
@@ -95,6 +96,7 @@ void setup_server_rules(httplib::Server* server, const ServerLimits* limits, siz
   const httplib::Server::HandlerWithResponse fill_refusal = [writers](const httplib::Request& req,
                                                                       httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    if (res.status == 400 && request_body_cut()) res.status = 413;  // read up to the limit
     const RefusalWriter write = is_api_path(req.path) ? writers.api_refusal : writers.page_refusal;
     write(res, res.status, refusal_reason(res.status));
     return httplib::Server::HandlerResponse::Handled;

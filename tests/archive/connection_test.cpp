@@ -9,10 +9,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -258,18 +260,27 @@ TEST(ConnectionLimits, AnswerABurstThatArrivedWhileNoneWasAccepted) {
   EXPECT_EQ(answered, BURST);
 }
 
-// A request whose body has no one clear length, a second request hidden in that body: the first
-// is refused and its connection closed, so the hidden one is never answered.
+// A request whose body has no one clear length, or whose head is framed loosely (a proxy in
+// front may read either otherwise), a second request hidden in its body: the first is refused and
+// its connection closed, so the hidden one is never answered.
 TEST(ConnectionLimits, RefuseABodyOfUnclearLength) {
   const std::string hidden = "GET /api/runs HTTP/1.1\r\nHost: archive\r\n\r\n";
+  const std::string chunked_hidden = "0\r\n\r\n" + hidden;
   const struct {
-    const char* framing;
+    std::string framing;
     std::string body;
   } cases[] = {
-      {"Content-Length: 40\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" + hidden},
+      {"Content-Length: 40\r\nTransfer-Encoding: chunked\r\n", chunked_hidden},
       {"Transfer-Encoding: gzip\r\n", hidden},
-      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" + hidden},
+      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", chunked_hidden},
       {"Content-Length: 0\r\nContent-Length: 40\r\n", hidden},
+      {"Content-Length: +1\r\n", "x" + hidden},
+      {"Content-Length: 1 0\r\n", "x" + hidden},
+      {"Content-Length: 0x10\r\n", hidden},
+      {"Transfer-Encoding : chunked\r\n", chunked_hidden},
+      {"Transfer-Encoding:\r\n chunked\r\n", chunked_hidden},
+      {std::string("X-Note: a\0b\r\nTransfer-Encoding: chunked\r\n", 41), chunked_hidden},
+      {"X-Note: a\rTransfer-Encoding: chunked\r\n", chunked_hidden},
   };
   ArchiveServer server(fresh_database(SQLITE));
   ASSERT_TRUE(server.listening()) << server.log();
@@ -284,9 +295,92 @@ TEST(ConnectionLimits, RefuseABodyOfUnclearLength) {
     close(fd);
     EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << c.framing << answer;
     EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << c.framing << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << c.framing << answer;
     EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << c.framing << answer;
     EXPECT_TRUE(closed) << c.framing;
   }
+}
+
+// A head that trickles in is answered 408 at its own short deadline, long before the request's,
+// and one with no end within the most a head may take is answered 431; both are closed then.
+TEST(ConnectionLimits, CutAHeadThatTricklesOrNeverEnds) {
+  ArchiveServer server(fresh_database(SQLITE), {"--head-seconds", "1", "--request-seconds", "600"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const int slow = connect_from("127.0.0.2", server.port());
+  ASSERT_GE(slow, 0);
+  send(slow, "GET /api/runs HTTP/1.1\r\n", 25, MSG_NOSIGNAL);
+  std::string answer;
+  bool closed = false;
+  for (const auto end = std::chrono::steady_clock::now() + MOST_DRIBBLING;
+       !closed && std::chrono::steady_clock::now() < end;) {
+    send(slow, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
+    answer += answer_within(slow, DRIBBLE_STEP, &closed);
+  }
+  close(slow);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 408 Request Timeout\r\n", 0), 0u) << answer;
+  EXPECT_NE(answer.find(R"({"error":"the request's head did not arrive in time"})"),
+            std::string::npos)
+      << answer;
+  EXPECT_TRUE(closed);
+
+  const int large = connect_from("127.0.0.3", server.port());
+  ASSERT_GE(large, 0);
+  const std::string endless = "GET /api/runs HTTP/1.1\r\nX-Large: " + std::string(20000, 'a');
+  send(large, endless.data(), endless.size(), MSG_NOSIGNAL);
+  answer = answer_within(large, seconds(10), &closed);
+  close(large);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 431 Request Header Fields Too Large\r\n", 0), 0u) << answer;
+  EXPECT_TRUE(closed);
+}
+
+// The most memory process pid has held so far, in bytes (its peak resident set).
+uint64_t peak_memory(pid_t pid) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? 0 : std::stoull(status.substr(at + 6)) * 1024;
+}
+
+// A chunked body within the upload limit is stored; one a thousand times larger is read no
+// further than about the limit, the server's memory growing by a fraction of what was sent
+// (what it holds is measured, whatever the time), and answered 413.
+TEST(ConnectionLimits, ReadAChunkedBodyOnlyUpToTheLimit) {
+  constexpr size_t LIMIT = 64 * 1024;
+  constexpr size_t CHUNK = 1000;
+  ArchiveServer server(fresh_database(SQLITE), {"--max-upload", std::to_string(LIMIT)});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string head =
+      "POST /api/runs HTTP/1.1\r\nHost: archive\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+  const std::string file = archive_fixture("one_copy.results");
+  std::string chunked = head;
+  for (size_t at = 0; at < file.size(); at += CHUNK) {
+    const std::string piece = file.substr(at, CHUNK);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    chunked += size + piece + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  const int fd = connect_from("127.0.0.1", server.port());
+  ASSERT_GE(fd, 0);
+  send(fd, chunked.data(), chunked.size(), MSG_NOSIGNAL);
+  const std::string stored = answer_within(fd, seconds(10));
+  close(fd);
+  EXPECT_EQ(stored.rfind("HTTP/1.1 201 Created\r\n", 0), 0u) << stored;
+
+  const uint64_t before = peak_memory(server.pid());
+  ASSERT_GT(before, 0u);
+  const int flood = connect_from("127.0.0.1", server.port());
+  ASSERT_GE(flood, 0);
+  const timeval most_wait{10, 0};  // a send the server no longer reads ends
+  setsockopt(flood, SOL_SOCKET, SO_SNDTIMEO, &most_wait, sizeof most_wait);
+  send(flood, head.data(), head.size(), MSG_NOSIGNAL);
+  const std::string chunk = "10000\r\n" + std::string(0x10000, '1') + "\r\n";
+  for (size_t sent = 0; sent < 1000 * LIMIT; sent += chunk.size()) {
+    if (send(flood, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
+  }
+  close(flood);
+  EXPECT_NE(server.log_with(" POST /api/runs 413").find(" POST /api/runs 413"), std::string::npos);
+  EXPECT_LT(peak_memory(server.pid()) - before, 1000 * LIMIT / 4);
 }
 
 // A valid file over 8 KB sent as a form or a multipart body, as a client sends one by default:

@@ -95,6 +95,15 @@ TEST(HtmlOut, ShowsEveryTextAsTextAndEveryBadByteAsReplacement) {
       {"\xC2\x85", "\xEF\xBF\xBD"},                              // a C1 control
       {"\xEF\xB7\x90", "\xEF\xBF\xBD"},                          // U+FDD0, a noncharacter
       {"\xEF\xBF\xBE", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FFFE, as the chart shows it
+      // Bidirectional controls: U+202A, U+202E (the right-to-left override), U+2066, U+2069,
+      // U+200E, U+200F, U+061C; U+2029 and U+2070 beside them are kept.
+      {"a\xE2\x80\xAA\xE2\x80\xAE"
+       "b",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},
+      {"\xE2\x81\xA6\xE2\x81\xA9", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xE2\x80\xA9\xE2\x81\xB0\xD8\x9B", "\xE2\x80\xA9\xE2\x81\xB0\xD8\x9B"},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -188,7 +197,9 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
   LeaderboardView view{};
   view.total = 2;
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  view.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   view.runs = {summary(1, "A", "x"), summary(2, "B", "x")};
   view.runs[1].marks = {mark(MARK_NOISY, false, 1, 0, ""), mark(MARK_UNUSUAL, false, 1, 0, ""),
                         mark(MARK_TOO_FAST, true, 1, 0, "")};
@@ -434,8 +445,9 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   view.standing.of_group = 2;
   LeaderboardView board{};
   board.total = 1;
-  board.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false,
-                          false, {},        false, {}, {}, false};
+  board.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   board.runs = {view.summary};
   board.runs[0].marks = view.standing.marks;
   int links = 0;

@@ -144,7 +144,10 @@ StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std:
   DbRows rows;
   bool ok = db_begin(session, error) &&
             db_run(session,
-                   "UPDATE run_marks SET cleared = 1, cleared_by = $3, cleared_at = $4"
+                   // A mark cleared already keeps its first record: who cleared it is public.
+                   "UPDATE run_marks SET cleared = 1,"
+                   " cleared_by = CASE WHEN cleared = 1 THEN cleared_by ELSE $3 END,"
+                   " cleared_at = CASE WHEN cleared = 1 THEN cleared_at ELSE $4 END"
                    " WHERE run_id = $1 AND kind = $2 RETURNING run_id",
                    {int_param(id), int_param(kind), text_param(who), int_param(when)}, &rows,
                    error) == DB_OK;

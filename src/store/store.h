@@ -108,8 +108,9 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
                                 std::string* error);
 
 /*
-** Clears run id's mark of kind, keeping who cleared it and when (seconds since 1970, UTC); the
-** run rejoins the default ranking when no other implausible mark is left uncleared.
+** Clears run id's mark of kind, keeping who cleared it and when (seconds since 1970, UTC); a
+** mark cleared already keeps its first record. The run rejoins the default ranking when no other
+** implausible mark is left uncleared.
 ** STORE_NOT_FOUND when the run has no such mark. Refuses a replaced SQLite file as
 ** store_add_run does.
 */

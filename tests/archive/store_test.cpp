@@ -535,7 +535,8 @@ std::vector<std::string> unusual_marks(Store* store, const std::vector<int64_t>&
 /*
 ** Each run added judges its group's runs anew: an outlier that came first is marked once five
 ** others have come, and loses the mark when the group grows broad enough to hold it; a mark an
-** administrator cleared stays, cleared, whatever the group says later.
+** administrator cleared stays, cleared, whatever the group says later, and its record (who
+** cleared it) is the first clearing's, whoever clears it again.
 */
 TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   std::vector<int64_t> runs;
@@ -559,6 +560,10 @@ TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, &error), STORE_OK)
       << error;
   add_figures("cleared", {20.1});  // still unusual: the cleared mark is not raised again
+  EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
+  // Cleared again, by another: the first record stays.
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Eve", 1800000000, &error), STORE_OK)
+      << error;
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
   add_figures("cleared", {10.5, 11, 12, 13, 14, 15, 16});  // no longer unusual: the record stays
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});

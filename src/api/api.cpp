@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cross_site.h"
 #include "ingest.h"
 #include "json_text.h"
 #include "log_line.h"
@@ -61,6 +62,11 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
             ? "this archive takes uploads with a token only (Authorization: Bearer TOKEN)"
             : "the upload token is not the archive's");
     return;
+  }
+  if (sent_as_form(req)) {
+    return send_api_error(res, 415,
+                          "an upload is sent as application/octet-stream: the types a web form "
+                          "sends are refused, so that no page elsewhere uploads through a browser");
   }
   MachineFacts facts;
   std::string reason;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <thread>
 
+#include "cross_site.h"
 #include "guarded_server.h"
 #include "ingest.h"
 #include "log_line.h"
@@ -145,6 +146,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   }
   const std::string address = "http://" + url_host(options->host) + ":" + std::to_string(port);
   if (archive.public_url.empty()) archive.public_url = address;
+  server.set_own_origin(url_origin(archive.public_url));
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stopping, &signal_number);

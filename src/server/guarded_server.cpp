@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 
+#include "cross_site.h"
 #include "json_text.h"
 #include "log_line.h"
 
@@ -136,12 +137,17 @@ GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
   };
   // The library hands it the request it is about to read the body of; no const object is
   // written to, the request being the library's own local.
-  set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+  set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     httplib::Request& request = const_cast<httplib::Request&>(req);
     // Every body is taken as its bytes: the library would parse a form's or a multipart's
-    // itself and refuse a form over 8 KB, though the upload limit is larger.
+    // itself and refuse a form over 8 KB, though the upload limit is larger. The type is kept
+    // where the library does not look, for the routes that judge it.
+    const std::string declared = req.get_header_value("Content-Type");
     request.headers.erase("Content-Type");
-    if (framed_clearly(req)) {
+    request.headers.erase(DECLARED_TYPE_HEADER);
+    if (!declared.empty()) request.set_header(DECLARED_TYPE_HEADER, declared);
+    const bool clear = framed_clearly(req);
+    if (clear && !from_another_site(req, own_origin_)) {
       // A request with neither length nor encoding has no body (RFC 9112 6.3), though the
       // library would wait for one until the connection closes; bytes after it are a request.
       if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
@@ -149,11 +155,15 @@ GuardedServer::GuardedServer(const ConnectionLimits& limits, FILE* log)
       }
       return HandlerResponse::Unhandled;
     }
-    res.status = 400;  // its body, the error handler's
+    res.status = clear ? 403 : 400;  // its body unread: the connection ends with the answer
     request.set_header("Connection", "close");
     ending_connection = true;
     return HandlerResponse::Handled;
   });
+}
+
+void GuardedServer::set_own_origin(const std::string& origin) {
+  own_origin_ = origin;
 }
 
 GuardedServer::~GuardedServer() {

@@ -42,7 +42,8 @@ struct ConnectionLimits {
 ** (request_body_cut). A request whose body has
 ** no one clear length (Content-Length with Transfer-Encoding, either given twice, an encoding
 ** other than chunked) is answered 400 and its connection closed; any other body is read as its
-** bytes up to the payload limit, whatever type it declares. The pre-routing handler is the
+** bytes up to the payload limit, whatever type it declares (kept as DECLARED_TYPE_HEADER). The
+** pre-routing handler is the
 ** server's own: set no other.
 */
 class GuardedServer : public httplib::Server {
@@ -59,6 +60,13 @@ class GuardedServer : public httplib::Server {
   ** or for good. False when the socket refused.
   */
   bool widen_backlog();
+
+  /*
+  ** Before listening: the archive's own origin (scheme://host[:port]), with which a browser's
+  ** request that changes things must come (from_another_site); another is answered 403 and
+  ** its connection closed.
+  */
+  void set_own_origin(const std::string& origin);
 
  private:
   struct Connection {
@@ -89,6 +97,7 @@ class GuardedServer : public httplib::Server {
   std::map<std::string, int32_t> served_;  // connections of each address being served
   std::set<int> serving_;
   bool stopping_ = false;
+  std::string own_origin_;
   std::vector<std::thread> threads_;
 };
 

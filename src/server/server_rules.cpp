@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "cross_site.h"
 #include "deadline_stream.h"
 #include "log_line.h"
 
@@ -33,6 +34,7 @@ const char* refusal_reason(int status) {
   return status == 413   ? "the request body is larger than this archive takes"
          : status == 404 ? "no such address"
          : status == 405 ? "method not allowed here"
+         : status == 403 ? CROSS_SITE_REASON
          : status < 500  ? "malformed request"
                          : "the server failed";
 }

@@ -70,7 +70,7 @@ std::string answer_within(int fd, std::chrono::milliseconds wait, bool* closed =
 }
 
 int upload_status(const ArchiveServer& server, const std::string& file,
-                  const std::string& type = "text/plain") {
+                  const std::string& type = "application/octet-stream") {
   httplib::Client client("127.0.0.1", server.port());
   client.set_read_timeout(60);
   const httplib::Result result = client.Post("/api/runs", file, type);
@@ -383,16 +383,28 @@ TEST(ConnectionLimits, ReadAChunkedBodyOnlyUpToTheLimit) {
   EXPECT_LT(peak_memory(server.pid()) - before, 1000 * LIMIT / 4);
 }
 
-// A valid file over 8 KB sent as a form or a multipart body, as a client sends one by default:
-// stored, its declared type never read.
-TEST(ConnectionLimits, TakeABodyWhateverItsType) {
-  constexpr size_t FORM_LIMIT = 8192;  // the most the library takes of a form it parses itself
-  const char* const types[] = {"application/x-www-form-urlencoded",
-                               "multipart/form-data; boundary=x", "text/plain"};
+// A valid file over 8 KB (the most of a form the library parses itself) is stored whatever type
+// it declares but the types a web form sends (a page on any site may have a browser send
+// those), which vant-submit alone may send: its older releases name text/plain.
+TEST(ConnectionLimits, TakeABodyAsItsBytesButNotAsAForm) {
+  constexpr size_t FORM_LIMIT = 8192;
+  const struct {
+    const char* type;
+    const char* agent;  // the client's own when null
+    int status;
+  } cases[] = {
+      {"application/octet-stream", nullptr, 201},
+      {"application/x-vant-results; charset=utf-8", nullptr, 201},
+      {"text/plain", "vant-submit/1.0.0", 201},
+      {"text/plain", nullptr, 415},
+      {"Text/Plain ; charset=UTF-8", nullptr, 415},
+      {"application/x-www-form-urlencoded", nullptr, 415},
+      {"multipart/form-data; boundary=x", "Mozilla/5.0 vant-submit/1.0.0", 415},
+  };
   ArchiveServer server(fresh_database(SQLITE));
   ASSERT_TRUE(server.listening()) << server.log();
   char mark = 'a';
-  for (const char* type : types) {
+  for (const auto& c : cases) {
     // The file's free answers lengthened, each file its own by its letter.
     std::vector<std::string> lines = lines_of(archive_fixture("one_copy.results"));
     for (std::string& line : lines) {
@@ -403,9 +415,80 @@ TEST(ConnectionLimits, TakeABodyWhateverItsType) {
     }
     const std::string file = file_of(lines);
     ASSERT_GT(file.size(), FORM_LIMIT);
-    EXPECT_EQ(upload_status(server, file, type), 201) << type;
+    httplib::Client client("127.0.0.1", server.port());
+    httplib::Headers headers;
+    if (c.agent) headers.emplace("User-Agent", c.agent);
+    const httplib::Result result = client.Post("/api/runs", headers, file, c.type);
+    ASSERT_TRUE(result) << c.type;
+    EXPECT_EQ(result->status, c.status) << c.type;
+    if (c.status == 415) {
+      EXPECT_EQ(result->body,
+                R"({"error":"an upload is sent as application/octet-stream: the types a web form )"
+                R"(sends are refused, so that no page elsewhere uploads through a browser"})");
+    }
     ++mark;
   }
+}
+
+// A browser's request from a page on another site, as its Sec-Fetch-Site or else its Origin
+// says, changes nothing (an upload, an administrator's change with the administrator's
+// credentials the browser adds itself): 403. Reads are open to every site, and a request that
+// names the archive's own origin (its address, or its public URL behind a proxy) or none is taken.
+TEST(CrossSite, RefuseChangesAPageOnAnotherSiteAsks) {
+  constexpr const char* ADMIN_TOKEN = "admin-secret-cross-site";
+  ArchiveServer server(fresh_database(SQLITE),
+                       {"--public-url", "https://Archive.example.org/vant/"},
+                       {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string file = archive_fixture("one_copy.results");
+  const struct {
+    const char* method;
+    const char* path;
+    httplib::Headers headers;
+    int status;
+  } cases[] = {
+      {"POST", "/api/runs", {}, 201},
+      {"POST", "/api/runs", {{"Sec-Fetch-Site", "same-origin"}}, 200},
+      {"POST", "/api/runs", {{"Sec-Fetch-Site", "none"}}, 200},
+      {"POST", "/api/runs", {{"Origin", own}}, 200},
+      {"POST", "/api/runs", {{"Origin", "https://archive.example.org"}}, 200},
+      {"POST", "/api/runs", {{"Sec-Fetch-Site", "cross-site"}}, 403},
+      {"POST", "/api/runs", {{"Sec-Fetch-Site", "same-site"}}, 403},
+      {"POST", "/api/runs", {{"Sec-Fetch-Site", "cross-site"}, {"Origin", own}}, 403},
+      {"POST", "/api/runs", {{"Origin", "http://evil.example"}}, 403},
+      {"POST", "/api/runs", {{"Origin", "null"}}, 403},
+      {"POST", "/api/runs", {{"Origin", "http://127.0.0.1"}}, 403},  // another port
+      {"POST",
+       "/api/admin/runs/1/hide",
+       {{"Authorization", std::string("Bearer ") + ADMIN_TOKEN}, {"Origin", "http://evil.example"}},
+       403},
+      {"DELETE", "/api/runs/1", {{"Sec-Fetch-Site", "cross-site"}}, 403},
+      {"GET",
+       "/api/runs/1",
+       {{"Sec-Fetch-Site", "cross-site"}, {"Origin", "http://evil.example"}},
+       200},
+  };
+  for (const auto& c : cases) {
+    std::string trace = std::string(c.method) + " " + c.path;
+    for (const auto& [name, value] : c.headers) trace += " " + name + ": " + value;
+    SCOPED_TRACE(trace);
+    httplib::Client client("127.0.0.1", server.port());
+    const std::string method = c.method;
+    const httplib::Result result =
+        method == "POST"     ? client.Post(c.path, c.headers, file, "application/octet-stream")
+        : method == "DELETE" ? client.Delete(c.path, c.headers)
+                             : client.Get(c.path, c.headers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status);
+    if (c.status == 403) {
+      EXPECT_EQ(result->body, R"({"error":"a page on another site may not change this archive"})");
+    }
+  }
+  httplib::Client client("127.0.0.1", server.port());
+  const httplib::Result run = client.Get("/api/runs/1");
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->status, 200);  // never hidden nor withdrawn
 }
 
 // A request with neither a length nor an encoding has no body, as a client sends an action with

@@ -33,9 +33,9 @@ Answer send(const ArchiveServer& server, const std::string& method, const std::s
   client.set_read_timeout(60);
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  const httplib::Result result = method == "POST"
-                                     ? client.Post(path.c_str(), headers, body, "text/plain")
-                                     : client.Get(path.c_str(), headers);
+  const httplib::Result result =
+      method == "POST" ? client.Post(path.c_str(), headers, body, "application/octet-stream")
+                       : client.Get(path.c_str(), headers);
   if (!result) return {};
   return {result->status, result->body, result->headers};
 }

@@ -45,13 +45,14 @@ Reply send(const ArchiveServer& server, const std::string& method, const std::st
   if (!source.empty()) client.set_interface(source);
   client.set_read_timeout(60);
   const char* at = path.c_str();
-  httplib::Result result = method == "POST"      ? client.Post(at, headers, body, "text/plain")
-                           : method == "DELETE"  ? client.Delete(at, headers)
-                           : method == "PUT"     ? client.Put(at, headers, body, "text/plain")
-                           : method == "PATCH"   ? client.Patch(at, headers, body, "text/plain")
-                           : method == "OPTIONS" ? client.Options(at, headers)
-                           : method == "HEAD"    ? client.Head(at, headers)
-                                                 : client.Get(at, headers);
+  httplib::Result result =
+      method == "POST"      ? client.Post(at, headers, body, "application/octet-stream")
+      : method == "DELETE"  ? client.Delete(at, headers)
+      : method == "PUT"     ? client.Put(at, headers, body, "application/octet-stream")
+      : method == "PATCH"   ? client.Patch(at, headers, body, "application/octet-stream")
+      : method == "OPTIONS" ? client.Options(at, headers)
+      : method == "HEAD"    ? client.Head(at, headers)
+                            : client.Get(at, headers);
   if (!result) return {};
   return {result->status,
           result->body,

@@ -88,6 +88,8 @@ class Archive:
 
     def request(self, path, body=None, token=None, method=None):
         request = urllib.request.Request(self.url + path, data=body, method=method)
+        if body is not None:  # as bytes: the archive refuses the form type urllib would name
+            request.add_header("Content-Type", "application/octet-stream")
         if token:
             request.add_header("Authorization", "Bearer " + token)
         try:

@@ -151,9 +151,24 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 }
 
 namespace {
-// Appends text as one CSV field.
+// Whether a spreadsheet could run text as a formula, whole or split (see csv_text).
+bool runs_as_formula(const std::string& text) {
+  if (!text.empty() && (text[0] == '\t' || text[0] == '\r')) return true;
+  bool part_begins = true;
+  for (const char c : text) {
+    if (c == ',' || c == ';' || c == '\t' || c == '\r' || c == '\n') {
+      part_begins = true;
+    } else if (part_begins && c != ' ') {
+      if (c == '=' || c == '+' || c == '-' || c == '@') return true;
+      part_begins = false;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 void csv_text(std::string* out, const std::string& text) {
-  const bool formula = !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr;
+  const bool formula = runs_as_formula(text);
   const bool quoted = formula || text.find_first_of(",\"\r\n") != std::string::npos;
   if (quoted) *out += '"';
   if (formula) *out += '\'';
@@ -163,7 +178,6 @@ void csv_text(std::string* out, const std::string& text) {
   }
   if (quoted) *out += '"';
 }
-}  // namespace
 
 std::string list_csv(const Archive* archive, const std::vector<RunSummary>& runs,
                      int64_t first_place) {

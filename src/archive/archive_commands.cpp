@@ -37,6 +37,14 @@ int64_t unix_seconds() {
 }
 
 Store* open_store(const ArchiveOptions* options, StoreUse use, int32_t connections, FILE* err) {
+  if (store_target_holds_password(options->db)) {
+    // Refused rather than warned of: the server would run on, the password in every ps.
+    std::fputs(
+        "vant-archive: --db holds a password, which every user of this machine sees in ps: "
+        "give it in PGPASSWORD or a password file (PGPASSFILE, ~/.pgpass) instead\n",
+        err);
+    return nullptr;
+  }
   std::string error;
   Store* store = store_open(options->db, use, connections, options->sqlite_sync, &error);
   if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());

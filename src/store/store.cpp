@@ -10,10 +10,20 @@
 #include "migrate.h"
 #include "store_handle.h"
 
+namespace {
+// Whether target names a PostgreSQL database rather than a SQLite file.
+bool postgres_target(const std::string& target) {
+  return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+}
+}  // namespace
+
+bool store_target_holds_password(const std::string& target) {
+  return postgres_target(target) && postgres_target_holds_password(target);
+}
+
 Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error) {
-  const bool postgres =
-      target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+  const bool postgres = postgres_target(target);
   auto* store = new Store;
   store->pool.backend = postgres ? &POSTGRES_BACKEND : &SQLITE_BACKEND;
   store->pool.target = target;

@@ -46,6 +46,12 @@ Store* store_open(const std::string& target, StoreUse use, int32_t connections, 
                   std::string* error);
 void store_close(Store* store);
 
+/*
+** Whether target, a postgresql:// URI, names a password (user:password@ or ?password=), which a
+** command line would show every user of the machine (ps); false for a SQLite path.
+*/
+bool store_target_holds_password(const std::string& target);
+
 // The backend's name ("SQLite" or "PostgreSQL") and the schema version found on opening.
 const char* store_backend(const Store* store);
 int32_t store_found_version(const Store* store);

@@ -85,6 +85,26 @@ TEST(ArchiveCli, RefusesAPortAnotherServerHolds) {
             "vant-archive: cannot listen on " + address + ": " + std::strerror(EADDRINUSE) + "\n");
 }
 
+// A PostgreSQL password on the command line, where ps shows it to every user, is refused by
+// every command before anything connects, and never echoed.
+TEST(ArchiveCli, RefusesAPasswordInTheDatabaseUri) {
+  const std::string folder = scratch_folder();
+  for (const char* uri :
+       {"postgresql://vant:s3cret@localhost/vant", "postgres://vant:s3cret@/vant?host=/nowhere",
+        "postgresql:///vant?host=/nowhere&password=s3cret"}) {
+    for (const char* command : {"serve", "import", "backup"}) {
+      std::vector<std::string> arguments = {command, "--db", uri};
+      if (std::string(command) != "serve") arguments.push_back("x");
+      const RunOutcome refused = archive_run(folder, arguments);
+      EXPECT_EQ(refused.exit_status, 1) << uri << " " << command;
+      EXPECT_EQ(refused.errors,
+                "vant-archive: --db holds a password, which every user of this machine sees in "
+                "ps: give it in PGPASSWORD or a password file (PGPASSFILE, ~/.pgpass) instead\n")
+          << uri << " " << command;
+    }
+  }
+}
+
 TEST(ArchiveCli, RefusesBadUsageInOneLine) {
   const std::string folder = scratch_folder();
   const struct {

@@ -166,7 +166,9 @@ void delete_run(Archive* archive, const httplib::Request& req, httplib::Response
     return send_api_error(res, 403,
                           "the token is neither this run's withdraw token nor the administrator's");
   }
-  const StoreStatus deleted = store_delete_run(archive->store, id, &error);
+  // The sender may send a withdrawn file again; what the administrator deletes is gone for good.
+  const RunDeletion how = carries(req, hash) ? RUN_WITHDRAWN : RUN_DELETED_FOR_GOOD;
+  const StoreStatus deleted = store_delete_run(archive->store, id, how, &error);
   if (deleted != STORE_OK) return send_api_store_failure(res, deleted, error);
   send_json(res, 200, json_text({{"id", id}, {"deleted", true}}));
 }

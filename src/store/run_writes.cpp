@@ -162,9 +162,21 @@ StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std:
   return found ? STORE_OK : STORE_NOT_FOUND;
 }
 
-StoreStatus store_delete_run(Store* store, int64_t id, std::string* error) {
-  return change_run(store, id, "DELETE FROM runs WHERE id = $1 RETURNING id", {int_param(id)},
-                    error);
+StoreStatus store_delete_run(Store* store, int64_t id, RunDeletion how, std::string* error) {
+  if (!store_writable(store, error)) return STORE_ERROR;
+  WITH_CONNECTION(lease, store, error);
+  const DbSession& session = lease.session();
+  DbRows rows;
+  const bool ok = db_begin(session, error) &&
+                  (how == RUN_WITHDRAWN ||
+                   db_run(session,
+                          "INSERT INTO deleted_files (content_hash) SELECT content_hash FROM runs"
+                          " WHERE id = $1 ON CONFLICT DO NOTHING",
+                          {int_param(id)}, nullptr, error) == DB_OK) &&
+                  change_ranked_run(session, id, "DELETE FROM runs WHERE id = $1 RETURNING id",
+                                    {int_param(id)}, &rows, error);
+  if (!db_finish(session, ok, error)) return STORE_ERROR;
+  return rows.empty() ? STORE_NOT_FOUND : STORE_OK;
 }
 
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error) {

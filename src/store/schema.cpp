@@ -231,6 +231,14 @@ const char* const VERSION_10[] = {
     " PRIMARY KEY (scope, group_key, bucket))",
     "CREATE INDEX runs_by_group_latest ON runs (group_key, hidden, implausible, id)", nullptr};
 
+/*
+** The public files of deleted runs (withdrawn by their senders or deleted by the
+** administrator), by their hash as runs keep it, so that such a file sent again is refused
+** rather than stored anew.
+*/
+const char* const VERSION_11[] = {"CREATE TABLE deleted_files (content_hash TEXT PRIMARY KEY)",
+                                  nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -419,6 +427,7 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_8, nullptr},
     {VERSION_9, fill_model_keys},
     {VERSION_10, fill_ranked_counts},
+    {VERSION_11, nullptr},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

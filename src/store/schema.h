@@ -23,7 +23,7 @@
 ** Version 10: the counts of ranked runs by net figure, for all runs and each processor group
 ** (ranked_counts), filled by the step's own code and kept by every change of a run since.
 */
-constexpr int32_t SCHEMA_VERSION = 10;
+constexpr int32_t SCHEMA_VERSION = 11;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

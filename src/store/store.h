@@ -74,6 +74,9 @@ StoreStatus store_add_runs(Store* store, const NewRun* runs, size_t count,
                            std::vector<StoreStatus>* statuses, std::vector<int64_t>* ids,
                            std::string* error);
 
+// STORE_OK when a run whose file had hash was deleted; STORE_NOT_FOUND when none was.
+StoreStatus store_find_deleted(Store* store, const std::string& hash, std::string* error);
+
 // The id of the run whose file has hash; STORE_NOT_FOUND when there is none.
 StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id, std::string* error);
 
@@ -136,8 +139,12 @@ StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std:
 // The hash of the run's withdraw token.
 StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error);
 
+// How a run is deleted: withdrawn by its sender, who may send its file again, or by the
+// administrator, for good: its file's hash is kept, and the file refused (store_find_deleted).
+enum RunDeletion : int32_t { RUN_WITHDRAWN, RUN_DELETED_FOR_GOOD };
+
 // Each refuses a SQLite file deleted or replaced after opening, as store_add_run does.
-StoreStatus store_delete_run(Store* store, int64_t id, std::string* error);
+StoreStatus store_delete_run(Store* store, int64_t id, RunDeletion how, std::string* error);
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error);
 
 // Every run's private answers and whether it is hidden, in id order.

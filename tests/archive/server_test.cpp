@@ -407,7 +407,7 @@ TEST_P(ServerTest, ConfirmsNoGuessOfThePersonsAnswers) {
 }
 
 // The person's answers reach no public answer; the administrator exports them; the sender's
-// token withdraws the run; the administrator hides one.
+// token withdraws the run; the administrator hides one and deletes it for good.
 TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
   const std::string admin_file = scratch_folder() + "/admin-token";
   { std::ofstream(admin_file) << ADMIN_TOKEN << "\n"; }
@@ -465,6 +465,14 @@ TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
   EXPECT_EQ(request(server, "GET", "/api/runs/1").status, 404);
   EXPECT_EQ(request(server, "DELETE", "/api/runs/2", "", ADMIN_TOKEN).status, 200);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs", "", ADMIN_TOKEN).body)["total"], 0);
+
+  // What the administrator deleted is refused when anyone sends it again; what its sender
+  // withdrew may come back.
+  const Reply again = upload(server, archive_fixture("two_copies.results"));
+  EXPECT_EQ(again.status, 410);
+  EXPECT_EQ(again.body,
+            R"({"error":"this file's run was deleted from this archive; it is not taken again"})");
+  EXPECT_EQ(upload(server, sent).status, 201);
 }
 
 // To anyone but the administrator a hidden run is no run: every answer about it is the one the

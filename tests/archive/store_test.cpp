@@ -457,12 +457,17 @@ TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
   EXPECT_EQ(fields[0].address, "Street 1, City, ST, Country");
   EXPECT_EQ(fields[1].email, "person2@example.org");
 
-  EXPECT_EQ(store_delete_run(store_, second, &error), STORE_OK);
-  EXPECT_EQ(store_delete_run(store_, second, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_delete_run(store_, second, RUN_WITHDRAWN, &error), STORE_OK);
+  EXPECT_EQ(store_delete_run(store_, second, RUN_WITHDRAWN, &error), STORE_NOT_FOUND);
   EXPECT_EQ(store_set_hidden(store_, second, true, &error), STORE_NOT_FOUND);
   EXPECT_EQ(ids_of(with_hidden), std::vector<int64_t>{first});
   // A deleted run's id is never given again.
   EXPECT_GT(add(sample_run(2)), second);
+  // A withdrawn run's file is forgotten; one the administrator deleted is kept, for good.
+  EXPECT_EQ(store_find_deleted(store_, sample_run(2).content_hash, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_delete_run(store_, first, RUN_DELETED_FOR_GOOD, &error), STORE_OK);
+  EXPECT_EQ(store_delete_run(store_, first, RUN_DELETED_FOR_GOOD, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_find_deleted(store_, sample_run(1).content_hash, &error), STORE_OK) << error;
 }
 
 // A run's machine facts come back field by field (each one unlike the others, so that a cell
@@ -500,7 +505,7 @@ TEST_P(StoreTest, KeepsMachineFactsApartAndDropsThemWithTheRun) {
   ASSERT_EQ(store_read_standing(store_, without, &standing, &error), STORE_OK) << error;
   EXPECT_EQ(standing.group_name, "Intel Xeon 50%_2");
   EXPECT_FALSE(standing.group_from_facts);
-  ASSERT_EQ(store_delete_run(store_, with, &error), STORE_OK);
+  ASSERT_EQ(store_delete_run(store_, with, RUN_WITHDRAWN, &error), STORE_OK);
   EXPECT_EQ(store_machine_facts(store_, with, &read, &error), STORE_NOT_FOUND);
 }
 

@@ -2,6 +2,7 @@
 #include "api.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -54,6 +55,22 @@ int64_t run_id(const httplib::Request& req) {
   return read_run_id(req.matches[1]);
 }
 
+/*
+** The seconds until req's upload may be taken, 0 when it is now: one is taken from the bucket
+** of its client address (client_key) and from that of its bearer token, if it carries one.
+*/
+int64_t upload_wait(Archive* archive, const httplib::Request& req) {
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (archive->address_uploads) {
+    const int64_t wait = rate_take(archive->address_uploads, client_key(req.remote_addr), now);
+    if (wait > 0) return wait;
+  }
+  const std::string token = bearer_token(req);
+  if (!archive->token_uploads || token.empty()) return 0;
+  return rate_take(archive->token_uploads, sha256_hex(token), now);
+}
+
 void post_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!archive->upload_token_hash.empty() && !carries(req, archive->upload_token_hash)) {
     send_api_error(
@@ -62,6 +79,14 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
             ? "this archive takes uploads with a token only (Authorization: Bearer TOKEN)"
             : "the upload token is not the archive's");
     return;
+  }
+  const int64_t wait = upload_wait(archive, req);
+  if (wait > 0) {
+    res.set_header("Retry-After", std::to_string(wait));
+    return send_api_error(res, 429,
+                          "this address, or this token, has sent as many uploads as this archive "
+                          "takes for now; try again in " +
+                              std::to_string(wait) + " s");
   }
   if (sent_as_form(req)) {
     return send_api_error(res, 415,

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,14 @@ constexpr uint64_t MIB = 1024 * 1024;
 // Counts up to 87381 (a run limited to 8 MB): about a millisecond of kernel each, verified on
 // the request's own thread; the server's threads bound what they hold together.
 constexpr uint64_t UNQUEUED_BYTES = 8 * MIB;
+/*
+** Uploads' bounds over time. A run of the benchmark takes half an hour or more, so a machine
+** sends a run or two an hour; an address may send a sixth of its hour's at once (ten of the
+** default 60), as a lab behind one address does after a day of runs. A token is one sender's,
+** who may send from as many machines as this, each its own address.
+*/
+constexpr double BURST_SHARE_OF_HOUR = 6;
+constexpr double ADDRESSES_PER_TOKEN = 8;
 
 // The archive's clock: seconds since 1970, UTC, as the runs' dates are kept.
 int64_t unix_seconds() {
@@ -108,9 +117,23 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
-  Archive archive{nullptr,     &gate, options->public_url,
-                  {},          {},    static_cast<size_t>(options->max_upload),
-                  unix_seconds};
+  const double per_hour = static_cast<double>(options->uploads_per_hour);
+  const RateLimit per_address{per_hour, std::max(1.0, per_hour / BURST_SHARE_OF_HOUR)};
+  RateBuckets address_uploads{per_address, {}, {}};
+  RateBuckets token_uploads{
+      {per_address.per_hour * ADDRESSES_PER_TOKEN, per_address.burst * ADDRESSES_PER_TOKEN},
+      {},
+      {}};
+  const bool bounded = options->uploads_per_hour > 0;
+  Archive archive{nullptr,
+                  &gate,
+                  options->public_url,
+                  {},
+                  {},
+                  static_cast<size_t>(options->max_upload),
+                  unix_seconds,
+                  bounded ? &address_uploads : nullptr,
+                  bounded ? &token_uploads : nullptr};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
       !secret_hash(options->upload_token_file, upload_token_variable(), &archive.upload_token_hash,
@@ -173,8 +196,15 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
-  Archive archive{
-      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds};
+  Archive archive{open_store(options, STORE_TOOL, 1, err),
+                  &gate,
+                  {},
+                  {},
+                  {},
+                  SIZE_MAX,
+                  unix_seconds,
+                  nullptr,
+                  nullptr};  // a local import: no client to bound
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {

@@ -2,18 +2,17 @@
 #include "guarded_server.h"
 
 #include <netdb.h>
-#include <netinet/in.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 #include "cross_site.h"
 #include "json_text.h"
 #include "log_line.h"
+#include "rate_limit.h"
 
 namespace {
 constexpr size_t MOST_DRAINED_BYTES = 64 * 1024;  // unread at a close, so the last answer is seen
@@ -90,24 +89,18 @@ class AdmittingQueue : public httplib::TaskQueue {
   std::function<void()> stop_;
 };
 
-/*
-** The client address a socket's share is counted under: an IPv4 address whole, an IPv6
-** address by its /64 network (what one subscriber is given); empty when it cannot be told.
-*/
+// The client address a socket's share is counted under (client_key); empty when it cannot be
+// told.
 std::string client_address(int socket) {
   sockaddr_storage address{};
   socklen_t size = sizeof address;
   if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return {};
-  if (address.ss_family == AF_INET6) {
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-    if (!IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) std::memset(v6->sin6_addr.s6_addr + 8, 0, 8);
-  }
   char host[NI_MAXHOST];
   if (getnameinfo(reinterpret_cast<sockaddr*>(&address), size, host, sizeof host, nullptr, 0,
                   NI_NUMERICHOST) != 0) {
     return {};
   }
-  return host;
+  return client_key(host);
 }
 
 // A whole answer that refuses a request and closes its connection: status (its code and

@@ -2,6 +2,7 @@
 #include "group_marks.h"
 
 #include <map>
+#include <utility>
 
 #include "columns.h"
 #include "processor_group.h"
@@ -125,19 +126,29 @@ bool rejudge_group(const DbSession& session, const std::string& group_key, std::
              error) != DB_OK) {
     return false;
   }
+  // Runs of the same figures are one measurement sent again as other files (a new date, other
+  // answers): judged once, so that copies never clear the first's mark nor outvote the group.
   std::vector<JudgedRun> judged(rows.size());
   std::vector<double> nets, peaks;
+  std::map<std::pair<double, double>, size_t> measurements;  // figures -> their place in nets
+  std::vector<size_t> measurement_of(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     RowCursor cursor{&rows[i]};
     read_columns(JUDGED_RUN_COLUMNS, &cursor, &judged[i]);
-    nets.push_back(judged[i].net_zelts);
-    peaks.push_back(judged[i].peak_zelts);
+    const auto figures = std::make_pair(judged[i].net_zelts, judged[i].peak_zelts);
+    const auto [at, added] = measurements.emplace(figures, nets.size());
+    if (added) {
+      nets.push_back(figures.first);
+      peaks.push_back(figures.second);
+    }
+    measurement_of[i] = at->second;
   }
   const std::vector<std::optional<RunMark>> marks = unusual_marks_among(nets, peaks);
   for (size_t i = 0; i < judged.size(); ++i) {
-    if (marks[i] && judged[i].unusual == NO_MARK) {
-      if (!insert_marks(session, judged[i].id, {*marks[i]}, error)) return false;
-    } else if (!marks[i] && judged[i].unusual == 0) {
+    const std::optional<RunMark>& mark = marks[measurement_of[i]];
+    if (mark && judged[i].unusual == NO_MARK) {
+      if (!insert_marks(session, judged[i].id, {*mark}, error)) return false;
+    } else if (!mark && judged[i].unusual == 0) {
       if (db_run(session, "DELETE FROM run_marks WHERE run_id = $1 AND kind = $2 AND cleared = 0",
                  {int_param(judged[i].id), int_param(MARK_UNUSUAL)}, nullptr, error) != DB_OK) {
         return false;

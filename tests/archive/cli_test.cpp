@@ -155,7 +155,7 @@ TEST(ArchiveCli, EveryCommandAnswersHelp) {
       "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
       "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
       "                          [--queue N] [--per-client N] [--request-seconds S]\n"
-      "                          [--head-seconds S]\n"
+      "                          [--head-seconds S] [--uploads-per-hour N]\n"
       "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
       "                          [--sqlite-sync normal|full]\n";
   const std::string import =

@@ -528,3 +528,39 @@ TEST(ConnectionLimits, TakeARequestWithNoLengthAsEmpty) {
     EXPECT_EQ(closed, c.closed) << answer;
   }
 }
+
+// Uploads from one address beyond its bound for now are answered 429 with the wait, whatever the
+// file (one stored before counts as well), while another address sends; uploads with one token
+// from more addresses than a token's bound holds are refused by the token's.
+TEST(UploadRate, BoundsUploadsPerAddressAndPerToken) {
+  // Six an hour, one at once, for an address; for a token eight times as many.
+  constexpr int TOKEN_BURST = 8;
+  ArchiveServer server(fresh_database(SQLITE), {"--uploads-per-hour", "6"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string file = archive_fixture("one_copy.results");
+  const auto upload_from = [&](const std::string& source, const std::string& token) {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_interface(source);
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    return client.Post("/api/runs", headers, file, "application/octet-stream");
+  };
+  ASSERT_EQ(upload_from("127.0.0.2", "")->status, 201);
+  const httplib::Result refused = upload_from("127.0.0.2", "");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429);
+  const int wait = std::stoi(refused->get_header_value("Retry-After"));
+  EXPECT_GE(wait, 599);
+  EXPECT_LE(wait, 600);
+  EXPECT_EQ(refused->body,
+            "{\"error\":\"this address, or this token, has sent as many uploads as this archive "
+            "takes for now; try again in " +
+                std::to_string(wait) + " s\"}");
+  EXPECT_EQ(upload_from("127.0.0.3", "")->status, 200);  // stored before
+
+  for (int i = 0; i < TOKEN_BURST; ++i) {
+    EXPECT_EQ(upload_from("127.0.1." + std::to_string(i + 1), "one sender")->status, 200) << i;
+  }
+  EXPECT_EQ(upload_from("127.0.1.100", "one sender")->status, 429);
+  EXPECT_EQ(upload_from("127.0.1.101", "another sender")->status, 200);
+}

@@ -524,7 +524,7 @@ TEST_P(ServerTest, AnswersAboutAHiddenRunAsAboutNoRun) {
     EXPECT_EQ(hidden[i].status, absent[i].status);
     EXPECT_EQ(hidden[i].body, absent[i].body);
   }
-  EXPECT_EQ(upload(server, file).status, 201);  // sent again once gone: a new run
+  EXPECT_EQ(upload(server, file).status, 410);  // deleted by the administrator: for good
 }
 
 // Machine facts sent beside a file are kept apart from it as the sender's claims: the run's JSON

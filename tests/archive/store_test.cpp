@@ -574,6 +574,22 @@ TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
 }
 
+// A run sent again as another file (a new date, other answers) has the same figures: the copies
+// count as one measurement, so that they never clear the first's unusual mark, nor outvote the
+// group by their number.
+TEST_P(StoreTest, JudgesARunSentAgainAsOne) {
+  std::vector<int64_t> runs;
+  int n = 1;
+  for (double figure : {100.0, 98.0, 103.0, 101.0, 99.0, 150.0}) {
+    runs.push_back(add(group_run(n++, "resent", figure)));
+  }
+  EXPECT_EQ(unusual_marks(store_, {runs.back()}), std::vector<std::string>{"unusual"});
+  for (int copy = 0; copy < 6; ++copy) runs.push_back(add(group_run(n++, "resent", 150)));
+  EXPECT_EQ(unusual_marks(store_, runs),
+            (std::vector<std::string>{"-", "-", "-", "-", "-", "unusual", "unusual", "unusual",
+                                      "unusual", "unusual", "unusual", "unusual"}));
+}
+
 // Uploads to one group from several connections at once leave the marks a one-by-one arrival
 // would: each judges the group with the runs of those before it.
 TEST_P(StoreTest, JudgesAGroupAsOneWhenRunsArriveTogether) {

@@ -66,8 +66,8 @@ class Archive:
         environment = dict(os.environ, VANT_ARCHIVE_ADMIN_TOKEN=ADMIN_TOKEN)
         with open(self.log_path, "w") as log:
             self.process = subprocess.Popen(
-                [ARGS.archive, "serve", "--listen", "127.0.0.1:0", "--db",
-                 os.path.join(folder, name + ".sqlite")] + list(options), stderr=log,
+                [ARGS.archive, "serve", "--listen", "127.0.0.1:0", "--uploads-per-hour", "0",
+                 "--db", os.path.join(folder, name + ".sqlite")] + list(options), stderr=log,
                 env=environment)
         self.url = None
         for _ in range(200):

@@ -33,12 +33,14 @@ bool request_body_cut() {
 
 DeadlineStream::DeadlineStream(int socket, Clock::duration read_timeout,
                                Clock::duration write_timeout, Clock::duration phase,
-                               size_t most_body)
+                               size_t most_body, std::string_view preread)
     : socket_(socket),
       read_timeout_(read_timeout),
       write_timeout_(write_timeout),
       phase_(phase),
       most_body_(most_body) {
+  buffered_ = std::min(preread.size(), BUFFER_BYTES);
+  std::memcpy(buffer_, preread.data(), buffered_);
   begin_request();
 }
 
@@ -63,10 +65,6 @@ bool DeadlineStream::ready(short events, Clock::duration timeout,
   }
   ran_out_ = true;
   return false;
-}
-
-bool DeadlineStream::wait_for_request(Clock::duration wait) {
-  return taken_ < buffered_ || ready(POLLIN, wait, Clock::now() + wait);
 }
 
 HeadRead DeadlineStream::read_head(Clock::duration wait, std::string_view* head) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "request_head.h"
@@ -31,14 +32,15 @@ class DeadlineStream : public httplib::Stream {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // preread: the connection's bytes read already (MOST_HEAD_BYTES at most), read first.
   DeadlineStream(int socket, Clock::duration read_timeout, Clock::duration write_timeout,
-                 Clock::duration phase, size_t most_body);
+                 Clock::duration phase, size_t most_body, std::string_view preread);
 
   // Starts a request's phases: its reading now, its answer at its first write.
   void begin_request();
 
-  // Whether bytes arrive within wait (or are buffered already); false at the end of the input.
-  bool wait_for_request(Clock::duration wait);
+  // The bytes read from the socket that no read has taken yet: the start of the next request.
+  std::string unread() const { return std::string(buffer_ + taken_, buffered_ - taken_); }
 
   /*
   ** After begin_request: reads until the buffer holds the request's whole head (its empty line),

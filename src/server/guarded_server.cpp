@@ -2,11 +2,14 @@
 #include "guarded_server.h"
 
 #include <netdb.h>
+#include <poll.h>
 #include <strings.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 #include "cross_site.h"
@@ -24,6 +27,10 @@ constexpr int RETRY_AFTER_S = 1;
 constexpr size_t FRAMING_SHARE = 16;
 constexpr size_t FRAMING_BYTES = 4096;
 
+// Connections whose heads are read at once, per thread or waiting place: each costs a poll entry
+// and its head's bytes (16 KB at most), never a thread.
+constexpr size_t READING_PER_SLOT = 4;
+
 /*
 ** One address is served on at most threads / this many of the threads (one at the least); its
 ** other connections wait. A connection holds its thread for as long as its request takes to
@@ -32,7 +39,7 @@ constexpr size_t FRAMING_BYTES = 4096;
 ** waits behind the connections they hold waiting, first come first served: per_client / share
 ** deadlines (two of the defaults, a minute); with the per-address limit alone, threads /
 ** per_client addresses (4 of the defaults) did it. No share helps against more addresses while
-** each connection takes a thread: that would need waiting for a request's bytes without one.
+** each connection takes a thread: its head is read without one (read_heads), its body not.
 */
 constexpr int32_t ADDRESSES_TO_FILL_THE_THREADS = 8;
 
@@ -166,9 +173,11 @@ GuardedServer::~GuardedServer() {
 void GuardedServer::start_threads() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopping_ = false;
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   for (int32_t i = 0; i < limits_.threads; ++i) {
     threads_.emplace_back([this] { serve_connections(); });
   }
+  reader_ = std::thread([this] { read_heads(); });
 }
 
 void GuardedServer::stop_threads() {
@@ -176,14 +185,20 @@ void GuardedServer::stop_threads() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     for (const Connection& c : waiting_) close(c.socket);
+    for (const Connection& c : reading_) close(c.socket);
     waiting_.clear();
+    reading_.clear();
     held_.clear();
     // Reads end at once: a request not yet whole is dropped, an answer under way still leaves.
     for (int socket : serving_) shutdown(socket, SHUT_RD);
   }
   arrived_.notify_all();
+  if (wake_ >= 0) eventfd_write(wake_, 1);
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
+  if (reader_.joinable()) reader_.join();
+  if (wake_ >= 0) close(wake_);
+  wake_ = -1;
 }
 
 bool GuardedServer::widen_backlog() {
@@ -198,21 +213,109 @@ bool GuardedServer::process_and_close_socket(int socket) {
     auto held = held_.find(address);
     const int32_t count = held == held_.end() ? 0 : held->second;
     const size_t room = static_cast<size_t>(limits_.threads) + limits_.waiting;
-    if (stopping_ || serving_.size() + waiting_.size() >= room) {  // no thread free soon
+    if (stopping_ || serving_.size() + waiting_.size() >= room ||  // no thread free soon
+        reading_.size() >= room * READING_PER_SLOT) {
       refusal = "the archive is busy; try again shortly";
     } else if (count >= limits_.per_client) {
       refusal = "too many connections from this address at once; try again shortly";
     } else {
       held_[address] = count + 1;
-      waiting_.push_back(Connection{socket, address});
+      read_head_of(Connection{socket, address, {}, {}, keep_alive_max_count_});
     }
   }
-  if (refusal) {
-    refuse(socket, address, refusal);
-  } else {
-    arrived_.notify_one();
-  }
+  if (refusal) refuse(socket, address, refusal);
   return true;
+}
+
+void GuardedServer::read_head_of(Connection connection) {
+  const bool begun = !connection.bytes.empty();
+  connection.deadline =
+      Clock::now() + std::chrono::seconds(begun || connection.requests_left == keep_alive_max_count_
+                                              ? limits_.head_seconds
+                                              : keep_alive_timeout_sec_);
+  connection.searched = connection.line_searched = 0;
+  if (head_complete(connection.bytes)) {  // sent at once after the last request
+    waiting_.push_back(std::move(connection));
+    arrived_.notify_one();
+    return;
+  }
+  reading_.push_back(std::move(connection));
+  eventfd_write(wake_, 1);
+}
+
+void GuardedServer::hand_over(size_t at, bool served) {
+  Connection connection = std::move(reading_[at]);
+  reading_.erase(reading_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (served) {
+    waiting_.push_back(std::move(connection));
+    arrived_.notify_one();
+  } else {
+    close(connection.socket);
+    release(&held_, connection.address);
+  }
+}
+
+/*
+** One thread reads every connection's head as its bytes come (poll), so that a client that
+** trickles a head holds a poll entry, not a thread: a connection goes to the threads once its
+** head has come whole (or cannot: refused, too large), or its head's deadline has passed after a
+** first byte (its thread answers 408); one that sends nothing by its deadline, or ends, is
+** closed. Searching only each connection's new bytes, a head sent a byte at a time costs its
+** length, not its square.
+*/
+void GuardedServer::read_heads() {
+  std::vector<pollfd> polled;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_) {
+    Clock::time_point next = Clock::time_point::max();
+    polled.assign(1, pollfd{wake_, POLLIN, 0});
+    for (const Connection& c : reading_) {
+      polled.push_back(pollfd{c.socket, POLLIN, 0});
+      next = std::min(next, c.deadline);
+    }
+    const size_t count = reading_.size();
+    const Clock::time_point now = Clock::now();
+    const int wait =
+        next == Clock::time_point::max()
+            ? -1
+            : static_cast<int>(std::clamp<int64_t>(
+                  std::chrono::ceil<std::chrono::milliseconds>(next - now).count(), 0, INT32_MAX));
+    lock.unlock();
+    poll(polled.data(), polled.size(), wait);
+    eventfd_t woken = 0;
+    if (polled[0].revents != 0) eventfd_read(wake_, &woken);
+    lock.lock();
+    if (stopping_) break;
+    const Clock::time_point after = Clock::now();
+    for (size_t i = count; i-- > 0;) {  // from the end: a connection handed over shifts none
+      Connection& c = reading_[i];
+      if (polled[i + 1].revents != 0) {
+        char block[MOST_HEAD_BYTES];
+        const ssize_t got = recv(c.socket, block, MOST_HEAD_BYTES - c.bytes.size(), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+          hand_over(i, false);  // gone
+          continue;
+        }
+        if (got > 0) {
+          if (c.bytes.empty()) c.deadline = after + std::chrono::seconds(limits_.head_seconds);
+          c.bytes.append(block, static_cast<size_t>(got));
+        }
+      }
+      const std::string_view bytes = c.bytes;
+      const size_t line_end = bytes.find('\n', c.line_searched);
+      const bool whole = bytes.size() >= MOST_HEAD_BYTES ||
+                         head_length(bytes.substr(c.searched)) > 0 ||
+                         (line_end != std::string_view::npos &&
+                          check_request_head(bytes.substr(0, line_end + 1)).status != 0);
+      c.searched = bytes.size() < 3 ? 0 : bytes.size() - 3;
+      if (line_end == std::string_view::npos) c.line_searched = bytes.size();
+      if (whole || (!bytes.empty() && after >= c.deadline)) {
+        hand_over(i, true);
+      } else if (after >= c.deadline) {
+        hand_over(i, false);  // idle to its end
+      }
+    }
+  }
 }
 
 void GuardedServer::refuse(int socket, const std::string& address, const char* reason) {
@@ -246,18 +349,24 @@ void GuardedServer::serve_connections() {
       serving_.insert(connection.socket);
       ++served_[connection.address];
     }
-    serve(connection.socket, connection.address);
+    const bool kept = serve(&connection);
     std::lock_guard<std::mutex> lock(mutex_);
     serving_.erase(connection.socket);
-    close(connection.socket);  // under the lock: stopping never shuts a number given anew
-    release(&served_, connection.address);
-    release(&held_, connection.address);  // what waited on its share, this thread takes next
+    release(&served_, connection.address);  // what waited on its share, this thread takes next
+    if (kept && !stopping_) {
+      read_head_of(std::move(connection));  // its next request's head read without a thread
+    } else {
+      close(connection.socket);  // under the lock: stopping never shuts a number given anew
+      release(&held_, connection.address);
+    }
   }
 }
 
-bool GuardedServer::take_head(DeadlineStream* stream, const std::string& address) {
+bool GuardedServer::take_head(DeadlineStream* stream, const std::string& address,
+                              Clock::time_point deadline) {
   std::string_view head;
-  const HeadRead read = stream->read_head(std::chrono::seconds(limits_.head_seconds), &head);
+  const HeadRead read =
+      stream->read_head(std::max(Clock::duration::zero(), deadline - Clock::now()), &head);
   HeadCheck check{408, "the request's head did not arrive in time"};
   if (read == HEAD_TOO_LARGE) {
     check = HeadCheck{431, "the request's head is larger than this archive takes"};
@@ -276,25 +385,31 @@ bool GuardedServer::take_head(DeadlineStream* stream, const std::string& address
   return false;
 }
 
-// The library's keep-alive loop, but each request read and answered within its deadlines.
-void GuardedServer::serve(int socket, const std::string& address) {
+// One request of the connection, read and answered within its deadlines, as the library's
+// keep-alive loop serves one.
+bool GuardedServer::serve(Connection* connection) {
   using std::chrono::microseconds;
   using std::chrono::seconds;
   const size_t most_body =
       payload_max_length_ + payload_max_length_ / FRAMING_SHARE + FRAMING_BYTES;
-  DeadlineStream stream(socket, seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
+  DeadlineStream stream(connection->socket,
+                        seconds(read_timeout_sec_) + microseconds(read_timeout_usec_),
                         seconds(write_timeout_sec_) + microseconds(write_timeout_usec_),
-                        seconds(limits_.request_seconds), most_body);
-  for (size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
-    if (!stream.wait_for_request(seconds(keep_alive_timeout_sec_))) break;
-    stream.begin_request();
-    if (!take_head(&stream, address)) break;
+                        seconds(limits_.request_seconds), most_body, connection->bytes);
+  bool kept = take_head(&stream, connection->address, connection->deadline);
+  if (kept) {
     ending_connection = false;
     bool closed = false;
-    if (!process_request(stream, left == 1, closed, nullptr) || closed || ending_connection ||
-        stream.ran_out()) {
-      break;  // a request cut at its deadline ends its connection with its answer
-    }
+    const bool last = connection->requests_left <= 1 || svr_sock_ == INVALID_SOCKET;
+    // A request cut at its deadline ends its connection with its answer.
+    kept = process_request(stream, last, closed, nullptr) && !closed && !ending_connection &&
+           !stream.ran_out() && !last;
   }
-  finish_connection(socket);
+  if (!kept) {
+    finish_connection(connection->socket);
+    return false;
+  }
+  connection->bytes = stream.unread();
+  --connection->requests_left;
+  return true;
 }

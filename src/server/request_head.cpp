@@ -115,3 +115,9 @@ HeadCheck check_request_head(std::string_view head) {
   }
   return SOUND;
 }
+
+bool head_complete(std::string_view bytes) {
+  const size_t line = request_line_length(bytes);
+  return head_length(bytes) > 0 || bytes.size() >= MOST_HEAD_BYTES ||
+         (line > 0 && check_request_head(bytes.substr(0, line)).status != 0);
+}

@@ -29,6 +29,13 @@ HeadCheck check_request_head(std::string_view head);
 // The length of the request's first line in bytes, through its LF; 0 while it has not arrived.
 size_t request_line_length(std::string_view bytes);
 
+/*
+** Whether bytes, the start of a request, hold all a head's reader waits for: the empty line
+** that ends the head, a first line check_request_head refuses already, or MOST_HEAD_BYTES
+** without an end.
+*/
+bool head_complete(std::string_view bytes);
+
 // Where the empty line that ends a head lies in bytes: the length of the head through it, or 0
 // while it has not arrived.
 size_t head_length(std::string_view bytes);

@@ -209,20 +209,58 @@ TEST(ConnectionLimits, AnswerAnIdleFloodAtOnce) {
   for (int fd : idle) close(fd);
 }
 
-// Connections beyond the threads and the queue are answered 503 at once, not queued.
+// Requests whose heads have come, beyond the threads and the queue, are answered 503 at once,
+// not queued.
 TEST(ConnectionLimits, QueueOnlyAFewConnections) {
   ArchiveServer server(fresh_database(SQLITE), {"--threads", "2", "--queue", "2"});
   ASSERT_TRUE(server.listening()) << server.log();
-  std::vector<int> idle;
-  for (int i = 0; i < 4; ++i) idle.push_back(connect_from("127.0.0.2", server.port()));
+  Dribblers slow("127.0.0.2", server.port(), 4);   // one served, three waiting for its share
+  std::this_thread::sleep_for(milliseconds(200));  // they came first
   httplib::Client client("127.0.0.1", server.port());
   const httplib::Result busy = client.Get("/api/runs");
   ASSERT_TRUE(busy);
   EXPECT_EQ(busy->status, 503);
   EXPECT_EQ(busy->get_header_value("Retry-After"), "1");
   EXPECT_EQ(busy->body, "{\"error\":\"the archive is busy; try again shortly\"}");
-  for (int fd : idle) EXPECT_EQ(answer_within(fd, milliseconds(0)), "");  // all four held
-  for (int fd : idle) close(fd);
+  EXPECT_EQ(slow.closed(), 0);  // all four held
+}
+
+// Heads trickling in from more connections than the server has threads, from a few addresses,
+// as many as fill the threads of a server that gave each a thread (the client beside them was
+// answered 503 or waited out their deadline): they hold no thread, and a normal upload is
+// served while they trickle, long before their heads' deadline.
+TEST(ConnectionLimits, HoldNoThreadWhileHeadsTrickleIn) {
+  ArchiveServer server(
+      fresh_database(SQLITE),
+      {"--threads", "2", "--per-client", "8", "--head-seconds", "600", "--request-seconds", "600"});
+  ASSERT_TRUE(server.listening()) << server.log();
+  std::vector<int> trickling;
+  for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    for (int i = 0; i < 8; ++i) {
+      trickling.push_back(connect_from(source, server.port()));
+      ASSERT_GE(trickling.back(), 0);
+      send(trickling.back(), "POST /api/runs HTTP/1.1\r\n", 25, MSG_NOSIGNAL);
+    }
+  }
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    const auto end = std::chrono::steady_clock::now() + MOST_DRIBBLING;
+    while (!stop && std::chrono::steady_clock::now() < end) {
+      for (int fd : trickling) send(fd, "X-Slow: 1\r\n", 11, MSG_NOSIGNAL | MSG_DONTWAIT);
+      std::this_thread::sleep_for(DRIBBLE_STEP);
+    }
+  });
+  std::this_thread::sleep_for(milliseconds(200));  // they came first
+  EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
+  int open = 0;
+  for (int fd : trickling) {
+    pollfd entry{fd, POLLIN, 0};
+    open += poll(&entry, 1, 0) == 0;  // neither answered nor closed
+  }
+  EXPECT_EQ(open, static_cast<int>(trickling.size()));
+  stop = true;
+  trickle.join();
+  for (int fd : trickling) close(fd);
 }
 
 // A burst of connections that arrives while the server accepts none (stopped): the system

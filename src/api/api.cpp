@@ -14,11 +14,24 @@
 #include "run_json.h"
 #include "secrets.h"
 #include "stored_run.h"
+#include "utf8.h"
 
 namespace {
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
 // Bytes of the administrator's name kept with a cleared mark: a name, never a text.
 constexpr size_t MOST_ADMIN_NAME = 64;
+// Bytes of the administrator's note on a cleared mark: a sentence or two on what was done.
+constexpr size_t MOST_ADMIN_NOTE = 500;
+
+// Whether text is a note a page may show: valid UTF-8 of at most MOST_ADMIN_NOTE bytes with no
+// control character.
+bool acceptable_note(const std::string& text) {
+  if (text.size() > MOST_ADMIN_NOTE || valid_utf8(text) != text) return false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7F') return false;
+  }
+  return true;
+}
 
 void send_json(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
@@ -192,8 +205,9 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
 
 /*
 ** Clears the mark of the path's kind on its run, for the administrator, who may name themselves
-** in X-Admin-Name (printable ASCII, at most MOST_ADMIN_NAME bytes; "administrator" when absent);
-** who and when are kept with the mark and written on the request's log line.
+** in X-Admin-Name (printable ASCII, at most MOST_ADMIN_NAME bytes; "administrator" when absent)
+** and say what was done in the parameter note (query or form body; acceptable_note); who, when
+** and the note are kept with the mark, who and when written on the request's log line.
 */
 void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!administrator(archive, req, res)) return;
@@ -209,10 +223,24 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
                               std::to_string(MOST_ADMIN_NAME) + " bytes");
   }
   if (who.empty()) who = "administrator";
+  // The body, the route's only one, read as a form by the library's own parser: the server
+  // takes every body as its bytes, its Content-Type removed.
+  httplib::Params form;
+  httplib::detail::parse_query_text(req.body, form);
+  const auto field = form.find("note");
+  const std::string note = req.has_param("note") ? req.get_param_value("note")
+                           : field != form.end() ? field->second
+                                                 : "";
+  if (!acceptable_note(note)) {
+    return send_api_error(res, 400,
+                          "note is not UTF-8 text without control characters of at most " +
+                              std::to_string(MOST_ADMIN_NOTE) + " bytes");
+  }
   std::string error;
   const int64_t when = archive->now();
   const StoreStatus status =
-      id == 0 ? STORE_NOT_FOUND : store_clear_mark(archive->store, id, kind, who, when, &error);
+      id == 0 ? STORE_NOT_FOUND
+              : store_clear_mark(archive->store, id, kind, who, when, note, &error);
   if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such mark on such a run");
   if (status != STORE_OK) return send_api_store_failure(res, status, error);
   note_action(res, std::string(mark_kind_name(kind)) + " mark cleared by " + who);
@@ -221,7 +249,8 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
                        {"kind", mark_kind_name(kind)},
                        {"cleared", true},
                        {"cleared_by", who},
-                       {"cleared_at", iso_utc_time(when)}}));
+                       {"cleared_at", iso_utc_time(when)},
+                       {"cleared_note", note}}));
 }
 
 // The hidden runs, a page at a time, as the list answers (same parameters), for the

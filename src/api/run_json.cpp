@@ -43,6 +43,7 @@ void to_json(ordered_json& json, const RunMark& mark) {
   if (mark.cleared) {
     json["cleared_by"] = mark.cleared_by;
     json["cleared_at"] = iso_utc_time(mark.cleared_at);
+    json["cleared_note"] = mark.cleared_note;
   }
 }
 

@@ -134,8 +134,8 @@ void machine_section(std::string* out, const RunView& run) {
   *out += "<section><h2>Machine</h2>\n";
   if (!trailer.present) {
     *out +=
-        "<p class=\"muted\">The run was not submitted: its file has no answers about the "
-        "machine.</p>\n";
+        "<p class=\"muted\">The questionnaire was declined when this run ended: its file has "
+        "no answers about the machine.</p>\n";
   } else {
     *out += "<dl class=\"facts\">\n";
     for (const Shown& line : MACHINE_LINES) {

@@ -231,6 +231,10 @@ const char* const VERSION_10[] = {
     " PRIMARY KEY (scope, group_key, bucket))",
     "CREATE INDEX runs_by_group_latest ON runs (group_key, hidden, implausible, id)", nullptr};
 
+// A cleared mark's note in the administrator's own words; marks cleared before keep none.
+const char* const VERSION_11[] = {
+    "ALTER TABLE run_marks ADD COLUMN cleared_note TEXT NOT NULL DEFAULT ''", nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -419,6 +423,7 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_8, nullptr},
     {VERSION_9, fill_model_keys},
     {VERSION_10, fill_ranked_counts},
+    {VERSION_11, nullptr},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

@@ -864,14 +864,17 @@ std::vector<std::string> mark_kinds(const json& run) {
   return kinds;
 }
 
-// The administrator's clearing of a mark, named (when not empty) in X-Admin-Name.
+// The administrator's clearing of a mark, named (when not empty) in X-Admin-Name, with the note
+// (when not empty) as a form field.
 int clear_mark(const ArchiveServer& server, const std::string& path, const std::string& token,
-               const std::string& name) {
+               const std::string& name, const std::string& note = "") {
   httplib::Client client("127.0.0.1", server.port());
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   if (!name.empty()) headers.emplace("X-Admin-Name", name);
-  const httplib::Result result = client.Post(path.c_str(), headers, "", "text/plain");
+  httplib::Params form;
+  if (!note.empty()) form.emplace("note", note);
+  const httplib::Result result = client.Post(path.c_str(), headers, form);
   return result ? result->status : 0;
 }
 }  // namespace
@@ -940,10 +943,16 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
   EXPECT_EQ(clear_mark(server, clear + "noisy/clear", ADMIN_TOKEN, ""), 404);
   EXPECT_EQ(clear_mark(server, clear + "slow/clear", ADMIN_TOKEN, ""), 404);
   EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace\x01"), 400);
-  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace Hopper"), 200);
+  const std::string note = "the clock rate was a typo: 3.5 GHz, the owner says \xE2\x80\x94 kept";
+  for (const std::string& bad :
+       {std::string("two\nlines"), std::string("\xFF"), std::string(501, 'n')}) {
+    EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace", bad), 400);
+  }
+  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace Hopper", note), 200);
   const json cleared = run_of(server, fast);
   EXPECT_EQ(cleared["marks"][0]["cleared"], true);
   EXPECT_EQ(cleared["marks"][0]["cleared_by"], "Grace Hopper");
+  EXPECT_EQ(cleared["marks"][0]["cleared_note"], note);
   EXPECT_EQ(cleared["standing"]["rank_all"], 1);  // back in the ranking, its net the highest
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 8);
   EXPECT_NE(server.log().find("too_fast mark cleared by Grace Hopper"), std::string::npos)

@@ -126,6 +126,10 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      9,
      6},
+    {"version 10",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     10,
+     6},
 };
 
 // text with the backend's types in place of the tokens.
@@ -400,7 +404,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 5];
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 6];
   ASSERT_EQ(version_5.version, 5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));

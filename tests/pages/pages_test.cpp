@@ -62,7 +62,7 @@ std::string fragment(const std::string& text, const std::string& opening,
 // A mark as the store hands it over, not cleared.
 RunMark mark(MarkKind kind, bool implausible, double figure, double threshold,
              const std::string& reason) {
-  return RunMark{kind, implausible, figure, threshold, reason, false, "", 0};
+  return RunMark{kind, implausible, figure, threshold, reason, false, "", 0, ""};
 }
 
 int occurrences(const std::string& text, const std::string& part) {
@@ -188,7 +188,9 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
   LeaderboardView view{};
   view.total = 2;
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  view.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   view.runs = {summary(1, "A", "x"), summary(2, "B", "x")};
   view.runs[1].marks = {mark(MARK_NOISY, false, 1, 0, ""), mark(MARK_UNUSUAL, false, 1, 0, ""),
                         mark(MARK_TOO_FAST, true, 1, 0, "")};
@@ -383,6 +385,7 @@ TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
   view.standing.marks[1].cleared = true;
   view.standing.marks[1].cleared_by = "ops <on call>";
   view.standing.marks[1].cleared_at = 1797206400 + 13 * 3600 + 5 * 60;
+  view.standing.marks[1].cleared_note = "reran it on a quiet <machine>: same jumps";
   EXPECT_EQ(
       fragment(run_page(PageFrame{}, view), "<ul class=\"marks\">", "</ul>"),
       "<ul class=\"marks\">\n"
@@ -391,7 +394,8 @@ TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
       "1.50, bound 3.20)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
       "<li class=\"cleared\"><a class=\"badge cleared\" href=\"/about#mark-noisy\">noisy</a> "
       "rates jump by 31% <span class=\"figure\">(figure 0.310, bound 0.120)</span> <em>Cleared "
-      "by ops &lt;on call&gt; on 2026-12-14 13:05 UTC after checking the run.</em></li>\n"
+      "by ops &lt;on call&gt; on 2026-12-14 13:05 UTC: &ldquo;reran it on a quiet "
+      "&lt;machine&gt;: same jumps&rdquo;</em></li>\n"
       "<li><a class=\"badge warn\" href=\"/about#mark-unusual\">unusual for its processor</a> "
       "net figure far above the group&#39;s median <span class=\"figure\">(figure 2.04 "
       "billion, bound 1.60 billion)</span></li>\n"
@@ -399,6 +403,11 @@ TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
       "contradicted</a> claims 64 copies; its header says 1 <span class=\"figure\">(figure "
       "64.0, bound 1.00)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
       "</ul>");
+  view.standing.marks[1].cleared_note.clear();  // cleared with no words: none put in its mouth
+  EXPECT_NE(run_page(PageFrame{}, view)
+                .find("<em>Cleared by ops &lt;on call&gt; on 2026-12-14 13:05 UTC, who left no "
+                      "note.</em>"),
+            std::string::npos);
 }
 
 // The group's chart: drawn for two runs or more, captioned and titled with the group, the run
@@ -434,8 +443,9 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   view.standing.of_group = 2;
   LeaderboardView board{};
   board.total = 1;
-  board.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false,
-                          false, {},        false, {}, {}, false};
+  board.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   board.runs = {view.summary};
   board.runs[0].marks = view.standing.marks;
   int links = 0;
@@ -583,6 +593,11 @@ TEST(RunPage, SetsTheFilesFixedLinesApartFromTheMachine) {
             std::string::npos);
   // The time it arrived, to the minute and said to be UTC.
   EXPECT_NE(page.find(" \xC2\xB7 <span class=\"when\">received 2026-12-14 00:00 UTC</span></p>"),
+            std::string::npos);
+  // A file without answers was sent all the same: what is missing is the questionnaire.
+  const std::string bare = run_page(PageFrame{}, fixture_view(6, "bare.results"));
+  EXPECT_NE(bare.find("<h2>Machine</h2>\n<p class=\"muted\">The questionnaire was declined when "
+                      "this run ended: its file has no answers about the machine.</p>"),
             std::string::npos);
 }
 

@@ -219,7 +219,10 @@ void reported_facts_section(std::string* out, const RunView& run) {
 
 void points_section(std::string* out, const RunView& run) {
   *out +=
-      "<section><h2>Points</h2>\n<div class=\"table-scroll\"><table class=\"points\">\n<thead><tr>"
+      "<section><h2>Points</h2>\n<p class=\"muted\">Memory is the file's own figure, 84 bytes a "
+      "subinterval as the results format fixes it; vant's arrays take 96, a seventh more "
+      "(<a href=\"/about#memory\">why both</a>).</p>\n<div class=\"table-scroll\"><table "
+      "class=\"points\">\n<thead><tr>"
       "<th scope=\"col\" class=\"num\">Memory</th><th scope=\"col\" class=\"num\">Subintervals</th>"
       "<th scope=\"col\" class=\"num\">Seconds per call</th><th scope=\"col\" class=\"num\">ZELTS"
       "</th><th scope=\"col\" class=\"num\">Quality</th></tr></thead>\n<tbody>\n";

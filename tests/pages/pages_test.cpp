@@ -748,3 +748,23 @@ TEST(StaticFiles, ServesTheArchivesOwnFilesWithTheirTypes) {
   EXPECT_EQ(static_file("/static/other.css"), nullptr);
   EXPECT_EQ(static_file("/static/archive.css/"), nullptr);
 }
+
+// The points' memory is the file's 84 bytes a subinterval, which the page says beside the 96 the
+// arrays take, and the about page explains; no size shows four digits before its point.
+TEST(RunPage, ThePointsSayWhichMemoryFigureTheyShow) {
+  RunView view = fixture_view(5, "machine.results");
+  view.data.points.front().memory = 84 * 12222;
+  const std::string points =
+      fragment(run_page(PageFrame{}, view), "<section><h2>Points</h2>", "</thead>");
+  EXPECT_NE(points.find("<p class=\"muted\">Memory is the file's own figure, 84 bytes a "
+                        "subinterval as the results format fixes it; vant's arrays take 96, a "
+                        "seventh more (<a href=\"/about#memory\">why both</a>).</p>"),
+            std::string::npos)
+      << points;
+  EXPECT_NE(run_page(PageFrame{}, view).find("data-bytes=\"1026648\">0.98 MiB</td>"),
+            std::string::npos);
+  EXPECT_NE(about_page(PageFrame{})
+                .find("<section id=\"memory\"><h2>Memory: 84 or 96 bytes a "
+                      "subinterval</h2>"),
+            std::string::npos);
+}

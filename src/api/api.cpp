@@ -89,12 +89,16 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
   }
   const IngestOutcome outcome =
       ingest_file(archive, req.body, req.remote_addr, with_facts ? &facts : nullptr);
+  // The log line says what became of the upload: the new run's id, or the rule it broke (the
+  // refusal's own words, which quote a data line or the net figure, never a person's answer).
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);
-    note_failure(res, outcome.failure);
-    return;
+    if (!outcome.failure.empty()) return note_failure(res, outcome.failure);
+    return note_action(res, "upload refused: " + outcome.error);
   }
+  note_action(res, (outcome.status == 201 ? "stored as run " : "already stored as run ") +
+                       std::to_string(outcome.id));
   nlohmann::ordered_json answer = {{"id", outcome.id}, {"url", run_url(archive, outcome.id)}};
   if (outcome.status == 201) {
     answer["withdraw_token"] = outcome.withdraw_token;

@@ -217,11 +217,14 @@ void reported_facts_section(std::string* out, const RunView& run) {
   *out += "</dl></section>\n";
 }
 
-void points_section(std::string* out, const RunView& run) {
+void points_section(std::string* out, const PageFrame& frame, const RunView& run) {
   *out +=
       "<section><h2>Points</h2>\n<p class=\"muted\">Memory is the file's own figure, 84 bytes a "
-      "subinterval as the results format fixes it; vant's arrays take 96, a seventh more "
-      "(<a href=\"/about#memory\">why both</a>).</p>\n<div class=\"table-scroll\"><table "
+      "subinterval as the results format fixes it; vant's arrays take 96, a seventh more (<a "
+      "href=\"";
+  about_address(out, frame, "memory");
+  *out +=
+      "\">why both</a>).</p>\n<div class=\"table-scroll\"><table "
       "class=\"points\">\n<thead><tr>"
       "<th scope=\"col\" class=\"num\">Memory</th><th scope=\"col\" class=\"num\">Subintervals</th>"
       "<th scope=\"col\" class=\"num\">Seconds per call</th><th scope=\"col\" class=\"num\">ZELTS"
@@ -298,7 +301,7 @@ std::string run_page(const PageFrame& frame, const RunView& run) {
   verification_section(&out, frame, run);
   machine_section(&out, run);
   reported_facts_section(&out, run);
-  points_section(&out, run);
+  points_section(&out, frame, run);
   end_page(&out, frame);
   return out;
 }

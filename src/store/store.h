@@ -140,8 +140,9 @@ StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fie
 
 /*
 ** A consistent copy of a SQLite database at destination (a new file, readable and writable by
-** its owner alone, or an empty one, its mode kept), taken while others write. PostgreSQL has its
-** own tool for that (pg_dump): STORE_ERROR saying so.
+** its owner alone, or an empty one, its mode kept), taken while others write; a file with
+** anything in it is never overwritten: STORE_ERROR saying so in words. PostgreSQL has its own
+** tool for that (pg_dump): STORE_ERROR saying so.
 */
 StoreStatus store_backup(Store* store, const std::string& destination, std::string* error);
 

@@ -13,7 +13,11 @@
 // Written into memory, as a server writes a response, the chart is the very one vant-plot
 // writes into its file (the golden file is its output).
 TEST(ChartLibrary, WritesTheSameChartIntoMemory) {
-  const std::vector<PlotFile> files = {fixture("bare.results"), fixture("submitted.results")};
+  std::vector<PlotFile> files = {fixture("bare.results"), fixture("submitted.results")};
+  for (PlotFile& file : files) {  // as vant-plot has them by default
+    withhold_personal_answers(&file.data);
+    describe_plot_file(&file);
+  }
   const CacheList caches = caches_of("L0=1K,L1=48K,L2=1M,L3=8G");
   char* bytes = nullptr;
   size_t size = 0;

@@ -43,6 +43,16 @@ PRIVATE = ["Private Person", "1 Secret Lane", "Hidden City", "Nowhere State", "p
 PREFIX = "/archive"  # the path a proxy publishes the archive under, in the prefix tests
 PHONE_WIDTH = 412
 TALLEST_ROW = 200  # pixels: a row squeezed into a narrow column grows far beyond this
+# Answers as long as a sender may write (the file's lines take up to 1100 bytes): the lists cut
+# them to a line, the run's page shows them whole.
+LONG_ANSWERS = {
+    b"#Date Taken: ": b"2026-12-13, on the second try: the first was cut short by a power failure"
+                      b" in the building, so this one ran at night with the heating off",
+    b"#Model name/number: ": b"Workstation " + b"with a very long model name " * 8,
+    b"#Operating System: ": b"Linux 6.18.0-1-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.18.2-1 "
+                            b"(2026-11-30) x86_64 GNU/Linux, with every mitigation left on",
+    b"#Processor: ": b"AMD EPYC 9654 96-Core Processor " * 20,
+}
 BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--window-size=1280,1000", "--hide-scrollbars"]
@@ -151,6 +161,16 @@ def without_trailer(file_bytes):
     return file_bytes[:file_bytes.index(b"#Name:")]
 
 
+def with_long_answers(file_bytes):
+    """The results file with its trailer's answers replaced by LONG_ANSWERS."""
+    lines = file_bytes.split(b"\r\n")
+    for i, line in enumerate(lines):
+        for label, text in LONG_ANSWERS.items():
+            if line.startswith(label):
+                lines[i] = label + text.strip()
+    return b"\r\n".join(lines)
+
+
 def hostile_run(folder):
     """The results file of a sped-up run of the benchmark (limited to 2 MB) whose answers are
     hostile: markup in the model and processor, bytes that are no UTF-8 in the system."""
@@ -170,7 +190,8 @@ def hostile_run(folder):
 
 
 def setUpModule():
-    global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE, PROXY, PREFIXED, PREFIXED_RUNS
+    global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE, PROXY, PREFIXED, PREFIXED_RUNS, LONG, \
+        LONG_RUN
     FOLDER = tempfile.mkdtemp(prefix="vant-browser-")
     try:
         hostile = hostile_run(FOLDER)
@@ -200,6 +221,10 @@ def setUpModule():
             two_copies = f.read()
         PREFIXED_RUNS += [PREFIXED.upload(two_copies)["id"],
                           PREFIXED.upload(without_trailer(two_copies))["id"]]
+        # A third archive whose run has the longest answers, beside a run of short ones.
+        LONG = Archive(FOLDER, "long")
+        LONG_RUN = LONG.upload(with_long_answers(MACHINE_FILE))["id"]
+        LONG.upload(MACHINE_FILE)
         DRIVER = start_browser(os.path.join(FOLDER, "profile"), javascript=True)
     except BaseException:
         tearDownModule()
@@ -207,7 +232,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    for name in ["DRIVER", "ARCHIVE", "PREFIXED", "PROXY"]:
+    for name in ["DRIVER", "ARCHIVE", "PREFIXED", "PROXY", "LONG"]:
         thing = globals().get(name)
         if thing is not None:
             thing.quit() if name == "DRIVER" else thing.stop()
@@ -455,6 +480,50 @@ class Pages(unittest.TestCase):
         finally:
             DRIVER.set_window_size(1280, 1000)
             DRIVER.get_log("browser")  # the 404 page's own status, reported as a failed load
+
+    def test_long_answers_are_cut_in_the_lists_and_whole_on_the_runs_page(self):
+        """However long the answers, every leaderboard row keeps to one line at 1280 px and to
+        its card at a phone's width, the received time and the marks on screen; each long text
+        is cut with an ellipsis, whole in its title, and whole on the run's page."""
+        try:
+            for width in [1280, PHONE_WIDTH]:
+                DRIVER.set_window_size(width, 1000)
+                DRIVER.get(LONG.url + "/")
+                self.assertNoDialogOrError(DRIVER, "the leaderboard of long answers")
+                measured = DRIVER.execute_script("""
+                    var page = document.documentElement;
+                    var box = document.querySelector(".table-scroll");
+                    var rows = Array.from(document.querySelectorAll("table.runs tbody tr"));
+                    var right = Math.max(...rows.map(r => Math.max(
+                        r.querySelector("td.received").getBoundingClientRect().right,
+                        r.querySelector("td.marks").getBoundingClientRect().right)));
+                    var long = document.querySelector('tr[data-run="' + arguments[0] + '"]');
+                    var cuts = Array.from(long.querySelectorAll(".cut")).map(
+                        c => [c.closest("td").className, c.scrollWidth > c.clientWidth,
+                              c.getAttribute("title")]);
+                    return [page.clientWidth, page.scrollWidth, box.scrollWidth - box.clientWidth,
+                            right, rows.map(r => r.getBoundingClientRect().height), cuts];""",
+                    LONG_RUN)
+                client, scrolled, box_overflow, right, heights, cuts = measured
+                self.assertLessEqual(scrolled, client, width)
+                self.assertLessEqual(box_overflow, 0, width)
+                self.assertLessEqual(right, client, width)
+                # The long answers' row is no taller than the short answers' one.
+                self.assertLessEqual(max(heights) - min(heights), 1, "%d px: %s" % (width, heights))
+                self.assertLess(max(heights), TALLEST_ROW, width)
+                long = {"taken": b"#Date Taken: ", "model": b"#Model name/number: ",
+                        "os": b"#Operating System: ", "processor": b"#Processor: "}
+                self.assertEqual(sorted(cut[0] for cut in cuts), sorted(long))
+                for cell, cut, title in cuts:
+                    self.assertTrue(cut, "%s at %d px" % (cell, width))
+                    self.assertEqual(title, LONG_ANSWERS[long[cell]].decode().strip(), cell)
+            DRIVER.set_window_size(1280, 1000)
+            DRIVER.get(LONG.url + "/runs/%d" % LONG_RUN)
+            page = DRIVER.find_element(By.TAG_NAME, "main").text
+            for text in LONG_ANSWERS.values():
+                self.assertIn(text.decode().strip(), page)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
 
     def test_behind_a_path_prefix_every_address_carries_it(self):
         """Through a proxy that strips PREFIX: every link, asset and form action of every page

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "admin_panel.h"
 #include "during_run.h"
 #include "html_out.h"
 #include "machine_page.h"
@@ -270,9 +271,9 @@ void links(std::string* out, const PageFrame& frame, const RunView& run) {
                     : "Runs of this machine");
   *out += "</p>\n";
 }
-}  // namespace
 
-std::string run_page(const PageFrame& frame, const RunView& run) {
+// The page of run; with the administrator's section when for_administrator.
+std::string any_run_page(const PageFrame& frame, const RunView& run, bool for_administrator) {
   const std::vector<PlotFile> files = plot_files({&run});
   std::string out;
   out.reserve(65536);
@@ -296,6 +297,7 @@ std::string run_page(const PageFrame& frame, const RunView& run) {
   out += " UTC</span></p>\n";
   links(&out, frame, run);
   key_figures(&out, run, files[0].summary);
+  if (for_administrator) admin_panel(&out, frame, run);
   chart_figure(&out, files, SCALE_LINEAR);
   standing_section(&out, frame, run);
   verification_section(&out, frame, run);
@@ -304,4 +306,13 @@ std::string run_page(const PageFrame& frame, const RunView& run) {
   points_section(&out, frame, run);
   end_page(&out, frame);
   return out;
+}
+}  // namespace
+
+std::string run_page(const PageFrame& frame, const RunView& run) {
+  return any_run_page(frame, run, false);
+}
+
+std::string admin_run_page(const PageFrame& frame, const RunView& run) {
+  return any_run_page(frame, run, true);
 }

@@ -1,6 +1,7 @@
 // The table of runs the leaderboard and a machine's page share, inside the compare form.
 #include "runs_table.h"
 
+#include "admin_panel.h"
 #include "html_out.h"
 #include "standing_section.h"
 
@@ -113,19 +114,19 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     if (!run.net_in_trailer) *out += "<abbr title=\"recomputed from the data lines\">*</abbr>";
     *out += "</td><td class=\"num peak\">";
     grouped_number(out, run.peak_zelts);
-    *out += "</td><td class=\"model\">";
+    *out += "</td><td class=\"model\"><a href=\"";
     if (public_rows) {
-      *out += "<a href=\"";
       run_address(out, frame, run.id);
-      *out += "\">";
+    } else {
+      site_address(out, frame, std::string(ADMIN_RUNS_PATH) + "/" + id);
     }
+    *out += "\">";
     if (run.model.empty()) {
       model_text(out, run);
     } else {
       cut_text(out, run.model);
     }
-    if (public_rows) *out += "</a>";
-    *out += "</td><td class=\"processor\">";
+    *out += "</a></td><td class=\"processor\">";
     cut_text(out, run.processor);
     *out += "</td><td class=\"os\">";
     cut_text(out, run.operating_system);

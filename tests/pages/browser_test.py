@@ -32,6 +32,7 @@ from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 ARGS = None
@@ -191,7 +192,7 @@ def hostile_run(folder):
 
 def setUpModule():
     global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE, PROXY, PREFIXED, PREFIXED_RUNS, LONG, \
-        LONG_RUN
+        LONG_RUN, LONG_SPARE
     FOLDER = tempfile.mkdtemp(prefix="vant-browser-")
     try:
         hostile = hostile_run(FOLDER)
@@ -225,6 +226,7 @@ def setUpModule():
         LONG = Archive(FOLDER, "long")
         LONG_RUN = LONG.upload(with_long_answers(MACHINE_FILE))["id"]
         LONG.upload(MACHINE_FILE)
+        LONG_SPARE = LONG.upload(MACHINE_FILE.replace(b"#Date Taken: ", b"#Date Taken: spare ", 1))["id"]
         DRIVER = start_browser(os.path.join(FOLDER, "profile"), javascript=True)
     except BaseException:
         tearDownModule()
@@ -266,6 +268,14 @@ class Pages(unittest.TestCase):
         button.click()
         WebDriverWait(driver, 30).until(lambda d: d.current_url != before and
                                         d.execute_script("return document.readyState") == "complete")
+
+    def post(self, button):
+        """Clicks a form's button whose answer leads back to the same address, and waits for the
+        page it loads."""
+        button.click()
+        WebDriverWait(DRIVER, 30).until(expected_conditions.staleness_of(button))
+        WebDriverWait(DRIVER, 30).until(
+            lambda d: d.execute_script("return document.readyState") == "complete")
 
     def assertNoDialogOrError(self, driver, where):
         try:
@@ -750,7 +760,10 @@ class Pages(unittest.TestCase):
                 self.visit_prefixed(signed_in + "/admin/hidden")
                 self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "Hidden runs")
                 self.assertEqual([r[0] for r in self.rows()], [RUNS["hidden"]])
-                self.assertEqual(DRIVER.find_elements(By.CSS_SELECTOR, "td.model a"), [])
+                self.assertEqual(  # to the administrator's page of the run, never the public one
+                    [a.get_attribute("href")[-len("/admin/runs/%d" % RUNS["hidden"]):]
+                     for a in DRIVER.find_elements(By.CSS_SELECTOR, "td.model a")],
+                    ["/admin/runs/%d" % RUNS["hidden"]])
                 widths = DRIVER.execute_script(
                     "return [document.documentElement.scrollWidth, window.innerWidth]")
                 self.assertLessEqual(widths[0], widths[1], width)
@@ -759,6 +772,50 @@ class Pages(unittest.TestCase):
         finally:
             DRIVER.set_window_size(1280, 1000)
         request = urllib.request.Request(ARCHIVE.url + "/admin/hidden")
+        request.add_header("Authorization", "Basic " + base64.b64encode(
+            ("admin:" + ADMIN_TOKEN).encode()).decode())
+        with urllib.request.urlopen(request, timeout=60) as answer:
+            html5lib.HTMLParser(strict=True).parse(answer.read())
+
+    def test_the_administrator_shows_hides_and_deletes_by_the_runs_buttons(self):
+        """Signed in, the administrator opens a hidden run's own page from the hidden list, shows
+        it and hides it again by its buttons; Delete does nothing until its box is ticked; each
+        page reads at a phone's width and passes the HTML checker."""
+        signed_in = ARCHIVE.url.replace("http://", "http://admin:%s@" % ADMIN_TOKEN, 1)
+        page = "/admin/runs/%d" % RUNS["hidden"]
+        try:
+            for width in [1280, PHONE_WIDTH]:
+                DRIVER.set_window_size(width, 1000)
+                self.visit_prefixed(signed_in + "/admin/hidden")
+                self.submit(DRIVER.find_element(By.CSS_SELECTOR, "td.model a"))
+                self.assertTrue(DRIVER.current_url.endswith(page), DRIVER.current_url)
+                panel = DRIVER.find_element(By.CSS_SELECTOR, "section.admin")
+                self.assertIn("This run is hidden", panel.text)
+                widths = DRIVER.execute_script(
+                    "return [document.documentElement.scrollWidth, window.innerWidth]")
+                self.assertLessEqual(widths[0], widths[1], width)
+                self.post(panel.find_element(By.XPATH, ".//button[starts-with(., 'Show run')]"))
+                self.assertTrue(DRIVER.current_url.endswith(page), DRIVER.current_url)
+                self.assertIn("This run is public",
+                              DRIVER.find_element(By.CSS_SELECTOR, "section.admin").text)
+                self.assertEqual(ARCHIVE.request("/runs/%d" % RUNS["hidden"])[0], 200)
+                self.post(DRIVER.find_element(By.XPATH, "//button[starts-with(., 'Hide run')]"))
+                self.assertIn("This run is hidden",
+                              DRIVER.find_element(By.CSS_SELECTOR, "section.admin").text)
+                self.assertEqual(ARCHIVE.request("/runs/%d" % RUNS["hidden"])[0], 404)
+            DRIVER.set_window_size(1280, 1000)
+            spare = LONG.url.replace("http://", "http://admin:%s@" % ADMIN_TOKEN, 1)
+            DRIVER.get(spare + "/admin/runs/%d" % LONG_SPARE)
+            delete = DRIVER.find_element(By.XPATH, "//button[starts-with(., 'Delete run')]")
+            delete.click()  # the box not ticked: the browser keeps the form
+            self.assertTrue(DRIVER.current_url.endswith("/admin/runs/%d" % LONG_SPARE))
+            DRIVER.find_element(By.CSS_SELECTOR, "input[name=confirm]").click()
+            self.submit(delete)
+            self.assertTrue(DRIVER.current_url.endswith("/admin/hidden"), DRIVER.current_url)
+            self.assertEqual(LONG.request("/runs/%d" % LONG_SPARE)[0], 404)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
+        request = urllib.request.Request(ARCHIVE.url + page)
         request.add_header("Authorization", "Basic " + base64.b64encode(
             ("admin:" + ADMIN_TOKEN).encode()).decode())
         with urllib.request.urlopen(request, timeout=60) as answer:

@@ -85,7 +85,8 @@ std::string formatted(const char* format, double value) {
 // and does not store the count it stopped; the run goes on with the samples it has. A plan of
 // three kernels at once makes every rate, re-timed ones too, 3 x quality / time; its line
 // follows the probe report (copies add their share of the limit) and its header, of copies or
-// of a cluster, comes before the first data line, followed by the conditions a probe read around the sweep (the first pass) alone.
+// of a cluster, comes before the first data line, followed by the conditions a probe read
+// around the sweep (the first pass) alone.
 TEST(Flow, AWholeRunDeclined) {
   const CopiesDescription copies{3, 3, 3, 1, 1, "t"};
   RunPlan three = *scripted_plan();

@@ -535,6 +535,45 @@ class Pages(unittest.TestCase):
         finally:
             DRIVER.set_window_size(1280, 1000)
 
+    def test_at_a_phones_width_what_a_visitor_came_for_is_on_screen(self):
+        """At 412 px every chart fits its frame, its title and the group chart's "this run"
+        marker in view; the compare page's summary shows each net figure and its scaling table
+        every column, neither scrolling inside its box."""
+        paths = ["/runs/%d" % RUNS["machine"], "/runs/%d" % RUNS["two_copies"],
+                 "/compare?run=%d&run=%d&run=%d" % (RUNS["one_copy"], RUNS["two_copies"],
+                                                    RUNS["machine"])]
+        DRIVER.set_window_size(PHONE_WIDTH, 900)
+        try:
+            for path in paths:
+                self.visit(path)
+                measured = DRIVER.execute_script("""
+                    var width = document.documentElement.clientWidth;
+                    var inside = e => { var r = e.getBoundingClientRect();
+                                        return r.left >= 0 && r.right <= width + 0.5; };
+                    var charts = Array.from(document.querySelectorAll("figure.chart svg"));
+                    var texts = Array.from(document.querySelectorAll(
+                        "figure.chart svg text.title, figure.group-chart svg text"))
+                        .filter(t => /this run|VANT:/.test(t.textContent));
+                    var boxes = Array.from(document.querySelectorAll(
+                        "table.summary, table.scaling")).map(t => t.closest(".table-scroll"));
+                    var cells = Array.from(document.querySelectorAll(
+                        "table.summary td:last-child, table.scaling th"));
+                    return [charts.length, charts.filter(c => !inside(c)).length,
+                            texts.length, texts.filter(t => !inside(t)).map(t => t.textContent),
+                            boxes.filter(b => b.scrollWidth > b.clientWidth).length,
+                            cells.length, cells.filter(c => !inside(c)).map(c => c.textContent)];""")
+                charts, charts_out, texts, texts_out, boxes_over, cells, cells_out = measured
+                self.assertGreater(charts, 0, path)
+                self.assertEqual(charts_out, 0, path)
+                self.assertGreater(texts, 0, path)
+                self.assertEqual(texts_out, [], path)
+                self.assertEqual(boxes_over, 0, path)
+                self.assertEqual(cells_out, [], path)
+                if path.startswith("/compare"):
+                    self.assertGreater(cells, 5, path)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
+
     def test_behind_a_path_prefix_every_address_carries_it(self):
         """Through a proxy that strips PREFIX: every link, asset and form action of every page
         is under PREFIX, the stylesheet and script load, and following links and the compare

@@ -43,6 +43,7 @@ void to_json(ordered_json& json, const RunMark& mark) {
   if (mark.cleared) {
     json["cleared_by"] = mark.cleared_by;
     json["cleared_at"] = iso_utc_time(mark.cleared_at);
+    json["cleared_note"] = mark.cleared_note;
   }
 }
 
@@ -120,7 +121,7 @@ ordered_json trailer_json(const Trailer& trailer) {
     const char* key = TRAILER_LINES[i].key;
     if (std::strcmp(key, "address") == 0) json["country"] = country_of(trailer.values[i]);
     bool is_private = false;
-    for (const char* hidden : PRIVATE_KEYS)
+    for (const char* hidden : PERSONAL_KEYS)
       is_private = is_private || std::strcmp(key, hidden) == 0;
     if (is_private) continue;
     if (TRAILER_LINES[i].value == VALUE_NET) {

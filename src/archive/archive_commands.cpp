@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -178,18 +179,29 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   const std::string address = "http://" + url_host(options->host) + ":" + std::to_string(port);
   if (archive.public_url.empty()) archive.public_url = address;
   server.set_own_origin(url_origin(archive.public_url));
+  std::atomic<bool> failed{false};  // set before the failed server's own signal ends the wait
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stopping, &signal_number);
+    if (!failed.load()) {
+      write_log_line(err, std::string("vant-archive: ") +
+                              (signal_number == SIGINT ? "SIGINT" : "SIGTERM") +
+                              " received: finishing the requests in progress, then stopping");
+    }
     server.stop();
   });
   write_log_line(err, std::string("vant-archive: ") + store_backend(archive.store) +
                           " database, schema version " + std::to_string(SCHEMA_VERSION) +
                           "; listening on " + address);
   const bool served = server.listen_after_bind();
-  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+  if (!served) {
+    failed.store(true);
+    pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+  }
   stopper.join();
   store_close(archive.store);
+  write_log_line(err,
+                 served ? "vant-archive: stopped" : "vant-archive: stopped: the server failed");
   return served ? 0 : 1;
 }
 

@@ -247,6 +247,41 @@ TEST_P(ServerTest, RefusesWithOneReasonEach) {
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 1);
 }
 
+/*
+** The log an administrator reads: the start, each upload's line naming the run it made or the
+** rule a refused one broke (never the person's answers), and the stop.
+*/
+TEST_P(ServerTest, LogsEachUploadsOutcomeAndTheStartAndStop) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string sent = with_answers(archive_fixture("one_copy.results"), "Ada Lovelace",
+                                        "12 Engine Row, London", "ada@example.org");
+  ASSERT_EQ(upload(server, sent).status, 201);
+  ASSERT_EQ(upload(server, sent).status, 200);
+  ASSERT_EQ(upload(server, with_field(sent, 10, 3, "173688")).status, 422);
+  const std::string upload_line = "127.0.0.1 POST /api/runs ";
+  const std::string log = server.log_with(upload_line, 3);
+  for (const std::string& said :
+       {upload_line + "201 stored as run 1\n", upload_line + "200 already stored as run 1\n",
+        upload_line +
+            "422 upload refused: line 10: field 3 (quality) is not field 1 x field 2\n"}) {
+    EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+  }
+  EXPECT_EQ(server.stop(SIGTERM), 0);
+  const std::string whole = server.log();
+  for (const char* answer : {"Ada", "Engine Row", "ada@example.org"}) {
+    EXPECT_EQ(whole.find(answer), std::string::npos) << answer;
+  }
+  const size_t started = whole.find("; listening on " + server.url() + "\n");
+  const size_t stopping = whole.find(
+      "vant-archive: SIGTERM received: finishing the requests in progress, then "
+      "stopping\n");
+  const size_t stopped = whole.find("vant-archive: stopped\n");
+  EXPECT_LT(started, stopping) << whole;
+  EXPECT_LT(stopping, stopped) << whole;
+  EXPECT_NE(stopped, std::string::npos) << whole;
+}
+
 // A text filter that is no UTF-8 text, or holds a NUL, is refused naming it; other text filters
 // match as they are. The log stamps each request's line with the time.
 TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
@@ -873,14 +908,17 @@ std::vector<std::string> mark_kinds(const json& run) {
   return kinds;
 }
 
-// The administrator's clearing of a mark, named (when not empty) in X-Admin-Name.
+// The administrator's clearing of a mark, named (when not empty) in X-Admin-Name, with the note
+// (when not empty) as a form field.
 int clear_mark(const ArchiveServer& server, const std::string& path, const std::string& token,
-               const std::string& name) {
+               const std::string& name, const std::string& note = "") {
   httplib::Client client("127.0.0.1", server.port());
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   if (!name.empty()) headers.emplace("X-Admin-Name", name);
-  const httplib::Result result = client.Post(path.c_str(), headers, "", "text/plain");
+  httplib::Params form;
+  if (!note.empty()) form.emplace("note", note);
+  const httplib::Result result = client.Post(path.c_str(), headers, form);
   return result ? result->status : 0;
 }
 }  // namespace
@@ -949,10 +987,16 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
   EXPECT_EQ(clear_mark(server, clear + "noisy/clear", ADMIN_TOKEN, ""), 404);
   EXPECT_EQ(clear_mark(server, clear + "slow/clear", ADMIN_TOKEN, ""), 404);
   EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace\x01"), 400);
-  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace Hopper"), 200);
+  const std::string note = "the clock rate was a typo: 3.5 GHz, the owner says \xE2\x80\x94 kept";
+  for (const std::string& bad :
+       {std::string("two\nlines"), std::string("\xFF"), std::string(501, 'n')}) {
+    EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace", bad), 400);
+  }
+  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace Hopper", note), 200);
   const json cleared = run_of(server, fast);
   EXPECT_EQ(cleared["marks"][0]["cleared"], true);
   EXPECT_EQ(cleared["marks"][0]["cleared_by"], "Grace Hopper");
+  EXPECT_EQ(cleared["marks"][0]["cleared_note"], note);
   EXPECT_EQ(cleared["standing"]["rank_all"], 1);  // back in the ranking, its net the highest
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 8);
   EXPECT_NE(server.log().find("too_fast mark cleared by Grace Hopper"), std::string::npos)

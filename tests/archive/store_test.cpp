@@ -562,7 +562,8 @@ TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   runs.clear();
   add_figures("cleared", {10, 20, 20.5, 19.5, 20.2, 19.8});
   std::string error;
-  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, &error), STORE_OK)
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, "", &error),
+            STORE_OK)
       << error;
   add_figures("cleared", {20.1});  // still unusual: the cleared mark is not raised again
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});

@@ -14,7 +14,11 @@ enum MarkKind : int32_t {
   MARK_NOISY = 1,         // neighbouring counts' rates jump where the memory level does not change
   MARK_TOO_FAST = 2,      // an in-cache rate beyond what the kernel can reach at the clock rate
   MARK_CONTRADICTED = 3,  // copies or ranks claimed against what the file's own headers say
+  MARK_CLOCK_TOO_HIGH = 4,  // a clock rate claimed above the fastest any processor ships at
+  MARK_BEYOND_MACHINE = 5,  // copies or ranks on a host beyond its logical processors (facts)
 };
+// The last kind, for reading kinds by name.
+constexpr MarkKind LAST_MARK_KIND = MARK_BEYOND_MACHINE;
 
 // One mark with the figure behind it, in words a visitor reads.
 struct RunMark {
@@ -42,7 +46,8 @@ struct RunStanding {
   bool group_from_facts = false;  // the group is the model vant-submit read, not the file's text
 };
 
-// The kind's name in addresses and JSON: "unusual", "noisy", "too_fast" or "contradicted".
+// The kind's name in addresses and JSON: "unusual", "noisy", "too_fast", "contradicted",
+// "clock_too_high" or "beyond_machine".
 const char* mark_kind_name(MarkKind kind);
 
 // The kind named name; false for no such kind.

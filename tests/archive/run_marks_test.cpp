@@ -76,33 +76,85 @@ TEST(ProcessorGroup, IsBuiltFromTheMachinesModelNameWhereItWasSent) {
   }
 }
 
-// The too-fast mark is judged at the higher of the trailer's clock rate and the facts' highest.
-TEST(RunMarks, JudgesAtTheHigherOfTheTrailersAndTheFactsClockRates) {
+// Speed is judged at the lower of the trailer's clock rate and the facts' highest, never above
+// the fastest shipped clock; a run that claims none is held to that clock alone.
+TEST(RunMarks, JudgesSpeedAtTheLowerClaimAndNeverAboveTheFastestClock) {
+  const char* const trailer = "the file's trailer";
+  const char* const facts_source = "vant-submit's facts";
   const struct {
     const char* trailer;
     bool facts;
     double clock_mhz, max_clock_mhz;
-    double judged;  // 0: none
+    double judged;
     const char* source;
+    bool claimed;
   } cases[] = {
-      {"2096 MHz", false, 0, 0, 2096, "the file's trailer"},
-      {"-", false, 0, 0, 0, ""},
-      {"-", true, 0, 0, 0, ""},
-      {"-", true, 2100, 0, 2100, "vant-submit's facts"},
-      {"-", true, 1500, 3500, 3500, "vant-submit's facts"},
-      {"2096 MHz", true, 2100, 0, 2100, "vant-submit's facts"},
-      {"3 GHz", true, 2100, 2500, 3000, "the file's trailer"},
-      {"2100", true, 2100, 0, 2100, "the file's trailer"},  // a tie: the file's own
+      {"2096 MHz", false, 0, 0, 2096, trailer, true},
+      {"-", false, 0, 0, 6200, FASTEST_SOURCE, false},
+      {"-", true, 0, 0, 6200, FASTEST_SOURCE, false},
+      {"-", true, 2100, 0, 2100, facts_source, true},
+      {"-", true, 1500, 3500, 3500, facts_source, true},
+      {"2096 MHz", true, 2100, 0, 2096, trailer, true},
+      {"3 GHz", true, 2100, 2500, 2500, facts_source, true},
+      {"2100", true, 2100, 0, 2100, trailer, true},  // a tie: the file's own
+      {"999 GHz", false, 0, 0, 6200, FASTEST_SOURCE, true},
+      {"999 GHz", true, 0, 2100, 2100, facts_source, true},
+      {"-", true, 0, 999999, 6200, FASTEST_SOURCE, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.trailer) + " " + std::to_string(c.max_clock_mhz));
     const MachineFacts facts = facts_of("", c.clock_mhz, c.max_clock_mhz);
-    JudgedClock clock;
-    const bool judged =
-        judged_clock(parsed(machine_at(c.trailer)), c.facts ? &facts : nullptr, &clock);
-    EXPECT_EQ(judged, c.judged > 0) << c.trailer << " " << c.clock_mhz;
-    if (judged) {
-      EXPECT_EQ(clock.mhz, c.judged) << c.trailer << " " << c.clock_mhz;
-      EXPECT_STREQ(clock.source, c.source) << c.trailer << " " << c.clock_mhz;
+    const SpeedJudgement speed =
+        judge_speed(parsed(machine_at(c.trailer)), c.facts ? &facts : nullptr);
+    EXPECT_EQ(speed.judged_mhz, c.judged);
+    EXPECT_STREQ(speed.source, c.source);
+    EXPECT_EQ(speed.clock_claimed, c.claimed);
+  }
+}
+
+// The ways a sender moved the clock to escape the floor: no clock, a clock no processor has in
+// the trailer or in the facts, or a low claim beside a high one. Each run's times are the real
+// run's (7.46 ns per subinterval at its fastest point) cut by the factor.
+TEST(RunMarks, HoldsEveryRunToTheFloorWhateverClockItClaims) {
+  const struct {
+    double factor;
+    const char* clock;
+    double max_clock_mhz;  // in the facts; 0: no facts
+    std::vector<MarkKind> kinds;
+    const char* reason;  // the first mark's, from its start
+  } cases[] = {
+      {1, "-", 0, {}, ""},
+      {0.2, "-", 0, {}, ""},  // 1.49 ns, 9.3 cycles at 6.2 GHz: left to the claimed clocks
+      {0.1, "-", 0, {MARK_TOO_FAST}, "at a clock rate of 6.2 GHz from the fastest processor"},
+      {0.01, "-", 0, {MARK_TOO_FAST}, "at a clock rate of 6.2 GHz from the fastest processor"},
+      {0.01, "999 GHz", 0, {MARK_TOO_FAST, MARK_CLOCK_TOO_HIGH}, "at a clock rate of 6.2 GHz"},
+      {0.01, "-", 999999, {MARK_TOO_FAST, MARK_CLOCK_TOO_HIGH}, "at a clock rate of 6.2 GHz"},
+      {1,
+       "999 GHz",
+       0,
+       {MARK_CLOCK_TOO_HIGH},
+       "the clock rate claimed in the file's trailer is 999 GHz"},
+      {1,
+       "2096 MHz",
+       999999,
+       {MARK_CLOCK_TOO_HIGH},
+       "the clock rate claimed in vant-submit's facts is 999.999 GHz"},
+      {0.25, "500 MHz", 4000, {MARK_TOO_FAST}, "at a clock rate of 0.5 GHz from the file's"},
+      {0.25, "4 GHz", 500, {MARK_TOO_FAST}, "at a clock rate of 0.5 GHz from vant-submit's"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.factor) + " " + c.clock + " " + std::to_string(c.max_clock_mhz));
+    const std::string file =
+        with_clock_rate(with_times_scaled(plot_fixture("machine.results"), c.factor), c.clock);
+    const MachineFacts facts = facts_of("", 0, c.max_clock_mhz);
+    const std::vector<RunMark> marks =
+        own_marks(parsed(file), c.max_clock_mhz > 0 ? &facts : nullptr);
+    std::vector<MarkKind> kinds;
+    for (const RunMark& mark : marks) kinds.push_back(mark.kind);
+    EXPECT_EQ(kinds, c.kinds);
+    for (const RunMark& mark : marks) EXPECT_TRUE(mark.implausible);
+    if (!marks.empty()) {
+      EXPECT_EQ(marks[0].reason.rfind(c.reason, 0), 0u) << marks[0].reason;
     }
   }
 }
@@ -160,13 +212,14 @@ TEST(RunMarks, MarksARunFasterThanTheKernelAtItsClockRate) {
             "at a clock rate of 0.5 GHz from the file's trailer, a point needs 3.73 cycles per "
             "subinterval; the kernel needs at least 15 (bound with margin: 5)");
 
-  // Where only the facts name a clock, theirs judges; where the facts' is higher, it clears.
+  // Where only the facts name a clock, theirs judges; a higher claim beside a lower one clears
+  // nothing.
   const MachineFacts slow = facts_of("", 500, 0), fast = facts_of("", 1000, 2096);
   const std::vector<RunMark> by_facts = own_marks(parsed(machine_at("-")), &slow);
   ASSERT_EQ(by_facts.size(), 1u);
   EXPECT_NE(by_facts[0].reason.find("0.5 GHz from vant-submit's facts"), std::string::npos)
       << by_facts[0].reason;
-  EXPECT_EQ(own_marks(parsed(machine_at("500")), &fast).size(), 0u);
+  EXPECT_EQ(own_marks(parsed(machine_at("500")), &fast).size(), 1u);
 }
 
 TEST(RunMarks, MarksCopiesBeyondTheirOwnTopology) {

@@ -88,7 +88,12 @@ std::string about_page(const PageFrame& frame) {
       "<dt id=\"mark-beyond-machine\"><span class=\"badge bad\">contradicted</span> Copies or "
       "ranks beyond the machine</dt><dd>The run claims more copies at once on a host than the "
       "logical processors its machine's facts name, or, without facts for that host, more than "
-      "8,192, the most any one host runs. Implausible.</dd>\n</dl></section>\n"
+      "8,192, the most any one host runs. Implausible.</dd>\n"
+      "<dt id=\"mark-processor-contradicted\"><span class=\"badge warn\">contradicted</span> "
+      "Processor contradicted by its machine</dt><dd>The processor the file names and the model "
+      "vant-submit read on the machine name different processors (neither names the other's "
+      "words). The run is judged, and listed, in the group of the machine's model, with this "
+      "mark.</dd>\n</dl></section>\n"
 
       "<section id=\"cleared\"><h2>Cleared marks</h2>\n<p>An administrator who has checked a "
       "run can clear a mark; the run's page still shows the mark, as cleared, with who cleared "

@@ -2,6 +2,7 @@
 #include "runs_table.h"
 
 #include "html_out.h"
+#include "processor_group.h"
 #include "standing_section.h"
 
 void run_address(std::string* out, const PageFrame& frame, int64_t id) {
@@ -110,6 +111,12 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     if (public_rows) *out += "</a>";
     *out += "</td><td class=\"processor\">";
     html_text(out, run.processor);
+    if (run.group_key != processor_group_key(run.processor)) {  // its machine's, named apart
+      *out += "<br><span class=\"group\">judged among ";
+      html_text(out,
+                run.group_key.empty() ? "runs with no processor given" : run.group_key + " runs");
+      *out += "</span>";
+    }
     *out += "</td><td class=\"os\">";
     html_text(out, run.operating_system);
     *out += "</td><td class=\"kernels\">";

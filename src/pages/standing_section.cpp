@@ -35,6 +35,9 @@ MarkText mark_text(MarkKind kind) {
       return {"a clock above any processor's", "clock too high", "mark-clock-too-high"};
     case MARK_BEYOND_MACHINE:
       return {"copies or ranks beyond the machine", "contradicted", "mark-beyond-machine"};
+    case MARK_PROCESSOR_CONTRADICTED:
+      return {"processor contradicted by its machine", "contradicted",
+              "mark-processor-contradicted"};
   }
   return {"marked", "marked", "marks"};
 }
@@ -158,11 +161,13 @@ void mark_item(std::string* out, const PageFrame& frame, const RunMark& mark) {
   mark_badge(out, frame, mark, text.name);
   *out += " ";
   html_text(out, mark.reason);
-  *out += " <span class=\"figure\">(figure ";
-  rounded_number(out, mark.figure);
-  *out += ", bound ";
-  rounded_number(out, mark.threshold);
-  *out += ")</span>";
+  if (mark.kind != MARK_PROCESSOR_CONTRADICTED) {  // a text against a text: no figure
+    *out += " <span class=\"figure\">(figure ";
+    rounded_number(out, mark.figure);
+    *out += ", bound ";
+    rounded_number(out, mark.threshold);
+    *out += ")</span>";
+  }
   if (mark.cleared) {
     *out += " <em>Cleared by ";
     html_text(out, mark.cleared_by);

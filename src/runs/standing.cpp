@@ -2,8 +2,13 @@
 #include "standing.h"
 
 namespace {
-const char* const KIND_NAMES[] = {"unusual",      "noisy",          "too_fast",
-                                  "contradicted", "clock_too_high", "beyond_machine"};
+const char* const KIND_NAMES[] = {"unusual",
+                                  "noisy",
+                                  "too_fast",
+                                  "contradicted",
+                                  "clock_too_high",
+                                  "beyond_machine",
+                                  "processor_contradicted"};
 }  // namespace
 
 const char* mark_kind_name(MarkKind kind) {

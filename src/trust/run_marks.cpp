@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "processor_group.h"
 #include "trailer_value.h"
 
 namespace {
@@ -140,6 +141,23 @@ bool beyond_machine_mark(const ResultsData& data, const MachineFacts* facts, Run
   return false;
 }
 
+/*
+** The mark of a run whose file's "Processor" answer and the model facts (null: none) name
+** different processors (processors_differ); false when they agree or either names none. The run
+** is judged in the model's group, where processor_group_text puts it.
+*/
+bool processor_mark(const ResultsData& data, const MachineFacts* facts, RunMark* mark) {
+  if (!facts || !data.trailer.present) return false;
+  const std::string processor = trailer_value(&data.trailer, "processor");
+  if (!processors_differ(processor, facts->processor_model)) return false;
+  *mark = new_mark(MARK_PROCESSOR_CONTRADICTED, 0, 0,
+                   "the file names the processor \"" + processor_group_name(processor) +
+                       "\", the machine vant-submit read names \"" +
+                       processor_group_name(facts->processor_model) +
+                       "\": the run is judged among the runs of the machine's");
+  return true;
+}
+
 // The ratio of figure to median, for a reason.
 std::string figure_text(const char* format, double value) {
   char text[64];
@@ -231,7 +249,7 @@ std::vector<Centre> centres_without_each(const std::vector<double>& values) {
 }  // namespace
 
 bool implausible_kind(MarkKind kind) {
-  return kind != MARK_UNUSUAL && kind != MARK_NOISY;
+  return kind != MARK_UNUSUAL && kind != MARK_NOISY && kind != MARK_PROCESSOR_CONTRADICTED;
 }
 
 double noise_figure(const std::vector<DataPoint>& points) {
@@ -344,6 +362,8 @@ std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* fact
   if (contradicted_mark(data, &contradicted)) marks.push_back(contradicted);
   RunMark beyond;
   if (beyond_machine_mark(data, facts, &beyond)) marks.push_back(beyond);
+  RunMark processor;
+  if (processor_mark(data, facts, &processor)) marks.push_back(processor);
   return marks;
 }
 

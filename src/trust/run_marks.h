@@ -56,7 +56,8 @@ SpeedJudgement judge_speed(const ResultsData& data, const MachineFacts* facts);
 ** The marks a run's file raises on its own, with the machine facts sent beside it (null: none):
 ** noisy, faster than the kernel can go at judge_speed's clock, a clock claimed above any
 ** processor's, copies or ranks its own headers contradict, and copies or ranks on a host beyond
-** the facts' logical processors (or beyond MOST_HOST_THREADS). Each carries its figure, the bound
+** the facts' logical processors (or beyond MOST_HOST_THREADS), and a processor the file names
+** that the facts' model contradicts (processors_differ). Each carries its figure, the bound
 *and one sentence saying both.
 */
 std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* facts);

@@ -59,6 +59,58 @@ TEST(ProcessorGroup, OneProcessorWrittenManyWaysIsOneGroup) {
   EXPECT_NE(processor_group_key("AMD EPYC 7B13"), processor_group_key("AMD EPYC 7B12"));
 }
 
+// Texts made to look like a group's own, each of which must land in it: invisible characters,
+// letters of other scripts drawn alike, compatibility forms, other blanks and signs.
+TEST(ProcessorGroup, PutsLookalikeTextsInTheGroupTheyImitate) {
+  const std::string key = "amd epyc 9r14";
+  const struct {
+    const char* why;
+    const char* text;
+  } cases[] = {
+      {"zero-width space", "AMD EPYC 9R14\u200B"},
+      {"zero-width joiner inside", "AMD EP\u200DYC 9R14"},
+      {"soft hyphen", "AMD EPYC\u00AD 9R14"},
+      {"right-to-left override", "\u202EAMD EPYC 9R14"},
+      {"byte order mark", "\uFEFFAMD EPYC 9R14"},
+      {"control character", "AMD\x01 EPYC 9R14"},
+      {"Cyrillic A, E and C", "\u0410MD \u0415PY\u0421 9R14"},
+      {"Greek capitals", "AMD \u0395\u03A1\u03A5C 9R14"},
+      {"Cyrillic small letters", "amd \u0435pyc 9r14"},
+      {"fullwidth forms", "\uFF21\uFF2D\uFF24 \uFF25\uFF30\uFF39\uFF23 \uFF19\uFF32\uFF11\uFF14"},
+      {"no-break and em spaces", "AMD\u00A0EPYC\u2003\u2003 9R14"},
+      {"trade mark sign", "AMD\u2122 EPYC\u00AE 9R14"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(processor_group_key(c.text), key) << c.why;
+  EXPECT_EQ(processor_group_key("Intel Xeon E5\u20102680 v4"), "intel xeon e5-2680 v4");
+  EXPECT_EQ(processor_group_name("AMD EPYC 9R14\u200B"), "AMD EPYC 9R14");
+  EXPECT_NE(processor_group_key("AMD EPYC 9R15"), key);
+  EXPECT_EQ(processor_group_key("\u200B\u200B"), "");
+}
+
+// The file's text and the machine's model differ only where neither names the other's words.
+TEST(ProcessorGroup, ToldDifferentOnlyWhereNeitherTextNamesTheOther) {
+  const struct {
+    const char* processor;
+    const char* model;
+    bool differ;
+  } cases[] = {
+      {"AMD EPYC", "Zeta 1", true},
+      {"Intel Xeon E5-2680 v4", "AMD EPYC 7B13 64-Core Processor", true},
+      {"AMD EPYC 7B12", "AMD EPYC 7B13", true},
+      {"EPYC 7B13", "AMD EPYC 7B13 64-Core Processor", false},
+      {"AMD EPYC", "AMD EPYC 9R14", false},
+      {"Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz", "intel core i7-8700", false},
+      {"\u0410MD EPYC", "AMD EPYC 9R14", false},
+      {"EPYC", "AMD EPYC 7B13", false},
+      {"EPY", "AMD EPYC 7B13", true},  // words, not letters
+      {"", "AMD EPYC 7B13", false},    // nothing named: nothing to contradict
+      {"AMD EPYC", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(processors_differ(c.processor, c.model), c.differ) << c.processor << " / " << c.model;
+  }
+}
+
 // The model name vant-submit read makes the group where it names a processor; else the trailer's.
 TEST(ProcessorGroup, IsBuiltFromTheMachinesModelNameWhereItWasSent) {
   const struct {

@@ -1034,4 +1034,44 @@ TEST_P(ServerTest, HoldsEveryRunToBoundsNoClaimMoves) {
       << judged;
 }
 
+/*
+** The group is the sender's to name no more: six honest runs, then the same run at twice their
+** speed whose processor text hides a zero-width space, which joins their group and is unusual
+** there; and a run whose machine facts name another processor than its file, marked
+** contradicted and listed with the group it is judged in.
+*/
+TEST_P(ServerTest, PutsLookalikeAndContradictedProcessorsWhereTheyAreJudged) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string one_copy = archive_fixture("one_copy.results");
+  for (double factor : {1.0, 0.98, 1.02, 0.99, 1.03, 1.01}) {
+    ASSERT_EQ(upload(server, with_times_scaled(one_copy, factor)).status, 201) << factor;
+  }
+  const Reply hidden_reply =
+      upload(server, with_line(with_times_scaled(one_copy, 0.5), 80, "#Processor: AMD EP\u200BYC"));
+  ASSERT_EQ(hidden_reply.status, 201) << hidden_reply.body;
+  const json hidden = run_of(server, json::parse(hidden_reply.body)["id"]);
+  EXPECT_EQ(hidden["standing"]["group_key"], "amd epyc");
+  EXPECT_EQ(hidden["standing"]["of_group"], 7);
+  EXPECT_EQ(mark_kinds(hidden), std::vector<std::string>{"unusual"});
+
+  const Reply zeta_reply =
+      send(server, "POST", "/api/runs", {{"Vant-Machine-Facts", R"({"processor_model":"Zeta 1"})"}},
+           with_line(one_copy, 76, "#Date Taken: zeta"));
+  ASSERT_EQ(zeta_reply.status, 201) << zeta_reply.body;
+  const json zeta = run_of(server, json::parse(zeta_reply.body)["id"]);
+  EXPECT_EQ(zeta["standing"]["group_key"], "zeta 1");
+  ASSERT_EQ(mark_kinds(zeta), std::vector<std::string>{"processor_contradicted"});
+  EXPECT_EQ(zeta["marks"][0]["implausible"], false);
+  EXPECT_EQ(zeta["marks"][0]["reason"],
+            "the file names the processor \"AMD EPYC\", the machine vant-submit read names \"Zeta "
+            "1\": the run is judged among the runs of the machine's");
+  const std::string leaderboard = request(server, "GET", "/").body;
+  EXPECT_NE(leaderboard.find("<td class=\"processor\">AMD EPYC<br><span class=\"group\">judged "
+                             "among zeta 1 runs</span></td>"),
+            std::string::npos)
+      << leaderboard;
+  EXPECT_EQ(leaderboard.find("judged among amd epyc"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES), backend_name);

@@ -13,16 +13,33 @@
 #include "html_out.h"
 #include "leaderboard_page.h"
 #include "machine_page.h"
+#include "processor_group.h"
 #include "run_page.h"
 #include "static_files.h"
 #include "support.h"
 #include "trailer_value.h"
 
 namespace {
-// A run as the store lists it, with the texts given.
+// A run as the store lists it, with the texts given, in the group of its processor text.
 RunSummary summary(int64_t id, const std::string& model, const std::string& processor) {
-  return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,         1, 0,
-                    91, 611793,     133957044, "2026-12-13",      model, "Linux", processor, {}};
+  return RunSummary{id,
+                    1797206400,
+                    false,
+                    1405413227.144274,
+                    true,
+                    1,
+                    1,
+                    1,
+                    0,
+                    91,
+                    611793,
+                    133957044,
+                    "2026-12-13",
+                    model,
+                    "Linux",
+                    processor,
+                    processor_group_key(processor),
+                    {}};
 }
 
 // The fixture of tests/plot/data as a run's page takes it, its file parsed as it is (the
@@ -188,7 +205,9 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
   LeaderboardView view{};
   view.total = 2;
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  view.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   view.runs = {summary(1, "A", "x"), summary(2, "B", "x")};
   view.runs[1].marks = {mark(MARK_NOISY, false, 1, 0, ""), mark(MARK_UNUSUAL, false, 1, 0, ""),
                         mark(MARK_TOO_FAST, true, 1, 0, "")};
@@ -434,8 +453,9 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   view.standing.of_group = 2;
   LeaderboardView board{};
   board.total = 1;
-  board.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false,
-                          false, {},        false, {}, {}, false};
+  board.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   board.runs = {view.summary};
   board.runs[0].marks = view.standing.marks;
   int links = 0;

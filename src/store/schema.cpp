@@ -12,6 +12,7 @@
 #include "processor_group.h"
 #include "ranked_counts.h"
 #include "results_parse.h"
+#include "run_columns.h"
 #include "run_marks.h"
 #include "search_keys.h"
 #include "secrets.h"
@@ -231,6 +232,9 @@ const char* const VERSION_10[] = {
     " PRIMARY KEY (scope, group_key, bucket))",
     "CREATE INDEX runs_by_group_latest ON runs (group_key, hidden, implausible, id)", nullptr};
 
+// A step of code alone.
+const char* const NO_STATEMENTS[] = {nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -402,6 +406,89 @@ bool fill_model_keys(const DbSession& session, std::string* error) {
   return true;
 }
 
+// A stored run as version 13 groups and marks it anew.
+struct RegroupedRun {
+  int64_t id;
+  std::string processor, group_key;
+  bool implausible;
+  std::string public_file;
+};
+const Column<RegroupedRun> REGROUPED_RUN_COLUMNS[] = {{"id", &RegroupedRun::id},
+                                                      {"processor", &RegroupedRun::processor},
+                                                      {"group_key", &RegroupedRun::group_key},
+                                                      {"implausible", &RegroupedRun::implausible},
+                                                      {"public_file", &RegroupedRun::public_file}};
+
+// Every stored run's machine facts, by run.
+bool read_all_facts(const DbSession& session, std::map<int64_t, MachineFacts>* facts,
+                    std::string* error) {
+  DbRows rows;
+  if (db_run(session,
+             "SELECT run_id, " + column_names(MACHINE_FACT_COLUMNS) + " FROM machine_facts", {},
+             &rows, error) != DB_OK) {
+    return false;
+  }
+  for (std::vector<std::string>& row : rows) {
+    RowCursor cursor{&row};
+    const int64_t id = std::stoll(row[0]);
+    cursor.next = 1;
+    MachineFacts read = no_machine_facts();
+    read_columns(MACHINE_FACT_COLUMNS, &cursor, &read);
+    (*facts)[id] = read;
+  }
+  return true;
+}
+
+/*
+** Version 13's own code: each stored run's group key built again from its texts as they are
+** normalised now (lookalike texts joining the group they imitate), and the marks its file and
+** machine facts raise by today's rules that it does not carry (a kind it carries, cleared or
+** not, stays as it is), its new group and ranking moved in the kept counts. Groups are not
+** judged anew for the unusual mark here: the next run to join each does that.
+*/
+bool regroup_stored_runs(const DbSession& session, std::string* error) {
+  std::map<int64_t, MachineFacts> facts;
+  DbRows rows, kinds;
+  if (!read_all_facts(session, &facts, error) ||
+      db_run(session, "SELECT run_id, kind FROM run_marks", {}, &kinds, error) != DB_OK ||
+      db_run(session,
+             "SELECT " + column_names(REGROUPED_RUN_COLUMNS) +
+                 " FROM runs JOIN run_files ON run_id = id ORDER BY id",
+             {}, &rows, error) != DB_OK) {
+    return false;
+  }
+  std::set<std::pair<int64_t, int64_t>> carried;
+  for (const std::vector<std::string>& row : kinds) {
+    carried.insert({std::stoll(row[0]), std::stoll(row[1])});
+  }
+  for (std::vector<std::string>& row : rows) {
+    RegroupedRun run;
+    RowCursor cursor{&row};
+    read_columns(REGROUPED_RUN_COLUMNS, &cursor, &run);
+    const auto found = facts.find(run.id);
+    const MachineFacts* run_facts = found == facts.end() ? nullptr : &found->second;
+    const std::string key = processor_group_key(
+        processor_group_text(run.processor, run_facts ? run_facts->processor_model : ""));
+    ResultsData data;
+    ParseError parse_error;
+    std::vector<RunMark> added;
+    if (parse_results(run.public_file.data(), run.public_file.size(), &data, &parse_error)) {
+      for (const RunMark& mark : own_marks(data, run_facts)) {
+        if (!carried.count({run.id, mark.kind})) added.push_back(mark);
+      }
+    }
+    const bool implausible = run.implausible || any_implausible(added);
+    if (key == run.group_key && implausible == run.implausible && added.empty()) continue;
+    if (!insert_marks(session, run.id, added, error) ||
+        !change_ranked_run(
+            session, run.id, "UPDATE runs SET group_key = $2, implausible = $3 WHERE id = $1",
+            {int_param(run.id), text_param(key), int_param(implausible ? 1 : 0)}, nullptr, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // One step: its statements, null-ended, then its own code (null: none).
 struct SchemaStep {
   const char* const* statements;
@@ -419,6 +506,9 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_8, nullptr},
     {VERSION_9, fill_model_keys},
     {VERSION_10, fill_ranked_counts},
+    {NO_STATEMENTS, nullptr},  // 11 and 12: the numbers of the steps of branches merged beside
+    {NO_STATEMENTS, nullptr},  // this one, which take their places
+    {NO_STATEMENTS, regroup_stored_runs},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

@@ -111,7 +111,8 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     if (public_rows) *out += "</a>";
     *out += "</td><td class=\"processor\">";
     html_text(out, run.processor);
-    if (run.group_key != processor_group_key(run.processor)) {  // its machine's, named apart
+    if (run.group_key != run_group_key(run.processor, group_kind(run.group_key))) {
+      // its machine's, named apart
       *out += "<br><span class=\"group\">judged among ";
       html_text(out,
                 run.group_key.empty() ? "runs with no processor given" : run.group_key + " runs");

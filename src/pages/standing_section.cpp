@@ -6,6 +6,7 @@
 
 #include "html_out.h"
 #include "page_frame.h"
+#include "processor_group.h"
 #include "run_chart.h"
 #include "run_marks.h"
 
@@ -70,10 +71,18 @@ std::string grouped(int64_t count) {
   return text;
 }
 
-// "NAME runs", or "runs with no processor given" for the group of those without one.
+// The words after "runs" that say a group's kind: none for one copy.
+const char* kind_words(const RunStanding& standing) {
+  const RunKind kind = group_kind(standing.group_key);
+  return kind == KIND_COPIES ? " of several copies" : kind == KIND_CLUSTER ? " of clusters" : "";
+}
+
+// "NAME runs", or "runs with no processor given" for the group of those without one, with the
+// kind of run the group holds.
 std::string group_runs(const RunStanding& standing) {
-  return standing.group_name.empty() ? "runs with no processor given"
-                                     : standing.group_name + " runs";
+  return (standing.group_name.empty() ? "runs with no processor given"
+                                      : standing.group_name + " runs") +
+         kind_words(standing);
 }
 
 // The run's place in its group and among all, or why it has none.
@@ -95,8 +104,9 @@ void place(std::string* out, const PageFrame& frame, const RunStanding& standing
   }
   if (standing.of_group == 1) {
     *out += "<strong>The only</strong> ";
-    html_text(out, standing.group_name.empty() ? "run with no processor given"
-                                               : standing.group_name + " run");
+    html_text(out, (standing.group_name.empty() ? "run with no processor given"
+                                                : standing.group_name + " run") +
+                       kind_words(standing));
     *out += " here \xC2\xB7 ";
   } else if (standing.rank_group > 0) {
     *out += "<strong>";

@@ -441,7 +441,8 @@ bool read_all_facts(const DbSession& session, std::map<int64_t, MachineFacts>* f
 
 /*
 ** Version 13's own code: each stored run's group key built again from its texts as they are
-** normalised now (lookalike texts joining the group they imitate), and the marks its file and
+** normalised now (lookalike texts joining the group they imitate) and of its kind (runs of
+** several copies and clusters apart from one-copy runs), and the marks its file and
 ** machine facts raise by today's rules that it does not carry (a kind it carries, cleared or
 ** not, stays as it is), its new group and ranking moved in the kept counts. Groups are not
 ** judged anew for the unusual mark here: the next run to join each does that.
@@ -467,15 +468,16 @@ bool regroup_stored_runs(const DbSession& session, std::string* error) {
     read_columns(REGROUPED_RUN_COLUMNS, &cursor, &run);
     const auto found = facts.find(run.id);
     const MachineFacts* run_facts = found == facts.end() ? nullptr : &found->second;
-    const std::string key = processor_group_key(
-        processor_group_text(run.processor, run_facts ? run_facts->processor_model : ""));
     ResultsData data;
     ParseError parse_error;
+    const bool parsed =
+        parse_results(run.public_file.data(), run.public_file.size(), &data, &parse_error);
+    const std::string key = run_group_key(
+        processor_group_text(run.processor, run_facts ? run_facts->processor_model : ""),
+        parsed ? run_kind(data) : KIND_ONE_COPY);
     std::vector<RunMark> added;
-    if (parse_results(run.public_file.data(), run.public_file.size(), &data, &parse_error)) {
-      for (const RunMark& mark : own_marks(data, run_facts)) {
-        if (!carried.count({run.id, mark.kind})) added.push_back(mark);
-      }
+    for (const RunMark& mark : parsed ? own_marks(data, run_facts) : std::vector<RunMark>{}) {
+      if (!carried.count({run.id, mark.kind})) added.push_back(mark);
     }
     const bool implausible = run.implausible || any_implausible(added);
     if (key == run.group_key && implausible == run.implausible && added.empty()) continue;

@@ -23,7 +23,8 @@
 ** Version 10: the counts of ranked runs by net figure, for all runs and each processor group
 ** (ranked_counts), filled by the step's own code and kept by every change of a run since.
 ** Versions 11 and 12: held for the steps of branches merged beside this one (no change here).
-** Version 13: every stored run's processor group built again from its normalised texts, and the
+** Version 13: every stored run's processor group built again from its normalised texts and its
+** kind, and the
 ** marks today's rules raise that it lacks, by the step's own code (no change of shape).
 */
 constexpr int32_t SCHEMA_VERSION = 13;

@@ -31,6 +31,9 @@ const struct {
     {0x2015, '-'}, {0x2212, '-'},
 };
 
+// The ending of a group key of each kind but one copy's, by RunKind.
+const char* const KIND_ENDINGS[] = {"", "@copies", "@cluster"};
+
 // The signs that NFKC would spell out as letters ("TM"), taken out before it runs.
 const char* const SIGNS[] = {"\xC2\xAE", "\xE2\x84\xA2"};
 
@@ -125,4 +128,26 @@ bool processors_differ(const std::string& processor, const std::string& model) {
   const std::string file_words = " " + file_key + " ", model_words = " " + model_key + " ";
   return file_words.find(model_words) == std::string::npos &&
          model_words.find(file_words) == std::string::npos;
+}
+
+RunKind run_kind(const ResultsData& data) {
+  if (data.cluster.present) return KIND_CLUSTER;
+  return data.header.present && data.header.copies > 1 ? KIND_COPIES : KIND_ONE_COPY;
+}
+
+std::string run_group_key(const std::string& text, RunKind kind) {
+  const std::string key = processor_group_key(text);
+  if (kind == KIND_ONE_COPY) return key;
+  return key.empty() ? KIND_ENDINGS[kind] : key + " " + KIND_ENDINGS[kind];
+}
+
+RunKind group_kind(const std::string& key) {
+  for (RunKind kind : {KIND_COPIES, KIND_CLUSTER}) {
+    const std::string ending = KIND_ENDINGS[kind];
+    if (key.size() >= ending.size() &&
+        key.compare(key.size() - ending.size(), ending.size(), ending) == 0) {
+      return kind;
+    }
+  }
+  return KIND_ONE_COPY;
 }

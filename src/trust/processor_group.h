@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "results_parse.h"
+
 /*
 ** text (UTF-8; a bad byte reads as U+FFFD) as one processor's name reads whatever characters
 ** spell it: the signs (R) and (TM) taken out as spaces (NFKC would spell them as letters), then
@@ -36,6 +38,25 @@ std::string processor_group_key(const std::string& processor_text);
 ** same way on every run of it, where people type it each their own way, so it groups better.
 */
 const std::string& processor_group_text(const std::string& processor, const std::string& model);
+
+// The kinds of run a processor group is split by: a run is compared, and ranked in its group,
+// with runs of its own kind only, since copies and clusters multiply the figures.
+enum RunKind { KIND_ONE_COPY = 0, KIND_COPIES = 1, KIND_CLUSTER = 2 };
+
+// The kind of data's run: a cluster where it has a cluster header, several copies where its
+// copies header names more than one, else one copy.
+RunKind run_kind(const ResultsData& data);
+
+/*
+** The key of the group a run of kind whose group text is text is judged in: processor_group_key
+** for one copy, as it always was; for the others that key followed by " @copies" or " @cluster"
+** ("@copies" alone for a text that names nothing). No key holds an '@' (the clock tail is cut
+** from it), so no processor text can name another kind's group.
+*/
+std::string run_group_key(const std::string& text, RunKind kind);
+
+// The kind whose group key is key (run_group_key's).
+RunKind group_kind(const std::string& key);
 
 /*
 ** Whether the file's "Processor" answer and the model vant-submit read name different

@@ -87,6 +87,28 @@ TEST(ProcessorGroup, PutsLookalikeTextsInTheGroupTheyImitate) {
   EXPECT_EQ(processor_group_key("\u200B\u200B"), "");
 }
 
+// Runs of several copies and clusters have groups of their own, which no text can name.
+TEST(ProcessorGroup, SplitsEachGroupByKindOfRun) {
+  EXPECT_EQ(run_kind(parsed(archive_fixture("one_copy.results"))), KIND_ONE_COPY);
+  EXPECT_EQ(run_kind(parsed(archive_fixture("two_copies.results"))), KIND_COPIES);
+  EXPECT_EQ(run_kind(parsed(archive_fixture("cluster.results"))), KIND_CLUSTER);
+  const struct {
+    const char* text;
+    RunKind kind;
+    const char* key;
+  } cases[] = {
+      {"AMD EPYC", KIND_ONE_COPY, "amd epyc"},
+      {"AMD EPYC", KIND_COPIES, "amd epyc @copies"},
+      {"AMD EPYC", KIND_CLUSTER, "amd epyc @cluster"},
+      {"", KIND_CLUSTER, "@cluster"},
+      {"AMD EPYC @copies", KIND_ONE_COPY, "amd epyc"},  // a one-copy run naming the others
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run_group_key(c.text, c.kind), c.key) << c.text << " " << c.kind;
+    EXPECT_EQ(group_kind(c.key), c.kind) << c.key;
+  }
+}
+
 // The file's text and the machine's model differ only where neither names the other's words.
 TEST(ProcessorGroup, ToldDifferentOnlyWhereNeitherTextNamesTheOther) {
   const struct {

@@ -587,7 +587,7 @@ TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
                       "not the file's own text.</p>"),
             std::string::npos);
   const json other = json::parse(request(server, "GET", "/api/runs/2").body)["standing"];
-  EXPECT_EQ(other["group_key"], "epyc");  // its trailer's "Processor"
+  EXPECT_EQ(other["group_key"], "epyc @copies");  // its trailer's "Processor", of its kind
   EXPECT_EQ(other["group_from"], "file");
   EXPECT_EQ(request(server, "GET", "/runs/2").body.find("Its group is"), std::string::npos);
   ASSERT_EQ(send(server, "POST", "/api/runs", {{header, R"({"max_clock_mhz":500})"}},
@@ -1037,8 +1037,8 @@ TEST_P(ServerTest, HoldsEveryRunToBoundsNoClaimMoves) {
 /*
 ** The group is the sender's to name no more: six honest runs, then the same run at twice their
 ** speed whose processor text hides a zero-width space, which joins their group and is unusual
-** there; and a run whose machine facts name another processor than its file, marked
-** contradicted and listed with the group it is judged in.
+** there; a run whose machine facts name another processor than its file, marked contradicted
+** and listed with the group it is judged in; and a real two-copy run, judged apart from them.
 */
 TEST_P(ServerTest, PutsLookalikeAndContradictedProcessorsWhereTheyAreJudged) {
   ArchiveServer server(target_);
@@ -1072,6 +1072,20 @@ TEST_P(ServerTest, PutsLookalikeAndContradictedProcessorsWhereTheyAreJudged) {
             std::string::npos)
       << leaderboard;
   EXPECT_EQ(leaderboard.find("judged among amd epyc"), std::string::npos);
+
+  // A real run of two copies of that processor is judged among runs of several copies only.
+  const Reply two_reply =
+      upload(server, with_line(archive_fixture("two_copies.results"), 78, "#Processor: AMD EPYC"));
+  ASSERT_EQ(two_reply.status, 201) << two_reply.body;
+  const int64_t two_id = json::parse(two_reply.body)["id"];
+  const json two = run_of(server, two_id);
+  EXPECT_EQ(two["standing"]["group_key"], "amd epyc @copies");
+  EXPECT_EQ(two["standing"]["of_group"], 1);
+  EXPECT_EQ(mark_kinds(two), std::vector<std::string>{"noisy"});  // of its own curve, as before
+  EXPECT_NE(request(server, "GET", "/runs/" + std::to_string(two_id))
+                .body.find("<strong>The only</strong> AMD EPYC run of several copies here"),
+            std::string::npos);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd%20epyc").body)["total"], 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES), backend_name);

@@ -452,7 +452,7 @@ TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
     ASSERT_EQ(store_read_standing(store, 1, &noisy, &error), STORE_OK) << error;
     ASSERT_EQ(store_read_standing(store, HIDDEN_RUN, &hidden, &error), STORE_OK) << error;
     ASSERT_EQ(store_read_standing(store, 3, &fast, &error), STORE_OK) << error;
-    EXPECT_EQ(noisy.group_key, "amd epyc rev 1");
+    EXPECT_EQ(noisy.group_key, "amd epyc rev 1 @copies");  // a run of two copies
     EXPECT_EQ(noisy.group_name, processor(1));
     ASSERT_EQ(noisy.marks.size(), 1u);
     EXPECT_EQ(noisy.marks[0].kind, MARK_NOISY);
@@ -476,11 +476,11 @@ TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
 ** Cyrillic (its key then kept the Cyrillic capital, its group of its own in the kept counts)
 ** and a hidden run whose times no processor can reach but which claims no clock (unmarked then):
 ** the upgrade puts the lookalike in the group it imitates, counts and all, and marks the other
-** by today's rules; the noisy run keeps its one mark.
+** by today's rules.
 */
 TEST_P(StoreUpgradeTest, GroupsStoredLookalikesAndMarksThemByTodaysRules) {
   const auto real_file = [](int n) {
-    return n == 1   ? archive_fixture("two_copies.results")
+    return n == 1   ? with_times_scaled(archive_fixture("one_copy.results"), 1.01)
            : n == 2 ? with_times_scaled(plot_fixture("machine.results"), 0.01)
                     : archive_fixture("one_copy.results");
   };
@@ -510,8 +510,7 @@ TEST_P(StoreUpgradeTest, GroupsStoredLookalikesAndMarksThemByTodaysRules) {
   EXPECT_EQ(first.of_group, 2);
   EXPECT_EQ(first.of_all, 2);
   EXPECT_EQ(first.rank_group + joined.rank_group, 3);  // first and second of the two
-  ASSERT_EQ(first.marks.size(), 1u);
-  EXPECT_EQ(first.marks[0].kind, MARK_NOISY);
+  EXPECT_TRUE(first.marks.empty());
   ASSERT_EQ(hidden.marks.size(), 1u);
   EXPECT_EQ(hidden.marks[0].kind, MARK_TOO_FAST);
   EXPECT_TRUE(joined.marks.empty());

@@ -8,6 +8,7 @@
 #include "json_text.h"
 #include "log_line.h"
 #include "private_answers.h"
+#include "run_marks.h"
 
 using nlohmann::ordered_json;
 
@@ -133,6 +134,22 @@ ordered_json trailer_json(const Trailer& trailer) {
   return json;
 }
 
+/*
+** How the run's speed was judged (judge_speed): "judged" false when no clock rate was claimed,
+** so it was not judged for speed at its own clock, only at the fastest shipped clock; the clock
+** the floor was applied at and whose it was; each claim, null where none was made.
+*/
+ordered_json speed_json(const StoredRun& run) {
+  const SpeedJudgement speed =
+      judge_speed(run.data, run.has_machine_facts ? &run.machine_facts : nullptr);
+  const auto claim = [](double mhz) { return mhz > 0 ? ordered_json(mhz) : nullptr; };
+  return {{"judged", speed.clock_claimed},
+          {"clock_mhz", speed.judged_mhz},
+          {"clock_from", speed.source},
+          {"trailer_clock_mhz", claim(speed.trailer_mhz)},
+          {"facts_clock_mhz", claim(speed.facts_mhz)}};
+}
+
 // The machine facts as reported, each one the machine gave; null when none were sent.
 ordered_json machine_facts_object(const StoredRun& run) {
   if (!run.has_machine_facts) return nullptr;
@@ -210,6 +227,7 @@ std::string run_json(const Archive* archive, const StoredRun& run) {
   ordered_json json = summary_json(archive, run.summary);
   json["checked"] = checked_json();
   json["standing"] = run.standing;
+  json["speed"] = speed_json(run);
   json["points"] = run.data.points;
   json["trailer"] = trailer_json(run.data.trailer);
   json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;

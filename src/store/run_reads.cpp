@@ -9,7 +9,8 @@
 namespace {
 // A summary's columns: these, then the listed ones.
 const Column<RunSummary> SUMMARY_KEY_COLUMNS[] = {{"id", &RunSummary::id},
-                                                  {"hidden", &RunSummary::hidden}};
+                                                  {"hidden", &RunSummary::hidden},
+                                                  {"group_key", &RunSummary::group_key}};
 
 // The summary's column names, for a SELECT list.
 std::string summary_names() {

@@ -13,16 +13,33 @@
 #include "html_out.h"
 #include "leaderboard_page.h"
 #include "machine_page.h"
+#include "processor_group.h"
 #include "run_page.h"
 #include "static_files.h"
 #include "support.h"
 #include "trailer_value.h"
 
 namespace {
-// A run as the store lists it, with the texts given.
+// A run as the store lists it, with the texts given, in the group of its processor text.
 RunSummary summary(int64_t id, const std::string& model, const std::string& processor) {
-  return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,         1, 0,
-                    91, 611793,     133957044, "2026-12-13",      model, "Linux", processor, {}};
+  return RunSummary{id,
+                    1797206400,
+                    false,
+                    1405413227.144274,
+                    true,
+                    1,
+                    1,
+                    1,
+                    0,
+                    91,
+                    611793,
+                    133957044,
+                    "2026-12-13",
+                    model,
+                    "Linux",
+                    processor,
+                    processor_group_key(processor),
+                    {}};
 }
 
 // The fixture of tests/plot/data as a run's page takes it, its file parsed as it is (the

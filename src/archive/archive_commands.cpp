@@ -148,7 +148,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                           " database, schema version " + std::to_string(SCHEMA_VERSION) +
                           "; listening on " + address);
   const bool served = server.listen_after_bind();
-  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+  // Ends the stopper's wait: SIGTERM is blocked in every thread and only sigwait takes it, so it
+  // ends no thread. NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
+  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   store_close(archive.store);
   return served ? 0 : 1;

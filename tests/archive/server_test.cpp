@@ -871,7 +871,7 @@ int clear_mark(const ArchiveServer& server, const std::string& path, const std::
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   if (!name.empty()) headers.emplace("X-Admin-Name", name);
-  const httplib::Result result = client.Post(path.c_str(), headers, "", "text/plain");
+  const httplib::Result result = client.Post(path, headers, "", "text/plain");
   return result ? result->status : 0;
 }
 }  // namespace

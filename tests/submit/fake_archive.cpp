@@ -127,5 +127,5 @@ int main(int argc, char** argv) {
                  response.status = 404;
                  response.set_content(R"({"error": "no such case"})", JSON);
                });
-  return server->listen(host.c_str(), port) ? 0 : 1;
+  return server->listen(host, port) ? 0 : 1;
 }

@@ -918,7 +918,7 @@ int clear_mark(const ArchiveServer& server, const std::string& path, const std::
   if (!name.empty()) headers.emplace("X-Admin-Name", name);
   httplib::Params form;
   if (!note.empty()) form.emplace("note", note);
-  const httplib::Result result = client.Post(path.c_str(), headers, form);
+  const httplib::Result result = client.Post(path, headers, form);
   return result ? result->status : 0;
 }
 }  // namespace

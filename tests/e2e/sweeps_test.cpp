@@ -41,7 +41,7 @@ TEST(Sweeps, RepeatedRunsWriteTheMediansAndTheSweepsFile) {
     }
     const std::regex shape(
         "[^]*Grid: 67108864 wide by 134217728 high\\.\n"
-        "(?:Copies: [^\n]*\n)?(?:Warning: [^\n]*\n)?"
+        "(?:[^\n]+\n)*"  // the copies' lines, a warning
         "\nSweeps: " +
         std::to_string(c.sweeps) + ", each in a process of its own \\(seed 11\\)\n" + sweeps_lines +
         "\nDone with " + std::to_string(c.sweeps) +

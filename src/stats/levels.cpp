@@ -1,6 +1,7 @@
 // Plateaus of a curve's rate grown point by point, and their match to the cache sizes.
 #include "levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -104,6 +105,12 @@ std::vector<Level> find_levels(const CurvePoint* points, int32_t count, const Ca
                         static_cast<double>(points[level.first].bytes);
     if (level.last - level.first + 1 < LEVEL_FEWEST_POINTS || span < LEVEL_SMALLEST_SPAN) continue;
     level.rate = median_rate(points, level.first, level.last);
+    // Rates only fall as data leaves a cache: a plateau that the next points rise above is the
+    // small counts' ramp, where each call's fixed cost is still being spread.
+    if (level.last + 1 < count) {
+      const int32_t next_last = std::min(count - 1, level.last + LEVEL_BREAK_RUN);
+      if (median_rate(points, level.last + 1, next_last) > level.rate) continue;
+    }
     level.flat = is_flat(points, level);
     level.open = level.last == count - 1;
     levels.push_back(level);

@@ -52,7 +52,8 @@ struct Level {
 ** The levels of points[0..count-1] (ascending bytes). Walking up the sizes, a plateau takes each
 ** point within LEVEL_TOLERANCE of its running median, and ends where LEVEL_BREAK_RUN points in a
 ** row do not; plateaus shorter than LEVEL_SMALLEST_SPAN or LEVEL_FEWEST_POINTS are steps, not
-** levels. With caches[0..cache_count-1] each level is matched by an edge: a level that ends
+** levels, and so are plateaus that the next points rise above (the small counts' ramp). With
+*caches[0..cache_count-1] each level is matched by an edge: a level that ends
 ** before the curve does by its step down, as the cache nearest that edge (in ratio); the last
 ** level by its step up, as the cache after the one nearest that edge, or memory after the last.
 ** A level that is both first and last has no edge and is not matched.

@@ -137,6 +137,21 @@ TEST(Levels, ASlopeIsNotFlat) {
   for (const Level& level : levels) EXPECT_FALSE(level.flat) << level.first;
 }
 
+// The smallest counts' rates climb while each call's fixed cost is spread, with a pause on the
+// way (as a real run of 2 to 11 subintervals showed): no level, however flat the pause.
+TEST(Levels, TheSmallCountsRampIsNoLevel) {
+  std::vector<CurvePoint> points = {{168, 56e6},  {252, 85e6}, {336, 100e6}, {420, 104e6},
+                                    {504, 104e6}, {588, 98e6}, {672, 103e6}, {756, 114e6},
+                                    {840, 120e6}, {924, 125e6}};
+  const std::vector<CurvePoint> rest = curve(130e6, THIS_MACHINE, 256e6);
+  points.insert(points.end(), rest.begin(), rest.end());
+  const std::vector<Level> levels =
+      find_levels(points.data(), static_cast<int32_t>(points.size()), THIS_MACHINE_CACHES, 3);
+  ASSERT_EQ(levels.size(), 4u);
+  EXPECT_EQ(levels[0].cache, 0);
+  EXPECT_GE(points[levels[0].first].bytes, 840);
+}
+
 TEST(Levels, OneStrayPointDoesNotSplitALevel) {
   std::vector<CurvePoint> points = curve(130e6, THIS_MACHINE, 256e6);
   points[20].rate *= 0.7;

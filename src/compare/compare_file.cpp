@@ -1,5 +1,8 @@
-// A results file read for comparison: its data lines turned into an ascending curve.
+// A results file read for comparison, with the sweeps file beside it: an ascending curve.
 #include "compare_file.h"
+
+#include <cstring>
+#include <filesystem>
 
 #include "results_load.h"
 
@@ -13,11 +16,47 @@ SweepCurve one_sweep_curve(const ResultsData& data) {
   return curve;
 }
 
+SweepCurve sweeps_curve(const ResultsData& data, const SweepsFile& sweeps) {
+  SweepCurve curve = one_sweep_curve(data);
+  curve.sweeps = static_cast<int32_t>(sweeps.sweeps.size());
+  for (const SweepsSweep& sweep : sweeps.sweeps) {
+    curve.sweep_rates.insert(curve.sweep_rates.end(), sweep.settled_zelts.begin(),
+                             sweep.settled_zelts.end());
+  }
+  return curve;
+}
+
+namespace {
+// The caches a sweeps file lists, as many as a CacheList holds.
+CacheList caches_of(const SweepsFile& sweeps) {
+  CacheList caches{};
+  for (const SweepsCache& cache : sweeps.caches) {
+    if (caches.count == CACHE_CAPACITY) break;
+    CacheMarker& marker = caches.markers[caches.count++];
+    std::snprintf(marker.name, sizeof marker.name, "%s", cache.name.c_str());
+    marker.bytes = cache.bytes;
+  }
+  return caches;
+}
+}  // namespace
+
 bool load_compare_file(const char* path, CompareFile* compare, std::string* message) {
   std::string bytes;
   compare->file.path = path;
   if (!load_results_file(path, &bytes, &compare->file.data, message)) return false;
   describe_plot_file(&compare->file);
   compare->curve = one_sweep_curve(compare->file.data);
+  compare->sweeps_path = sweeps_path_beside(path);
+  std::error_code error;
+  if (!std::filesystem::exists(compare->sweeps_path, error)) return true;
+  SweepsFile sweeps;
+  if (!load_sweeps_file(compare->sweeps_path.c_str(), &sweeps, message)) return false;
+  std::string why;
+  if (!sweeps_match_results(sweeps, compare->file.data, &why)) {
+    compare->sweeps_note = "the sweeps file beside it is another run's: " + why;
+    return true;
+  }
+  compare->curve = sweeps_curve(compare->file.data, sweeps);
+  compare->caches = caches_of(sweeps);
   return true;
 }

@@ -4,22 +4,32 @@
 
 #include <string>
 
+#include "cache_marks.h"
 #include "comparison.h"
 #include "plot_file.h"
+#include "sweeps_file.h"
 
 struct CompareFile {
   PlotFile file;  // path, parsed lines, label
   SweepCurve curve;
+  std::string sweeps_path;  // the sweeps file looked for beside it
+  std::string sweeps_note;  // why a sweeps file there was not taken; empty when none was there
+  CacheList caches;         // the machine's caches as its sweeps file lists them; count 0 if none
 };
 
 /*
 ** Reads the results file at path into compare (load_results_file's checks and messages: false
-** with *message set on any fault). Its data lines give the curve in ascending counts; a file
-** read alone holds one sweep (curve.sweeps 0).
+** with *message set on any fault), then the sweeps file beside it (sweeps_path_beside) where
+** there is one: a file that cannot be read or parsed is a fault too, while one that belongs to
+** another run (sweeps_match_results) is set aside with sweeps_note saying why. With its sweeps
+** the curve holds each sweep's settled rates; without, the file is one sweep (curve.sweeps 0).
 */
 bool load_compare_file(const char* path, CompareFile* compare, std::string* message);
 
 // The curve of data's lines in ascending counts, of one sweep.
 SweepCurve one_sweep_curve(const ResultsData& data);
+
+// The curve of data's lines with sweeps's settled rates, sweeps matching data.
+SweepCurve sweeps_curve(const ResultsData& data, const SweepsFile& sweeps);
 
 #endif

@@ -49,6 +49,18 @@ std::string bytes_text(int64_t bytes) {
   return text;
 }
 
+// Below this a p-value's four decimals would read 0.0000.
+constexpr double SMALLEST_SHOWN_P = 0.0001;
+
+// A p-value to four decimals, or "<0.0001".
+void p_text(double p, char* text, size_t capacity) {
+  if (p < SMALLEST_SHOWN_P) {
+    std::snprintf(text, capacity, "<%.4f", SMALLEST_SHOWN_P);
+  } else {
+    std::snprintf(text, capacity, "%.4f", p);
+  }
+}
+
 // "~" where tested and not changed, "changed" where changed, "-" where nothing was tested.
 const char* verdict(const Change& change) {
   if (!change.tested) return "-";
@@ -56,8 +68,9 @@ const char* verdict(const Change& change) {
 }
 
 std::string sweeps_text(const CompareFile& file) {
-  if (file.curve.sweeps == 0) return "one sweep: no interval";
-  return std::to_string(file.curve.sweeps) + " sweeps";
+  if (file.curve.sweeps > 0) return std::to_string(file.curve.sweeps) + " sweeps";
+  if (file.sweeps_note.empty()) return SWEEPS_ONE_SWEEP;
+  return std::string(SWEEPS_ONE_SWEEP) + " (" + file.sweeps_note + ")";
 }
 
 void write_level_notes(FILE* out, const CompareReport& report) {
@@ -100,7 +113,7 @@ double median_changed_ratio(const std::vector<Row>& rows, RowKind kind) {
   for (const Row& row : rows) {
     if (row.kind == kind && row.change->changed) ratios.push_back(row.change->ratio.ratio);
   }
-  return ratios.empty() ? 1.0 : median_of(ratios.data(), static_cast<int32_t>(ratios.size()));
+  return ratios.empty() ? 1.0 : median_of(ratios);
 }
 
 void write_changed_line(FILE* out, const CompareReport& report, int32_t c,
@@ -153,8 +166,9 @@ std::string level_name(const CompareReport& report, int32_t level) {
 void write_compare_text(FILE* out, const CompareReport& report) {
   for (int32_t i = 0; i < report.count; ++i) {
     const CompareFile& file = report.files[i];
-    std::fprintf(out, "file %d: %s, %s, %s\n", i + 1, file.file.path, file.file.label.c_str(),
-                 sweeps_text(file).c_str());
+    const bool labelled = file.file.label != file.file.path;  // a label beyond the path
+    std::fprintf(out, "file %d: %s%s%s, %s\n", i + 1, file.file.path, labelled ? ", " : "",
+                 labelled ? file.file.label.c_str() : "", sweeps_text(file).c_str());
   }
   std::fprintf(out, "%zu levels, found on every file's sweeps together%s\n", report.levels.size(),
                report.caches->count > 0 ? " and matched with the caches" : " (no cache sizes)");
@@ -172,7 +186,7 @@ void write_compare_text(FILE* out, const CompareReport& report) {
       if (ratio.exists)
         std::snprintf(interval, sizeof interval, "%.4f-%.4f", ratio.lower, ratio.upper);
       char p[32] = "-";
-      if (row.change->tested) std::snprintf(p, sizeof p, "%.4f", row.change->adjusted);
+      if (row.change->tested) p_text(row.change->adjusted, p, sizeof p);
       std::fprintf(out, "%-6s %-8s %-22s %14.0f %8.4f %-17s %8s  %s\n", ROW_KIND_NAMES[row.kind],
                    row.name.c_str(), sizes.c_str(), row.base_rate, ratio.ratio, interval, p,
                    verdict(*row.change));
@@ -270,6 +284,10 @@ void write_compare_json(FILE* out, const CompareReport& report) {
     const Level& level = report.levels[l];
     json += l == 0 ? "{\"name\": " : ", {\"name\": ";
     json_string(&json, level_name(report, l));
+    json += ", \"smallest_bytes\": ";
+    json_integer(&json, report.files[0].curve.bytes[level.first]);
+    json += ", \"largest_bytes\": ";
+    json_integer(&json, report.files[0].curve.bytes[level.last]);
     json += std::string(", \"flat\": ") + (level.flat ? "true" : "false");
     json += std::string(", \"open\": ") + (level.open ? "true" : "false");
     json += std::string(", \"far_from_cache\": ") + (level.far ? "true" : "false");

@@ -54,6 +54,8 @@ int run_compare(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe)
   }
   if (!all_good) return COMPARE_BAD_INPUT;
   if (options.cache_auto && probe(&options.caches) == nullptr) options.caches.count = 0;
+  // Without --cache, the caches the first file's sweeps file lists.
+  if (!options.cache_auto && options.caches.count == 0) options.caches = files[0].caches;
   const CompareReport report =
       compare_files(files.data(), static_cast<int32_t>(files.size()), &options.caches);
   switch (options.output) {

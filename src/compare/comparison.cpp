@@ -28,7 +28,7 @@ std::vector<double> sweep_medians(const SweepCurve& curve, const std::vector<int
   std::vector<double> medians;
   for (int32_t s = 0; s < curve.sweeps; ++s) {
     const std::vector<double> rates = rates_at(curve, s, at);
-    medians.push_back(median_of(rates.data(), static_cast<int32_t>(rates.size())));
+    medians.push_back(median_of(rates));
   }
   return medians;
 }
@@ -41,8 +41,7 @@ Change change_between(const SweepCurve& base, const std::vector<int32_t>& base_a
   if (!tested) {
     const std::vector<double> a = rates_at(base, -1, base_at);
     const std::vector<double> b = rates_at(other, -1, other_at);
-    change.ratio.ratio = median_of(b.data(), static_cast<int32_t>(b.size())) /
-                         median_of(a.data(), static_cast<int32_t>(a.size()));
+    change.ratio.ratio = median_of(b) / median_of(a);
     return change;
   }
   const std::vector<double> a = sweep_medians(base, base_at);
@@ -87,7 +86,7 @@ std::vector<Level> shared_levels(const SweepCurve* curves, int32_t count, const 
       if (curve.sweeps == 0) rates.push_back(curve.rates[index[0]]);
       for (int32_t s = 0; s < curve.sweeps; ++s) rates.push_back(rates_at(curve, s, index)[0]);
     }
-    points.push_back({first.bytes[i], median_of(rates.data(), static_cast<int32_t>(rates.size()))});
+    points.push_back({first.bytes[i], median_of(rates)});
   }
   return find_levels(points.data(), static_cast<int32_t>(points.size()), caches, cache_count);
 }

@@ -17,7 +17,7 @@ bool within(double rate, double reference) {
 double median_rate(const CurvePoint* points, int32_t first, int32_t last) {
   std::vector<double> rates;
   for (int32_t i = first; i <= last; ++i) rates.push_back(points[i].rate);
-  return median_of(rates.data(), static_cast<int32_t>(rates.size()));
+  return median_of(rates);
 }
 
 // A level of the points first to last, nothing else known of it yet.
@@ -124,7 +124,7 @@ std::vector<double> level_sweep_rates(const Level& level, const double* rates, i
   std::vector<double> per_sweep;
   for (int32_t s = 0; s < sweep_count; ++s) {
     const double* row = rates + static_cast<size_t>(s) * static_cast<size_t>(point_count);
-    per_sweep.push_back(median_of(row + level.first, level.last - level.first + 1));
+    per_sweep.push_back(median_of(std::vector<double>(row + level.first, row + level.last + 1)));
   }
   return per_sweep;
 }

@@ -5,14 +5,6 @@
 #include <cmath>
 #include <vector>
 
-double median_of(const double* values, int32_t count) {
-  std::vector<double> sorted(values, values + count);
-  std::sort(sorted.begin(), sorted.end());
-  const int32_t middle = count / 2;
-  if (count % 2 == 1) return sorted[middle];
-  return (sorted[middle - 1] + sorted[middle]) / 2.0;
-}
-
 double half_binomial_cdf(int32_t n, int32_t k) {
   if (k < 0) return 0.0;
   if (k >= n) return 1.0;
@@ -36,7 +28,7 @@ int32_t median_interval_rank(int32_t n, double confidence) {
 
 MedianInterval median_interval(const double* values, int32_t count, double confidence) {
   MedianInterval interval{};
-  interval.median = median_of(values, count);
+  interval.median = median_of(std::vector<double>(values, values + count));
   const int32_t rank = median_interval_rank(count, confidence);
   if (rank == 0) return interval;
   std::vector<double> sorted(values, values + count);

@@ -4,14 +4,10 @@
 
 #include <cstdint>
 
+#include "sweep_median.h"  // median_of, as a repeated run records it
+
 // The confidence every interval of these tools is given at.
 constexpr double INTERVAL_CONFIDENCE = 0.95;
-
-/*
-** The median of values[0..count-1] (count at least 1): the middle value of the sorted sample, or
-** the mean of the two middle ones for an even count. values is left as it was.
-*/
-double median_of(const double* values, int32_t count);
 
 /*
 ** The lower rank j of the order-statistic interval [x_(j), x_(n+1-j)] of the median of n values:

@@ -16,7 +16,7 @@ RatioInterval ratio_interval(const double* a, int32_t m, const double* b, int32_
     for (int32_t j = 0; j < n; ++j) logs.push_back(std::log(b[j]) - std::log(a[i]));
   }
   RatioInterval interval{};
-  interval.ratio = std::exp(median_of(logs.data(), static_cast<int32_t>(logs.size())));
+  interval.ratio = std::exp(median_of(logs));
   const int32_t critical = mann_whitney_critical(m, n, 1.0 - confidence);
   if (critical < 0) return interval;
   std::sort(logs.begin(), logs.end());

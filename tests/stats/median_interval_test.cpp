@@ -50,7 +50,6 @@ TEST(MedianInterval, SmallSamplesHaveAMedianOnly) {
   EXPECT_EQ(interval.median, 3.0);
   EXPECT_FALSE(interval.exists);
   EXPECT_EQ(relative_half_width(interval), 0.0);
-  EXPECT_EQ(median_of(values, 1), 3.0);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // A results file read for comparison, with the sweeps file beside it: an ascending curve.
 #include "compare_file.h"
 
-#include <cstring>
-#include <filesystem>
+#include <cstdio>
 
 #include "results_load.h"
 
@@ -46,17 +45,9 @@ bool load_compare_file(const char* path, CompareFile* compare, std::string* mess
   if (!load_results_file(path, &bytes, &compare->file.data, message)) return false;
   describe_plot_file(&compare->file);
   compare->curve = one_sweep_curve(compare->file.data);
-  compare->sweeps_path = sweeps_path_beside(path);
-  std::error_code error;
-  if (!std::filesystem::exists(compare->sweeps_path, error)) return true;
-  SweepsFile sweeps;
-  if (!load_sweeps_file(compare->sweeps_path.c_str(), &sweeps, message)) return false;
-  std::string why;
-  if (!sweeps_match_results(sweeps, compare->file.data, &why)) {
-    compare->sweeps_note = "the sweeps file beside it is another run's: " + why;
-    return true;
-  }
-  compare->curve = sweeps_curve(compare->file.data, sweeps);
-  compare->caches = caches_of(sweeps);
+  if (!load_sweeps_beside(path, compare->file.data, &compare->swept, message)) return false;
+  if (!compare->swept.has_sweeps) return true;
+  compare->curve = sweeps_curve(compare->file.data, compare->swept.sweeps);
+  compare->caches = caches_of(compare->swept.sweeps);
   return true;
 }

@@ -7,22 +7,20 @@
 #include "cache_marks.h"
 #include "comparison.h"
 #include "plot_file.h"
-#include "sweeps_file.h"
+#include "sweep_figures.h"
 
 struct CompareFile {
   PlotFile file;  // path, parsed lines, label
+  SweptFile swept;
   SweepCurve curve;
-  std::string sweeps_path;  // the sweeps file looked for beside it
-  std::string sweeps_note;  // why a sweeps file there was not taken; empty when none was there
-  CacheList caches;         // the machine's caches as its sweeps file lists them; count 0 if none
+  CacheList caches;  // the machine's caches as its sweeps file lists them; count 0 if none
 };
 
 /*
 ** Reads the results file at path into compare (load_results_file's checks and messages: false
-** with *message set on any fault), then the sweeps file beside it (sweeps_path_beside) where
-** there is one: a file that cannot be read or parsed is a fault too, while one that belongs to
-** another run (sweeps_match_results) is set aside with sweeps_note saying why. With its sweeps
-** the curve holds each sweep's settled rates; without, the file is one sweep (curve.sweeps 0).
+** with *message set on any fault), then the sweeps file beside it as load_sweeps_beside takes
+** it. With its sweeps the curve holds each sweep's settled rates; without, the file is one sweep
+** (curve.sweeps 0).
 */
 bool load_compare_file(const char* path, CompareFile* compare, std::string* message);
 

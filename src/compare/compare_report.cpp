@@ -31,8 +31,8 @@ std::vector<Row> rows_of(const CompareReport& report, int32_t c) {
   std::vector<Row> rows;
   for (const LevelChange& level : comparison.levels) {
     const Level& found = report.levels[level.level];
-    rows.push_back({ROW_LEVEL, level_name(report, level.level), base.bytes[found.first],
-                    base.bytes[found.last], found.rate, &level.change});
+    rows.push_back({ROW_LEVEL, level_name(report.levels[level.level], level.level, *report.caches),
+                    base.bytes[found.first], base.bytes[found.last], found.rate, &level.change});
   }
   for (const CountChange& count : comparison.counts) {
     char name[32];
@@ -69,42 +69,8 @@ const char* verdict(const Change& change) {
 
 std::string sweeps_text(const CompareFile& file) {
   if (file.curve.sweeps > 0) return std::to_string(file.curve.sweeps) + " sweeps";
-  if (file.sweeps_note.empty()) return SWEEPS_ONE_SWEEP;
-  return std::string(SWEEPS_ONE_SWEEP) + " (" + file.sweeps_note + ")";
-}
-
-void write_level_notes(FILE* out, const CompareReport& report) {
-  for (int32_t l = 0; l < static_cast<int32_t>(report.levels.size()); ++l) {
-    const Level& level = report.levels[l];
-    const std::string name = level_name(report, l);
-    if (!level.flat) {
-      std::fprintf(out,
-                   "note: %s is not flat: its first and last thirds differ by more than %.0f %%\n",
-                   name.c_str(), LEVEL_FLAT_DRIFT * 100);
-    }
-    if (level.far) {
-      const int32_t cache = level.memory ? report.caches->count - 1
-                            : level.open ? level.cache - 1
-                                         : level.cache;
-      const CacheMarker& marker = report.caches->markers[cache];
-      const double factor = level.factor >= 1 ? level.factor : 1 / level.factor;
-      std::fprintf(out, "note: %s's edge at %s lies a factor %.1f %s %s's %s\n", name.c_str(),
-                   bytes_text(static_cast<int64_t>(level.boundary)).c_str(), factor,
-                   level.factor >= 1 ? "above" : "below", marker.name,
-                   bytes_text(marker.bytes).c_str());
-    }
-    if (l > 0 && level.matched && report.levels[l - 1].matched &&
-        level_name(report, l - 1) == name) {
-      std::fprintf(out,
-                   "note: levels %d and %d both match %s: a step that is no cache's, or caches "
-                   "of another machine\n",
-                   l, l + 1, name.c_str());
-    }
-    if (level.open && !level.memory) {
-      std::fprintf(out, "note: %s runs to the largest count: the files may end inside it\n",
-                   name.c_str());
-    }
-  }
+  if (file.swept.sweeps_note.empty()) return SWEEPS_ONE_SWEEP;
+  return std::string(SWEEPS_ONE_SWEEP) + " (" + file.swept.sweeps_note + ")";
 }
 
 // The median of the changed rows' ratios, for the line of what changed.
@@ -156,13 +122,6 @@ CompareReport compare_files(const CompareFile* files, int32_t count, const Cache
   return report;
 }
 
-std::string level_name(const CompareReport& report, int32_t level) {
-  const Level& found = report.levels[level];
-  if (found.memory) return "memory";
-  if (found.cache >= 0) return report.caches->markers[found.cache].name;
-  return "level " + std::to_string(level + 1);
-}
-
 void write_compare_text(FILE* out, const CompareReport& report) {
   for (int32_t i = 0; i < report.count; ++i) {
     const CompareFile& file = report.files[i];
@@ -172,7 +131,9 @@ void write_compare_text(FILE* out, const CompareReport& report) {
   }
   std::fprintf(out, "%zu levels, found on every file's sweeps together%s\n", report.levels.size(),
                report.caches->count > 0 ? " and matched with the caches" : " (no cache sizes)");
-  write_level_notes(out, report);
+  for (const std::string& note : level_notes(report.levels, *report.caches)) {
+    std::fprintf(out, "note: %s\n", note.c_str());
+  }
   for (int32_t c = 0; c < static_cast<int32_t>(report.comparisons.size()); ++c) {
     std::fprintf(out, "\nfile %d against file 1\n", c + 2);
     std::fprintf(out, "%-6s %-8s %-22s %14s %8s %-17s %8s  %s\n", "", "", "sizes", "file 1 ZELTS",
@@ -283,7 +244,7 @@ void write_compare_json(FILE* out, const CompareReport& report) {
   for (int32_t l = 0; l < static_cast<int32_t>(report.levels.size()); ++l) {
     const Level& level = report.levels[l];
     json += l == 0 ? "{\"name\": " : ", {\"name\": ";
-    json_string(&json, level_name(report, l));
+    json_string(&json, level_name(report.levels[l], l, *report.caches));
     json += ", \"smallest_bytes\": ";
     json_integer(&json, report.files[0].curve.bytes[level.first]);
     json += ", \"largest_bytes\": ";

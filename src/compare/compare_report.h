@@ -23,9 +23,6 @@ struct CompareReport {
 // The levels of the files and each file against the first, as report holds them.
 CompareReport compare_files(const CompareFile* files, int32_t count, const CacheList* caches);
 
-// A level's name: its cache's ("L2"), "memory", or "level N" (N from 1) when not matched.
-std::string level_name(const CompareReport& report, int32_t level);
-
 // The table: the files, then per comparison its levels with their notes, its counts and the
 // line of what changed. Lines end in LF.
 void write_compare_text(FILE* out, const CompareReport& report);

@@ -27,6 +27,17 @@ bool load_sweeps_beside(const char* results_path, const ResultsData& data, Swept
   return true;
 }
 
+CacheList sweeps_caches(const SweepsFile& sweeps) {
+  CacheList caches{};
+  for (const SweepsCache& cache : sweeps.caches) {
+    if (caches.count == CACHE_CAPACITY) break;
+    CacheMarker& marker = caches.markers[caches.count++];
+    std::snprintf(marker.name, sizeof marker.name, "%s", cache.name.c_str());
+    marker.bytes = cache.bytes;
+  }
+  return caches;
+}
+
 std::string level_name(const Level& level, int32_t index, const CacheList& caches) {
   if (level.memory) return "memory";
   if (level.cache >= 0) return caches.markers[level.cache].name;
@@ -128,6 +139,7 @@ std::vector<double> trial_spreads(const SweepsFile& sweeps) {
 
 FileFigures file_figures(const ResultsData& data, const SweptFile& swept, const CacheList& caches) {
   FileFigures figures{};
+  figures.caches = caches;
   const int32_t n = static_cast<int32_t>(data.points.size());
   std::vector<CurvePoint> curve;  // rising: the data lines from the last
   for (int32_t i = n - 1; i >= 0; --i)
@@ -144,11 +156,16 @@ FileFigures file_figures(const ResultsData& data, const SweptFile& swept, const 
                  sweeps.sweeps[s].settled_zelts.end());
   }
   for (int32_t l = 0; l < static_cast<int32_t>(levels.size()); ++l) {
-    LevelFigures level{levels[l], curve[levels[l].first].bytes, curve[levels[l].last].bytes,
-                       level_name(levels[l], l, caches), MedianInterval{}};
+    LevelFigures level{levels[l],
+                       curve[levels[l].first].bytes,
+                       curve[levels[l].last].bytes,
+                       level_name(levels[l], l, caches),
+                       levels[l].rate,
+                       MedianInterval{}};
     if (k > 0) {
       const std::vector<double> per_sweep = level_sweep_rates(levels[l], rates.data(), k, n);
       level.sweep_rate = median_interval(per_sweep.data(), k, INTERVAL_CONFIDENCE);
+      level.rate = level.sweep_rate.median;
     }
     figures.levels.push_back(level);
   }

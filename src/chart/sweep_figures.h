@@ -28,6 +28,9 @@ struct SweptFile {
 bool load_sweeps_beside(const char* results_path, const ResultsData& data, SweptFile* swept,
                         std::string* message);
 
+// The caches a sweeps file lists, as many as a CacheList holds.
+CacheList sweeps_caches(const SweepsFile& sweeps);
+
 // One count's figures over the sweeps, in the rates of its sweeps.
 struct CountInterval {
   MedianInterval rate;         // the sweeps' settled rates: median and interval
@@ -41,7 +44,10 @@ struct LevelFigures {
   Level level;       // its points as indices of the ascending curve
   int64_t smallest;  // bytes, the file's memory figure
   int64_t largest;
-  std::string name;           // its cache's name, "memory", or "level N"
+  std::string name;  // its cache's name, "memory", or "level N"
+  // Its rate: with sweeps the median over them of each sweep's median rate at its counts, the
+  // centre of the interval sweep_rate gives it; else the median of its data lines' rates.
+  double rate;
   MedianInterval sweep_rate;  // over each sweep's median rate at its counts; only with sweeps
 };
 
@@ -51,6 +57,7 @@ struct FileFigures {
   std::vector<CountInterval> counts;  // in the file's data line order (falling counts)
   MedianInterval net;                 // over the sweeps' own net figures
   std::vector<LevelFigures> levels;   // rising sizes
+  CacheList caches;                   // those the levels were matched with
 };
 
 /*

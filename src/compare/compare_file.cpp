@@ -1,8 +1,6 @@
 // A results file read for comparison, with the sweeps file beside it: an ascending curve.
 #include "compare_file.h"
 
-#include <cstdio>
-
 #include "results_load.h"
 
 SweepCurve one_sweep_curve(const ResultsData& data) {
@@ -25,19 +23,6 @@ SweepCurve sweeps_curve(const ResultsData& data, const SweepsFile& sweeps) {
   return curve;
 }
 
-namespace {
-// The caches a sweeps file lists, as many as a CacheList holds.
-CacheList caches_of(const SweepsFile& sweeps) {
-  CacheList caches{};
-  for (const SweepsCache& cache : sweeps.caches) {
-    if (caches.count == CACHE_CAPACITY) break;
-    CacheMarker& marker = caches.markers[caches.count++];
-    std::snprintf(marker.name, sizeof marker.name, "%s", cache.name.c_str());
-    marker.bytes = cache.bytes;
-  }
-  return caches;
-}
-}  // namespace
 
 bool load_compare_file(const char* path, CompareFile* compare, std::string* message) {
   std::string bytes;
@@ -48,6 +33,6 @@ bool load_compare_file(const char* path, CompareFile* compare, std::string* mess
   if (!load_sweeps_beside(path, compare->file.data, &compare->swept, message)) return false;
   if (!compare->swept.has_sweeps) return true;
   compare->curve = sweeps_curve(compare->file.data, compare->swept.sweeps);
-  compare->caches = caches_of(compare->swept.sweeps);
+  compare->caches = sweeps_caches(compare->swept.sweeps);
   return true;
 }

@@ -93,7 +93,7 @@ void write_output(FILE* stream, const PlotOptions* options, const PlotFile* file
       write_json(stream, files, figures, count);
       break;
     case OUTPUT_CHART:
-      write_svg_chart(stream, files, count, options->axis, options->scale, caches);
+      write_svg_chart(stream, files, count, options->axis, options->scale, caches, figures);
       break;
   }
 }

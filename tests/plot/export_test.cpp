@@ -23,6 +23,14 @@ const std::string EXPECTED_CLUSTER_SUMMARY =
     "file 2: one sweep: no interval\n"
     "ZELTS on a logarithmic axis: the peaks differ more than tenfold (--scale linear for a "
     "linear one)\n";
+// How often needle occurs in text.
+int count_of(const std::string& text, const std::string& needle) {
+  int count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
 }  // namespace
 
 TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
@@ -147,6 +155,14 @@ TEST(Summary, GivesARepeatedRunsIntervalsAndLevels) {
   const std::string table = run.out.substr(run.out.find("file 1: "));
   EXPECT_EQ(table,
             file_contents(GOLDEN + "swept_summary.txt") + "chart written to " + chart + "\n");
+  // The chart: one band, for the repeated run alone, and its levels named on their spans.
+  const std::string svg = file_contents(chart);
+  EXPECT_EQ(count_of(svg, "<polygon class=\"interval\" fill=\"#1f5fa8\""), 1);
+  EXPECT_EQ(count_of(svg, "<polygon class=\"interval\""), 1);
+  EXPECT_EQ(count_of(svg, "<line class=\"level\""), 4);
+  for (const char* name : {">L1<", ">L2<", ">L3<", ">memory<"}) {
+    EXPECT_EQ(count_of(svg, std::string("text-anchor=\"middle\"") + name), 1) << name;
+  }
   for (const char* format : {"csv", "json"}) {
     const PlotRun exported = run_vant_plot({std::string("--") + format, repeated});
     ASSERT_EQ(exported.status, 0) << exported.err;

@@ -23,7 +23,6 @@ SweepCurve sweeps_curve(const ResultsData& data, const SweepsFile& sweeps) {
   return curve;
 }
 
-
 bool load_compare_file(const char* path, CompareFile* compare, std::string* message) {
   std::string bytes;
   compare->file.path = path;

@@ -38,14 +38,17 @@ std::vector<double> sweep_medians(const SweepCurve& curve, const std::vector<int
 Change change_between(const SweepCurve& base, const std::vector<int32_t>& base_at,
                       const SweepCurve& other, const std::vector<int32_t>& other_at, bool tested) {
   Change change{};
-  if (!tested) {
-    const std::vector<double> a = rates_at(base, -1, base_at);
-    const std::vector<double> b = rates_at(other, -1, other_at);
-    change.ratio.ratio = median_of(b) / median_of(a);
-    return change;
-  }
   const std::vector<double> a = sweep_medians(base, base_at);
   const std::vector<double> b = sweep_medians(other, other_at);
+  // A ratio needs rates above 0; a sweep that measured nothing at a count is no sample of it.
+  const auto positive = [](const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return x > 0; });
+  };
+  if (!tested || !positive(a) || !positive(b)) {
+    change.ratio.ratio =
+        median_of(rates_at(other, -1, other_at)) / median_of(rates_at(base, -1, base_at));
+    return change;
+  }
   const int32_t m = static_cast<int32_t>(a.size()), n = static_cast<int32_t>(b.size());
   change.ratio = ratio_interval(a.data(), m, b.data(), n, INTERVAL_CONFIDENCE);
   change.tested = true;
@@ -57,12 +60,16 @@ Change change_between(const SweepCurve& base, const std::vector<int32_t>& base_a
 template <typename Record>
 int32_t judge(std::vector<Record>* records) {
   std::vector<double> p;
-  for (const Record& r : *records) p.push_back(r.change.p);
+  std::vector<Change*> tested;  // only these are corrected for one another
+  for (Record& r : *records) {
+    if (!r.change.tested) continue;
+    p.push_back(r.change.p);
+    tested.push_back(&r.change);
+  }
   const std::vector<double> adjusted = holm_adjusted(p);
   int32_t changed = 0;
-  for (size_t i = 0; i < records->size(); ++i) {
-    Change& change = (*records)[i].change;
-    if (!change.tested) continue;
+  for (size_t i = 0; i < tested.size(); ++i) {
+    Change& change = *tested[i];
     change.adjusted = adjusted[i];
     change.changed = adjusted[i] <= SIGNIFICANCE;
     changed += change.changed ? 1 : 0;

@@ -59,12 +59,13 @@ std::vector<Level> shared_levels(const SweepCurve* curves, int32_t count, const 
                                  int32_t cache_count);
 
 /*
-** Compares other with base at each count both have and at each of levels (found on base). With
-** at least 2 sweeps in each, a count's ratio and interval are ratio_interval's over the sweeps'
-** rates there, its p the rank test's; a level's the same over each sweep's median rate at the
-** level's shared counts. p-values are corrected by Holm across the counts, and apart across the
-** levels. Without sweeps the ratio is of the files' rates (at a level, of their medians over
-** its shared counts) and nothing is tested.
+** Compares other with base at each count both have and at each of levels (shared_levels', on
+** base's counts). With at least 2 sweeps in each, a count's ratio and interval are
+** ratio_interval's over the sweeps' rates there, its p the rank test's; a level's the same over
+** each sweep's median rate at the level's shared counts. The tested p-values are corrected by
+** Holm across the counts, and apart across the levels. Without sweeps, or where a sweep's rate
+** is not above 0, the ratio is of the files' rates (at a level, of their medians over its shared
+** counts) and nothing is tested there.
 */
 Comparison compare_curves(const SweepCurve& base, const SweepCurve& other,
                           const std::vector<Level>& levels);

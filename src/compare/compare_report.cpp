@@ -129,7 +129,8 @@ void write_compare_text(FILE* out, const CompareReport& report) {
     std::fprintf(out, "file %d: %s%s%s, %s\n", i + 1, file.file.path, labelled ? ", " : "",
                  labelled ? file.file.label.c_str() : "", sweeps_text(file).c_str());
   }
-  std::fprintf(out, "%zu levels, found on every file's sweeps together%s\n", report.levels.size(),
+  std::fprintf(out, "%zu level%s, found on every file's sweeps together%s\n", report.levels.size(),
+               report.levels.size() == 1 ? "" : "s",
                report.caches->count > 0 ? " and matched with the caches" : " (no cache sizes)");
   for (const std::string& note : level_notes(report.levels, *report.caches)) {
     std::fprintf(out, "note: %s\n", note.c_str());

@@ -76,6 +76,8 @@ int32_t nearest_cache(double bytes, const CacheSize* caches, int32_t cache_count
 void match(Level* level, const CurvePoint* points, const CacheSize* caches, int32_t cache_count) {
   level->cache = -1;
   if (cache_count == 0 || (level->open && level->first == 0)) return;
+  // A last level entered from below by a rise (the small counts' ramp) has no cache's edge.
+  if (level->open && points[level->first - 1].rate < level->rate) return;
   level->matched = true;
   int32_t edge_cache = 0;
   if (!level->open) {

@@ -56,7 +56,8 @@ struct Level {
 *caches[0..cache_count-1] each level is matched by an edge: a level that ends
 ** before the curve does by its step down, as the cache nearest that edge (in ratio); the last
 ** level by its step up, as the cache after the one nearest that edge, or memory after the last.
-** A level that is both first and last has no edge and is not matched.
+** A level that is both first and last has no edge and is not matched, nor is a last level
+** entered by a rise (from the small counts' ramp).
 */
 std::vector<Level> find_levels(const CurvePoint* points, int32_t count, const CacheSize* caches,
                                int32_t cache_count);

@@ -150,6 +150,12 @@ TEST(Levels, TheSmallCountsRampIsNoLevel) {
   ASSERT_EQ(levels.size(), 4u);
   EXPECT_EQ(levels[0].cache, 0);
   EXPECT_GE(points[levels[0].first].bytes, 840);
+  // A run that ends on its first level after the ramp: the ramp's end is no cache's edge.
+  points.resize(static_cast<size_t>(levels[0].last) + 1);
+  const std::vector<Level> one =
+      find_levels(points.data(), static_cast<int32_t>(points.size()), THIS_MACHINE_CACHES, 3);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_FALSE(one[0].matched);
 }
 
 TEST(Levels, OneStrayPointDoesNotSplitALevel) {

@@ -7,6 +7,7 @@
 
 #include "json_out.h"
 #include "median_interval.h"
+#include "terminal_text.h"
 #include "text_out.h"
 #include "units.h"
 
@@ -126,7 +127,9 @@ void write_compare_text(FILE* out, const CompareReport& report) {
   for (int32_t i = 0; i < report.count; ++i) {
     const CompareFile& file = report.files[i];
     const bool labelled = file.file.label != file.file.path;  // a label beyond the path
-    std::fprintf(out, "file %d: %s%s%s, %s\n", i + 1, file.file.path, labelled ? ", " : "",
+    // The path as typed may hold any byte; a label is the reader's checked text.
+    std::fprintf(out, "file %d: %s%s%s, %s\n", i + 1,
+                 terminal_text(file.file.path, SHOWN_PATH_BYTES).c_str(), labelled ? ", " : "",
                  labelled ? file.file.label.c_str() : "", sweeps_text(file).c_str());
   }
   std::fprintf(out, "%zu level%s, found on every file's sweeps together%s\n", report.levels.size(),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -42,6 +43,28 @@ TEST(MedianInterval, TakesItsEndsFromTheSortedSample) {
   EXPECT_DOUBLE_EQ(interval.coverage, 1.0 - 22.0 / 1024.0);
   EXPECT_DOUBLE_EQ(relative_half_width(interval), 3.5 / 5.5);
   EXPECT_EQ(values[0], 7.0);  // the caller's order is kept
+}
+
+// Seeded samples of a skewed law: the interval holds the true median at least as often as its
+// coverage says (10 values: 1 - 22 / 1024), within the simulation's own spread.
+TEST(MedianInterval, HoldsTheTrueMedianAsOftenAsItPromises) {
+  std::mt19937_64 random(34);
+  std::lognormal_distribution<double> law(0.0, 0.5);  // median exp(0) = 1
+  constexpr int32_t TRIALS = 20000;
+  for (int32_t n : {6, 10, 20}) {
+    int32_t held = 0;
+    double coverage = 0;
+    for (int32_t t = 0; t < TRIALS; ++t) {
+      std::vector<double> values;
+      for (int32_t i = 0; i < n; ++i) values.push_back(law(random));
+      const MedianInterval interval = median_interval(values.data(), n, INTERVAL_CONFIDENCE);
+      held += interval.lower <= 1.0 && 1.0 <= interval.upper ? 1 : 0;
+      coverage = interval.coverage;
+    }
+    // Three standard errors of 20,000 trials at 95 % are 0.46 %.
+    EXPECT_GE(static_cast<double>(held) / TRIALS, coverage - 0.005) << n;
+    EXPECT_GE(coverage, INTERVAL_CONFIDENCE) << n;
+  }
 }
 
 TEST(MedianInterval, SmallSamplesHaveAMedianOnly) {

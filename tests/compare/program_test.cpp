@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,7 @@ TEST(CompareProgram, WritesEachReportWhole) {
       {{"--csv", "base/run.results", "slower/run.results"}, "golden/slower.csv"},
       {{"--json", "base/run.results", "single/run.results"}, "golden/single.json"},
       // Caches named on the command line take the place of the sweeps file's.
-      {{"--cache", "L2=64K,L3=1M", "single/run.results", "again/run.results"},
-       "golden/named.txt"},
+      {{"--cache", "L2=64K,L3=1M", "single/run.results", "again/run.results"}, "golden/named.txt"},
   };
   for (const Case& c : cases) {
     const RunOutcome run = run_compare_program(c.args);
@@ -96,6 +96,44 @@ TEST(CompareProgram, TakesOnlyTheSweepsOfItsOwnRun) {
   EXPECT_EQ(run.exit_status, 2);
   EXPECT_EQ(run.errors.rfind("other/VANT.sweeps:1: ", 0), 0u) << run.errors;
   EXPECT_EQ(run.console, "");
+}
+
+// A repeated run of the built vant (its clock sped up), then vant-plot and vant-compare on it: a
+// run set against a copy of itself changes nowhere, and both read its sweeps.
+TEST(CompareProgram, ReadsARepeatedRunOfTheBuiltVant) {
+  const std::string folder = fresh_folder();
+  RunSetup setup;
+  setup.input = "2048\nn\n";
+  setup.arguments = {"--sweeps", "6", "--seed", "5"};
+  const RunOutcome run = run_program(folder, setup);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.exit_status, 0) << run.console;
+  std::filesystem::create_directory(folder + "/copy");
+  for (const char* name : {"VANT.results", "VANT.sweeps"}) {
+    std::filesystem::copy_file(folder + "/" + name, folder + "/copy/" + name);
+  }
+
+  const RunOutcome compared = run_compare_program({"VANT.results", "copy/VANT.results"}, folder);
+  EXPECT_EQ(compared.exit_status, 0) << compared.errors;
+  EXPECT_EQ(compared.console.rfind("file 1: VANT.results, 6 sweeps\nfile 2: copy/VANT.results, "
+                                   "6 sweeps\n",
+                                   0),
+            0u)
+      << compared.console;
+  EXPECT_TRUE(std::regex_search(compared.console,
+                                std::regex("\n0 of [0-9]+ counts changed; 0 of [0-9]+ levels?\n$")))
+      << compared.console;
+
+  RunSetup plot;
+  plot.program = VANT_PLOT_BINARY;
+  plot.arguments = {"VANT.results", "-o", "chart.svg"};
+  plot.real_clock = true;
+  const RunOutcome plotted = run_program(folder, plot);
+  EXPECT_EQ(plotted.exit_status, 0) << plotted.errors;
+  EXPECT_TRUE(std::regex_search(
+      plotted.console, std::regex("\nfile 1: 6 sweeps, net ZELTS [0-9]+ over the sweeps \\(95 % "
+                                  "interval [0-9]+ to [0-9]+\\)\n")))
+      << plotted.console;
 }
 
 }  // namespace

@@ -6,16 +6,18 @@ void pool_close(Pool* pool) {
   pool->idle.clear();
 }
 
-void pool_renew(Pool* pool) {
+int64_t pool_renew(Pool* pool) {
   std::vector<DbConnection*> closing;
+  int64_t generation = 0;
   {
     std::lock_guard<std::mutex> lock(pool->mutex);
-    ++pool->generation;
+    generation = ++pool->generation;
     closing.swap(pool->idle);
     pool->open -= static_cast<int32_t>(closing.size());
     pool->returned.notify_all();
   }
   for (DbConnection* connection : closing) pool->backend->disconnect(connection);
+  return generation;
 }
 
 Lease::Lease(Pool* pool, std::string* error)

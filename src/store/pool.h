@@ -30,9 +30,9 @@ void pool_close(Pool* pool);
 /*
 ** Has every connection open now replaced by a new one: the idle ones are closed at once, the
 ** leased ones when handed back. What a connection reads once and keeps, as SQLite does the
-** planner's statistics, is read anew by the next.
+** planner's statistics, is read anew by the next. Returns the pool's new generation.
 */
-void pool_renew(Pool* pool);
+int64_t pool_renew(Pool* pool);
 
 /*
 ** A connection of the pool, held for one call and handed back when the lease ends. Waits for an
@@ -47,6 +47,9 @@ class Lease {
   Lease& operator=(const Lease&) = delete;
   bool ok() const { return session_.connection != nullptr; }
   const DbSession& session() const { return session_; }
+  // pool_renew, but for this lease's connection, which is kept: it has read what the others
+  // must read anew.
+  void renew_others() { generation_ = pool_renew(pool_); }
 
  private:
   Pool* pool_;

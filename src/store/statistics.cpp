@@ -39,22 +39,25 @@ bool gather(const DbSession& session, StatisticsPace pace, std::string* error) {
 
 StoreStatus store_gather_statistics(Store* store, StatisticsPace pace, std::string* error) {
   store->runs_unanalysed = 0;  // a failed gathering is tried again after as many runs
-  {
-    WITH_CONNECTION(lease, store, error);
-    const DbSession& session = lease.session();
-    DbRows rows;
-    if (!gather(session, pace, error) ||
-        db_run(session, "SELECT COALESCE(MAX(id), 0) FROM runs", {}, &rows, error) != DB_OK) {
-      return STORE_ERROR;
-    }
-    store->runs_analysed = std::stoll(rows[0][0]);
+  WITH_CONNECTION(lease, store, error);
+  const DbSession& session = lease.session();
+  DbRows rows;
+  if (!gather(session, pace, error) ||
+      db_run(session, "SELECT COALESCE(MAX(id), 0) FROM runs", {}, &rows, error) != DB_OK) {
+    return STORE_ERROR;
   }
-  store_reread_statistics(store);
+  store->runs_analysed = std::stoll(rows[0][0]);
+  // ANALYZE has its own connection read them; a SQLite connection reads them once, on opening.
+  if (session.backend == &SQLITE_BACKEND) lease.renew_others();
   return STORE_OK;
 }
 
 void store_reread_statistics(Store* store) {
-  if (store->pool.backend == &SQLITE_BACKEND) pool_renew(&store->pool);
+  std::string error;
+  // Never to open a file put in the place of the one served, nor fail to open a deleted one.
+  if (store->pool.backend == &SQLITE_BACKEND && database_file_in_place(store->file, &error)) {
+    pool_renew(&store->pool);
+  }
 }
 
 void store_count_new_runs(Store* store, int64_t added) {

@@ -177,7 +177,8 @@ StoreStatus store_gather_statistics(Store* store, StatisticsPace pace, std::stri
 /*
 ** Has every connection read the statistics anew as it is next handed back (a SQLite connection
 ** reads them once, on opening): those another process gathered, an import, reach this one's
-** plans. Nothing on PostgreSQL, whose every plan reads the latest.
+** plans. Nothing on PostgreSQL, whose every plan reads the latest, nor on a SQLite file
+** deleted or replaced after opening (whose connections stay as they are).
 */
 void store_reread_statistics(Store* store);
 

@@ -11,8 +11,8 @@
 namespace {
 /*
 ** What one SQLite ANALYZE statement of a stepwise gathering reads: each index whole, and each
-** table that has none (its row count). Each step holds the writer alone for its own read,
-** about 30 ms an index at 200,000 runs; the runs' fourteen indexes together take 0.45 s.
+** table that has none (its row count). Each step holds the writer alone for its own read: at
+** most 39 ms at 200,000 runs, the twenty steps 0.33 to 0.40 s together.
 ** Sampling instead (analysis_limit) would misjudge the lists' indexes, each led by the flags
 ** nearly every run shares, as picking a few thousand runs, and choose worse plans than none.
 */

@@ -160,7 +160,7 @@ StoreStatus store_backup(Store* store, const std::string& destination, std::stri
 
 // How a gathering of the planner's statistics holds a SQLite database's writer.
 enum StatisticsPace : int32_t {
-  STATISTICS_AT_ONCE = 0,   // throughout: 0.45 s at 200,000 runs, for a server not yet serving
+  STATISTICS_AT_ONCE = 0,   // throughout: 0.3 s at 200,000 runs, for a server not yet serving
   STATISTICS_STEPWISE = 1,  // one index at a time: an upload beside it waits for one at most
 };
 

@@ -23,8 +23,8 @@ struct Store {
 ** When a SQLite store gathers its statistics again, stepwise: once the runs it added since
 ** the last gathering are a STATISTICS_GROWTH-th of the runs then, and at least
 ** STATISTICS_EVERY_RUNS. The plans turn on the spread of the runs' texts and flags, which a
-** growing archive's few new runs hardly move; a gathering costs about 2.5 ms a thousand runs
-** (0.45 s at 200,000), so at a million it comes every 250,000 runs, 2.5 s in steps.
+** growing archive's few new runs hardly move; a gathering costs about 2 ms a thousand runs
+** (0.33 to 0.40 s at 200,000), so at a million it comes every 250,000 runs, 2 s in steps.
 */
 constexpr int64_t STATISTICS_EVERY_RUNS = 1000;
 constexpr int64_t STATISTICS_GROWTH = 4;

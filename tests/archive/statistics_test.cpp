@@ -2,13 +2,17 @@
 // after an import, and read by every connection once gathered.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_test_support.h"
 #include "backend_test.h"
 #include "db.h"
 #include "program_run.h"
+#include "statistics_keeper.h"
 #include "store.h"
 #include "store_handle.h"
 #include "support.h"
@@ -165,4 +169,27 @@ TEST(StatisticsServeTest, GathersAfterAnImportAndAtStart) {
   ASSERT_EQ(indexes(), 0);
   ASSERT_TRUE(ArchiveServer(target).listening());
   EXPECT_EQ(indexes(), after_import);
+}
+
+// The server's keeper has its connections reread the statistics each period, and stops at once.
+TEST(StatisticsServeTest, TheKeeperRenewsTheConnectionsUntilStopped) {
+  std::string error;
+  Store* store = store_open(fresh_database(SQLITE), STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  const auto generation = [&] {
+    std::lock_guard<std::mutex> lock(store->pool.mutex);
+    return store->pool.generation;
+  };
+  StatisticsKeeper keeper;
+  keeper_start(&keeper, store, std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (generation() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(generation(), 2);
+  keeper_stop(&keeper);
+  const int64_t stopped = generation();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(generation(), stopped);
+  store_close(store);
 }

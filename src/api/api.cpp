@@ -16,11 +16,24 @@
 #include "run_json.h"
 #include "secrets.h"
 #include "stored_run.h"
+#include "utf8.h"
 
 namespace {
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
 // Bytes of the administrator's name kept with a cleared mark: a name, never a text.
 constexpr size_t MOST_ADMIN_NAME = 64;
+// Bytes of the administrator's note on a cleared mark: a sentence or two on what was done.
+constexpr size_t MOST_ADMIN_NOTE = 500;
+
+// Whether text is a note a page may show: valid UTF-8 of at most MOST_ADMIN_NOTE bytes with no
+// control character.
+bool acceptable_note(const std::string& text) {
+  if (text.size() > MOST_ADMIN_NOTE || valid_utf8(text) != text) return false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7F') return false;
+  }
+  return true;
+}
 
 void send_json(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
@@ -107,12 +120,16 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
   }
   const IngestOutcome outcome =
       ingest_file(archive, req.body, req.remote_addr, with_facts ? &facts : nullptr);
+  // The log line says what became of the upload: the new run's id, or the rule it broke (the
+  // refusal's own words, which quote a data line or the net figure, never a person's answer).
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);
-    note_failure(res, outcome.failure);
-    return;
+    if (!outcome.failure.empty()) return note_failure(res, outcome.failure);
+    return note_action(res, "upload refused: " + outcome.error);
   }
+  note_action(res, (outcome.status == 201 ? "stored as run " : "already stored as run ") +
+                       std::to_string(outcome.id));
   nlohmann::ordered_json answer = {{"id", outcome.id}, {"url", run_url(archive, outcome.id)}};
   if (outcome.status == 201) {
     answer["withdraw_token"] = outcome.withdraw_token;
@@ -225,8 +242,9 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
 
 /*
 ** Clears the mark of the path's kind on its run, for the administrator, who may name themselves
-** in X-Admin-Name (printable ASCII, at most MOST_ADMIN_NAME bytes; "administrator" when absent);
-** who and when are kept with the mark and written on the request's log line.
+** in X-Admin-Name (printable ASCII, at most MOST_ADMIN_NAME bytes; "administrator" when absent)
+** and say what was done in the parameter note (query or form body; acceptable_note); who, when
+** and the note are kept with the mark, who and when written on the request's log line.
 */
 void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!administrator(archive, req, res)) return;
@@ -242,10 +260,24 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
                               std::to_string(MOST_ADMIN_NAME) + " bytes");
   }
   if (who.empty()) who = "administrator";
+  // The body, the route's only one, read as a form by the library's own parser: the server
+  // takes every body as its bytes, its Content-Type removed.
+  httplib::Params form;
+  httplib::detail::parse_query_text(req.body, form);
+  const auto field = form.find("note");
+  const std::string note = req.has_param("note") ? req.get_param_value("note")
+                           : field != form.end() ? field->second
+                                                 : "";
+  if (!acceptable_note(note)) {
+    return send_api_error(res, 400,
+                          "note is not UTF-8 text without control characters of at most " +
+                              std::to_string(MOST_ADMIN_NOTE) + " bytes");
+  }
   std::string error;
   const int64_t when = archive->now();
   const StoreStatus status =
-      id == 0 ? STORE_NOT_FOUND : store_clear_mark(archive->store, id, kind, who, when, &error);
+      id == 0 ? STORE_NOT_FOUND
+              : store_clear_mark(archive->store, id, kind, who, when, note, &error);
   if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such mark on such a run");
   if (status != STORE_OK) return send_api_store_failure(res, status, error);
   note_action(res, std::string(mark_kind_name(kind)) + " mark cleared by " + who);
@@ -254,7 +286,8 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
                        {"kind", mark_kind_name(kind)},
                        {"cleared", true},
                        {"cleared_by", who},
-                       {"cleared_at", iso_utc_time(when)}}));
+                       {"cleared_at", iso_utc_time(when)},
+                       {"cleared_note", note}}));
 }
 
 // The hidden runs, a page at a time, as the list answers (same parameters), for the

@@ -8,6 +8,7 @@
 #include "json_text.h"
 #include "log_line.h"
 #include "private_answers.h"
+#include "run_marks.h"
 
 using nlohmann::ordered_json;
 
@@ -43,6 +44,7 @@ void to_json(ordered_json& json, const RunMark& mark) {
   if (mark.cleared) {
     json["cleared_by"] = mark.cleared_by;
     json["cleared_at"] = iso_utc_time(mark.cleared_at);
+    json["cleared_note"] = mark.cleared_note;
   }
 }
 
@@ -120,7 +122,7 @@ ordered_json trailer_json(const Trailer& trailer) {
     const char* key = TRAILER_LINES[i].key;
     if (std::strcmp(key, "address") == 0) json["country"] = country_of(trailer.values[i]);
     bool is_private = false;
-    for (const char* hidden : PRIVATE_KEYS)
+    for (const char* hidden : PERSONAL_KEYS)
       is_private = is_private || std::strcmp(key, hidden) == 0;
     if (is_private) continue;
     if (TRAILER_LINES[i].value == VALUE_NET) {
@@ -130,6 +132,22 @@ ordered_json trailer_json(const Trailer& trailer) {
     }
   }
   return json;
+}
+
+/*
+** How the run's speed was judged (judge_speed): "judged" false when no clock rate was claimed,
+** so it was not judged for speed at its own clock, only at the fastest shipped clock; the clock
+** the floor was applied at and whose it was; each claim, null where none was made.
+*/
+ordered_json speed_json(const StoredRun& run) {
+  const SpeedJudgement speed =
+      judge_speed(run.data, run.has_machine_facts ? &run.machine_facts : nullptr);
+  const auto claim = [](double mhz) { return mhz > 0 ? ordered_json(mhz) : nullptr; };
+  return {{"judged", speed.clock_claimed},
+          {"clock_mhz", speed.judged_mhz},
+          {"clock_from", speed.source},
+          {"trailer_clock_mhz", claim(speed.trailer_mhz)},
+          {"facts_clock_mhz", claim(speed.facts_mhz)}};
 }
 
 // The machine facts as reported, each one the machine gave; null when none were sent.
@@ -209,6 +227,7 @@ std::string run_json(const Archive* archive, const StoredRun& run) {
   ordered_json json = summary_json(archive, run.summary);
   json["checked"] = checked_json();
   json["standing"] = run.standing;
+  json["speed"] = speed_json(run);
   json["points"] = run.data.points;
   json["trailer"] = trailer_json(run.data.trailer);
   json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;

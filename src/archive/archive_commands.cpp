@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -197,9 +198,15 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   const std::string address = "http://" + url_host(options->host) + ":" + std::to_string(port);
   if (archive.public_url.empty()) archive.public_url = address;
   server.set_own_origin(url_origin(archive.public_url));
+  std::atomic<bool> failed{false};  // set before the failed server's own signal ends the wait
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stopping, &signal_number);
+    if (!failed.load()) {
+      write_log_line(err, std::string("vant-archive: ") +
+                              (signal_number == SIGINT ? "SIGINT" : "SIGTERM") +
+                              " received: finishing the requests in progress, then stopping");
+    }
     server.stop();
   });
   write_log_line(err, std::string("vant-archive: ") + store_backend(archive.store) +
@@ -208,10 +215,17 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   StatisticsKeeper keeper;
   keeper_start(&keeper, archive.store, STATISTICS_PERIOD);
   const bool served = server.listen_after_bind();
-  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+  if (!served) {
+    failed.store(true);
+    // Ends the stopper's wait: SIGTERM is blocked in every thread and only sigwait takes it, so
+    // it ends no thread. NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
+    pthread_kill(stopper.native_handle(), SIGTERM);
+  }
   stopper.join();
   keeper_stop(&keeper);
   store_close(archive.store);
+  write_log_line(err,
+                 served ? "vant-archive: stopped" : "vant-archive: stopped: the server failed");
   return served ? 0 : 1;
 }
 

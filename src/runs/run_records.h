@@ -45,6 +45,7 @@ struct RunSummary {
   int64_t copies, ranks, kernels, hosts, point_count, largest_count;
   double peak_zelts;
   std::string date_taken, model, operating_system, processor;
+  std::string group_key;       // of the processor group it is judged in (processor_group_key)
   std::vector<RunMark> marks;  // the marks it carries, cleared ones included
 };
 

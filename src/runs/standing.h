@@ -14,18 +14,25 @@ enum MarkKind : int32_t {
   MARK_NOISY = 1,         // neighbouring counts' rates jump where the memory level does not change
   MARK_TOO_FAST = 2,      // an in-cache rate beyond what the kernel can reach at the clock rate
   MARK_CONTRADICTED = 3,  // copies or ranks claimed against what the file's own headers say
+  MARK_CLOCK_TOO_HIGH = 4,  // a clock rate claimed above the fastest any processor ships at
+  MARK_BEYOND_MACHINE = 5,  // copies or ranks on a host beyond its logical processors (facts)
+  MARK_PROCESSOR_CONTRADICTED = 6,  // the file's processor is not the one its machine reported
 };
+// The last kind, for reading kinds by name.
+constexpr MarkKind LAST_MARK_KIND = MARK_PROCESSOR_CONTRADICTED;
 
-// One mark with the figure behind it, in words a visitor reads.
+// One mark with the figure behind it, in words a visitor reads. A processor_contradicted mark
+// has no figure: both are 0.
 struct RunMark {
   MarkKind kind;
-  bool implausible;        // takes the run out of the default ranking
-  double figure;           // the run's figure that raised the mark
-  double threshold;        // the bound it passed
-  std::string reason;      // one sentence naming the figure and the bound
-  bool cleared;            // an administrator checked the run and cleared the mark
-  std::string cleared_by;  // who cleared it (the administrator's label), when cleared
-  int64_t cleared_at;      // seconds since 1970, UTC, when cleared
+  bool implausible;          // takes the run out of the default ranking
+  double figure;             // the run's figure that raised the mark
+  double threshold;          // the bound it passed
+  std::string reason;        // one sentence naming the figure and the bound
+  bool cleared;              // an administrator checked the run and cleared the mark
+  std::string cleared_by;    // who cleared it (the administrator's label), when cleared
+  int64_t cleared_at;        // seconds since 1970, UTC, when cleared
+  std::string cleared_note;  // the administrator's own words on what was done, or empty
 };
 
 // A run's place among all public runs and among those of its processor group.
@@ -42,7 +49,8 @@ struct RunStanding {
   bool group_from_facts = false;  // the group is the model vant-submit read, not the file's text
 };
 
-// The kind's name in addresses and JSON: "unusual", "noisy", "too_fast" or "contradicted".
+// The kind's name in addresses and JSON: "unusual", "noisy", "too_fast", "contradicted",
+// "clock_too_high", "beyond_machine" or "processor_contradicted".
 const char* mark_kind_name(MarkKind kind);
 
 // The kind named name; false for no such kind.

@@ -20,6 +20,7 @@ struct StoredMark {
   bool cleared;
   std::string cleared_by;
   int64_t cleared_at;
+  std::string cleared_note;
 };
 const Column<StoredMark> MARK_COLUMNS[] = {
     {"run_id", &StoredMark::run_id},           {"kind", &StoredMark::kind},
@@ -27,6 +28,9 @@ const Column<StoredMark> MARK_COLUMNS[] = {
     {"threshold", &StoredMark::threshold},     {"reason", &StoredMark::reason},
     {"cleared", &StoredMark::cleared},         {"cleared_by", &StoredMark::cleared_by},
     {"cleared_at", &StoredMark::cleared_at}};
+// Read after MARK_COLUMNS, never inserted: a mark goes in as raised, and version 7's code
+// inserts marks into its table before version 11 adds the note.
+const Column<StoredMark> NOTE_COLUMNS[] = {{"cleared_note", &StoredMark::cleared_note}};
 
 // A ranked run of a group as rejudge_group reads it, with its unusual mark's state.
 struct JudgedRun {
@@ -52,8 +56,8 @@ bool any_implausible(const std::vector<RunMark>& marks) {
 bool insert_marks(const DbSession& session, int64_t id, const std::vector<RunMark>& marks,
                   std::string* error) {
   for (const RunMark& m : marks) {
-    const StoredMark stored{id,       m.kind,    m.implausible, m.figure,    m.threshold,
-                            m.reason, m.cleared, m.cleared_by,  m.cleared_at};
+    const StoredMark stored{id,       m.kind,    m.implausible, m.figure,     m.threshold,
+                            m.reason, m.cleared, m.cleared_by,  m.cleared_at, {}};
     std::vector<Param> params;
     append_params(MARK_COLUMNS, stored, &params);
     if (db_run(session,
@@ -97,8 +101,8 @@ bool read_marks(const DbSession& session, const std::vector<int64_t>& ids,
   }
   DbRows rows;
   if (db_run(session,
-             "SELECT " + column_names(MARK_COLUMNS) + " FROM run_marks WHERE run_id IN (" + list +
-                 ") ORDER BY run_id, kind",
+             "SELECT " + column_names(MARK_COLUMNS) + ", " + column_names(NOTE_COLUMNS) +
+                 " FROM run_marks WHERE run_id IN (" + list + ") ORDER BY run_id, kind",
              params, &rows, error) != DB_OK) {
     return false;
   }
@@ -106,9 +110,10 @@ bool read_marks(const DbSession& session, const std::vector<int64_t>& ids,
     StoredMark m;
     RowCursor cursor{&row};
     read_columns(MARK_COLUMNS, &cursor, &m);
+    read_columns(NOTE_COLUMNS, &cursor, &m);
     by_id[m.run_id]->push_back(RunMark{static_cast<MarkKind>(m.kind), m.implausible, m.figure,
-                                       m.threshold, m.reason, m.cleared, m.cleared_by,
-                                       m.cleared_at});
+                                       m.threshold, m.reason, m.cleared, m.cleared_by, m.cleared_at,
+                                       m.cleared_note});
   }
   return true;
 }

@@ -19,7 +19,8 @@ struct GroupFigures {
 // Whether any of marks takes its run out of the default ranking (and is not cleared).
 bool any_implausible(const std::vector<RunMark>& marks);
 
-// Inserts marks of run id into run_marks; false with error at the first failure.
+// Inserts marks of run id into run_marks, each as raised or cleared but without a note (which
+// only store_clear_mark writes); false with error at the first failure.
 bool insert_marks(const DbSession& session, int64_t id, const std::vector<RunMark>& marks,
                   std::string* error);
 

@@ -22,8 +22,14 @@
 ** order by kernels run at once and of each processor text's best run.
 ** Version 10: the counts of ranked runs by net figure, for all runs and each processor group
 ** (ranked_counts), filled by the step's own code and kept by every change of a run since.
+** Version 11: the hashes of the public files of runs the administrator deleted (deleted_files),
+** so that such a file sent again is refused.
+** Version 12: a cleared mark keeps the administrator's note on what was done (cleared_note).
+** Version 13: every stored run's processor group built again from its normalised texts and its
+** kind, and the marks today's rules raise that it lacks, by the step's own code (no change of
+** shape).
 */
-constexpr int32_t SCHEMA_VERSION = 11;
+constexpr int32_t SCHEMA_VERSION = 13;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

@@ -2,6 +2,7 @@
 // schema, its backend and found version, its backup, and closing it.
 #include "store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,6 +74,13 @@ StoreStatus store_backup(Store* store, const std::string& destination, std::stri
   WITH_CONNECTION(lease, store, error);
   bool created = false;
   if (!create_private_file(destination, &created, error)) return STORE_ERROR;
+  struct stat existing {};
+  if (!created && stat(destination.c_str(), &existing) == 0 && existing.st_size > 0) {
+    *error = destination +
+             " exists already, and a backup never overwrites a file: name a new one, or move "
+             "that one away first";
+    return STORE_ERROR;
+  }
   if (db_run(lease.session(), "VACUUM INTO $1", {text_param(destination)}, nullptr, error) ==
       DB_OK) {
     return STORE_OK;

@@ -96,7 +96,7 @@ StoreStatus store_machine_runs(Store* store, const std::string& model, const std
 ** One run's summary, public file and verification report; STORE_NOT_FOUND for no such run or,
 ** unless with_hidden, a hidden one.
 */
-StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* run,
+StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* summary,
                           std::string* public_file, std::string* verification, std::string* error);
 
 /*
@@ -117,14 +117,14 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
                                 std::string* error);
 
 /*
-** Clears run id's mark of kind, keeping who cleared it and when (seconds since 1970, UTC); a
-** mark cleared already keeps its first record. The run rejoins the default ranking when no other
-** implausible mark is left uncleared.
+** Clears run id's mark of kind, keeping who cleared it, when (seconds since 1970, UTC) and the
+** administrator's note on what was done (may be empty); a mark cleared already keeps its first
+** record. The run rejoins the default ranking when no other implausible mark is left uncleared.
 ** STORE_NOT_FOUND when the run has no such mark. Refuses a replaced SQLite file as
 ** store_add_run does.
 */
 StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,
-                             int64_t when, std::string* error);
+                             int64_t when, const std::string& note, std::string* error);
 
 /*
 ** The machine facts vant-submit sent beside run id (hidden or not: the caller decides who may
@@ -153,8 +153,9 @@ StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fie
 
 /*
 ** A consistent copy of a SQLite database at destination (a new file, readable and writable by
-** its owner alone, or an empty one, its mode kept), taken while others write. PostgreSQL has its
-** own tool for that (pg_dump): STORE_ERROR saying so.
+** its owner alone, or an empty one, its mode kept), taken while others write; a file with
+** anything in it is never overwritten: STORE_ERROR saying so in words. PostgreSQL has its own
+** tool for that (pg_dump): STORE_ERROR saying so.
 */
 StoreStatus store_backup(Store* store, const std::string& destination, std::string* error);
 

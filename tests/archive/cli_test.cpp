@@ -50,7 +50,10 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   EXPECT_EQ(again.exit_status, 0);
   EXPECT_EQ(again.console, "a.results: run 1, stored before\n");
   const RunOutcome refused = archive_run(folder, {"backup", "--db", "runs.sqlite", "copy.sqlite"});
-  EXPECT_EQ(refused.exit_status, 1);  // never over an existing file
+  EXPECT_EQ(refused.exit_status, 1);  // never over an existing file, and says so
+  EXPECT_EQ(refused.errors,
+            "vant-archive: backup: copy.sqlite exists already, and a backup never overwrites a "
+            "file: name a new one, or move that one away first\n");
 }
 
 // A mistyped database is refused, never made empty and copied or filled.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -72,7 +73,7 @@ class StoreTest : public BackendTest {
     return id;
   }
 
-  std::vector<int64_t> ids_of(ListQuery query, int64_t* total = nullptr) {
+  std::vector<int64_t> ids_of(const ListQuery& query, int64_t* total = nullptr) {
     std::vector<RunSummary> runs;
     int64_t count = 0;
     std::string error;
@@ -247,7 +248,8 @@ TEST_P(StoreTest, ListsManyMatchesAsItListsAFew) {
   both.insert(both.begin() + 1, 15);
   const auto page = [](std::vector<double> nets, bool ascending, size_t offset) {
     if (!ascending) std::reverse(nets.begin(), nets.end());
-    nets.erase(nets.begin(), nets.begin() + std::min(offset, nets.size()));
+    nets.erase(nets.begin(),
+               nets.begin() + static_cast<std::ptrdiff_t>(std::min(offset, nets.size())));
     if (nets.size() > 100) nets.resize(100);
     return nets;
   };
@@ -546,7 +548,7 @@ std::vector<std::string> unusual_marks(Store* store, const std::vector<int64_t>&
 TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   std::vector<int64_t> runs;
   int n = 1;
-  const auto add_figures = [&](const std::string& key, std::vector<double> figures) {
+  const auto add_figures = [&](const std::string& key, const std::vector<double>& figures) {
     for (double figure : figures) runs.push_back(add(group_run(n++, key, figure)));
   };
   add_figures("grows", {150, 100, 98, 103, 101});
@@ -562,12 +564,14 @@ TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   runs.clear();
   add_figures("cleared", {10, 20, 20.5, 19.5, 20.2, 19.8});
   std::string error;
-  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, &error), STORE_OK)
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, "", &error),
+            STORE_OK)
       << error;
   add_figures("cleared", {20.1});  // still unusual: the cleared mark is not raised again
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
   // Cleared again, by another: the first record stays.
-  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Eve", 1800000000, &error), STORE_OK)
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Eve", 1800000000, "again", &error),
+            STORE_OK)
       << error;
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
   add_figures("cleared", {10.5, 11, 12, 13, 14, 15, 16});  // no longer unusual: the record stays

@@ -23,7 +23,7 @@ NewRun plain_run(int64_t n) {
   NewRun run{};
   run.content_hash = "hash-" + std::to_string(n);
   run.received = 1700000000 + n;
-  run.net_zelts = 100.0 + n;
+  run.net_zelts = 100.0 + static_cast<double>(n);
   run.copies = run.ranks = run.kernels = 1;
   run.processor = "AMD EPYC " + std::to_string(n % 7);
   run.group_key = "amd epyc " + std::to_string(n % 7);
@@ -62,49 +62,46 @@ int64_t analysed_indexes(Store* store) {
   return std::stoll(rows_of(store, "SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'runs'")[0][0]);
 }
 
-class StatisticsTest : public BackendTest {
- protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    std::string error;
-    store_ = store_open(target_, STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
-    ASSERT_NE(store_, nullptr) << error;
-  }
-  void TearDown() override {
-    if (store_) store_close(store_);
-  }
-  Store* store_ = nullptr;
-};
+// A new store on target with two connections, so that one may be held while another works.
+Store* two_connection_store(const std::string& target) {
+  std::string error;
+  Store* store = store_open(target, STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
+  EXPECT_NE(store, nullptr) << error;
+  return store;
+}
+
+using StatisticsTest = BackendTest;
 }  // namespace
 
 // Either pace leaves the planner statistics of the runs' columns on either backend.
 TEST_P(StatisticsTest, GathersTheRunsStatistics) {
-  add_runs(store_, 0, 50);
+  Store* store = two_connection_store(target_);
+  ASSERT_NE(store, nullptr);
+  add_runs(store, 0, 50);
   const std::string counted = GetParam() == SQLITE
                                   ? "SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'runs'"
                                   : "SELECT COUNT(*) FROM pg_stats WHERE tablename = 'runs'";
   for (const StatisticsPace pace : {STATISTICS_AT_ONCE, STATISTICS_STEPWISE}) {
     SCOPED_TRACE(pace);
     std::string error;
-    ASSERT_EQ(store_gather_statistics(store_, pace, &error), STORE_OK) << error;
-    const DbRows rows = rows_of(store_, counted);
+    ASSERT_EQ(store_gather_statistics(store, pace, &error), STORE_OK) << error;
+    const DbRows rows = rows_of(store, counted);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_GT(std::stoll(rows[0][0]), 0);
   }
+  store_close(store);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StatisticsTest, testing::Values(SQLITE, POSTGRES), backend_name);
 
 // A SQLite store gathers as soon as its uploads have added enough runs, and not before.
 TEST(StatisticsGrowthTest, GathersOnceEnoughRunsAreAdded) {
-  std::string error;
-  Store* store = store_open(fresh_database(SQLITE), STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
-  ASSERT_NE(store, nullptr) << error;
+  Store* store = two_connection_store(fresh_database(SQLITE));
+  ASSERT_NE(store, nullptr);
   add_runs(store, 0, STATISTICS_EVERY_RUNS - 1);
   EXPECT_EQ(analysed_indexes(store), 0);
   add_runs(store, STATISTICS_EVERY_RUNS - 1, 1);
-  const int64_t indexes = analysed_indexes(store);
-  EXPECT_GT(indexes, 0);
+  EXPECT_GT(analysed_indexes(store), 0);
   const DbRows counted = rows_of(store, "SELECT stat FROM sqlite_stat1 WHERE tbl = 'runs'");
   ASSERT_FALSE(counted.empty());  // each index whole: every run counted
   EXPECT_EQ(counted[0][0].substr(0, counted[0][0].find(' ')),
@@ -119,8 +116,8 @@ TEST(StatisticsGrowthTest, GathersOnceEnoughRunsAreAdded) {
 */
 TEST(StatisticsGrowthTest, EveryConnectionPlansWithTheLatest) {
   std::string error;
-  Store* store = store_open(fresh_database(SQLITE), STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
-  ASSERT_NE(store, nullptr) << error;
+  Store* store = two_connection_store(fresh_database(SQLITE));
+  ASSERT_NE(store, nullptr);
   const std::string plan = "EXPLAIN QUERY PLAN SELECT * FROM probe WHERE x = 1 AND y = 1";
   const auto index_used = [&] {
     const DbRows rows = rows_of(store, plan);
@@ -173,9 +170,8 @@ TEST(StatisticsServeTest, GathersAfterAnImportAndAtStart) {
 
 // The server's keeper has its connections reread the statistics each period, and stops at once.
 TEST(StatisticsServeTest, TheKeeperRenewsTheConnectionsUntilStopped) {
-  std::string error;
-  Store* store = store_open(fresh_database(SQLITE), STORE_SERVE, 2, COMMIT_SYNC_NORMAL, &error);
-  ASSERT_NE(store, nullptr) << error;
+  Store* store = two_connection_store(fresh_database(SQLITE));
+  ASSERT_NE(store, nullptr);
   const auto generation = [&] {
     std::lock_guard<std::mutex> lock(store->pool.mutex);
     return store->pool.generation;

@@ -121,19 +121,25 @@ StoreStatus store_add_runs(Store* store, const NewRun* runs, size_t count,
                            std::vector<StoreStatus>* statuses, std::vector<int64_t>* ids,
                            std::string* error) {
   if (!store_writable(store, error)) return STORE_ERROR;
-  WITH_CONNECTION(lease, store, error);
-  const DbSession& session = lease.session();
-  statuses->clear();
-  ids->clear();
-  bool ok = db_begin(session, error);
-  for (size_t i = 0; ok && i < count; ++i) {
-    bool duplicate = false;
-    int64_t id = 0;
-    ok = add_one_run(session, &runs[i], &id, &duplicate, error);
-    statuses->push_back(duplicate ? STORE_DUPLICATE : STORE_OK);
-    ids->push_back(id);
+  int64_t added = 0;
+  {
+    WITH_CONNECTION(lease, store, error);
+    const DbSession& session = lease.session();
+    statuses->clear();
+    ids->clear();
+    bool ok = db_begin(session, error);
+    for (size_t i = 0; ok && i < count; ++i) {
+      bool duplicate = false;
+      int64_t id = 0;
+      ok = add_one_run(session, &runs[i], &id, &duplicate, error);
+      statuses->push_back(duplicate ? STORE_DUPLICATE : STORE_OK);
+      ids->push_back(id);
+      added += duplicate ? 0 : 1;
+    }
+    if (!db_finish(session, ok, error)) return STORE_ERROR;
   }
-  return db_finish(session, ok, error) ? STORE_OK : STORE_ERROR;
+  store_count_new_runs(store, added);  // its connection handed back: a gathering may lease one
+  return STORE_OK;
 }
 
 StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,

@@ -135,8 +135,8 @@ TEST(ConnectionLimits, ServeANormalUploadWhileOneAddressDribbles) {
   EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
   EXPECT_TRUE(slow.dribbling());
   EXPECT_EQ(slow.closed(), 10);
-  EXPECT_NE(server.log().find("127.0.0.2 refused: too many connections from this address"),
-            std::string::npos);
+  const char* refused = "127.0.0.2 refused: too many connections from this address";
+  EXPECT_NE(server.log_with(refused).find(refused), std::string::npos);
 }
 
 // Slow uploads that hold every thread and fill the queue are cut at their request's deadline,

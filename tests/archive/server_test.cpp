@@ -999,8 +999,8 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
   EXPECT_EQ(cleared["marks"][0]["cleared_note"], note);
   EXPECT_EQ(cleared["standing"]["rank_all"], 1);  // back in the ranking, its net the highest
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 8);
-  EXPECT_NE(server.log().find("too_fast mark cleared by Grace Hopper"), std::string::npos)
-      << server.log();
+  const char* logged = "too_fast mark cleared by Grace Hopper";  // just after its answer
+  EXPECT_NE(server.log_with(logged).find(logged), std::string::npos) << server.log();
 }
 
 /*

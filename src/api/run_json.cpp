@@ -160,8 +160,11 @@ ordered_json machine_facts_object(const StoredRun& run) {
 }  // namespace
 
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
-                      int64_t offset, int64_t limit) {
-  ordered_json json = {{"total", total}, {"offset", offset}, {"limit", limit}};
+                      const ListQuery& query) {
+  ordered_json json = {{"total", total},
+                       {"offset", query.offset},
+                       {"limit", query.limit},
+                       {"kind", KIND_NAMES[query.kind]}};
   ordered_json& list = json["runs"] = ordered_json::array();
   for (const RunSummary& run : runs) list.push_back(summary_json(archive, run));
   return json_text(json);

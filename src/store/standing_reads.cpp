@@ -62,9 +62,10 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   const bool ranked = !run.hidden && !run.implausible;
   int64_t above_all = 0, above_group = 0;
   const bool ok =
-      ranked_above(session, nullptr, run.net_zelts, &standing->of_all, &above_all, error) &&
-      ranked_above(session, &run.group_key, run.net_zelts, &standing->of_group, &above_group,
-                   error) &&
+      ranked_above(session, RankScope{RANK_ALL, "", 0}, run.net_zelts, &standing->of_all,
+                   &above_all, error) &&
+      ranked_above(session, RankScope{RANK_GROUP, run.group_key, 0}, run.net_zelts,
+                   &standing->of_group, &above_group, error) &&
       group_nets(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, error) &&
       read_marks(session, {id}, {&standing->marks}, error);
   if (!ok) return STORE_ERROR;

@@ -526,5 +526,47 @@ TEST_P(StoreUpgradeTest, GroupsStoredLookalikesAndMarksThemByTodaysRules) {
   store_close(store);
 }
 
+/*
+** A database as version 10 left it, with a run of two copies, a hidden one-copy run and a
+** cluster run, grouped then with the one-copy runs: after the upgrade each kind is listed apart,
+** its total from the kept counts that of its runs, and a new run counts in its kind.
+*/
+TEST_P(StoreUpgradeTest, ListsAndCountsEachKindOfTheStoredRunsApart) {
+  const auto real_file = [](int n) {
+    return n == 1   ? archive_fixture("two_copies.results")
+           : n == 2 ? archive_fixture("one_copy.results")
+                    : archive_fixture("cluster.results");
+  };
+  const Released& ten = RELEASED[std::size(RELEASED) - 1];
+  ASSERT_EQ(ten.version, 10);
+  const std::string target = fresh_database(GetParam());
+  std::string error;
+  ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;
+  Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  const auto listed = [&](ListKind kind, std::vector<int64_t> ids) {
+    SCOPED_TRACE(KIND_NAMES[kind]);
+    ListQuery query{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+    query.kind = kind;
+    std::vector<RunSummary> runs;
+    int64_t total = -1;
+    ASSERT_EQ(store_list_runs(store, &query, &runs, &total, &error), STORE_OK) << error;
+    EXPECT_EQ(total, static_cast<int64_t>(ids.size()));  // the kept count
+    std::vector<int64_t> found;
+    for (const RunSummary& run : runs) found.push_back(run.id);
+    EXPECT_EQ(found, ids);
+  };
+  listed(LIST_ONE_COPY, {});  // the hidden run alone
+  listed(LIST_COPIES, {1});
+  listed(LIST_CLUSTER, {3});
+  listed(LIST_ANY_KIND, {3, 1});
+  const NewRun later = later_run(RUNS + 1);
+  int64_t id = 0;
+  ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
+  listed(LIST_ONE_COPY, {id});
+  listed(LIST_COPIES, {1});
+  store_close(store);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreUpgradeTest, testing::Values(SQLITE, POSTGRES),
                          backend_name);

@@ -233,6 +233,18 @@ const char* const VERSION_10[] = {
     "CREATE INDEX runs_by_group_latest ON runs (group_key, hidden, implausible, id)", nullptr};
 
 /*
+** The public files of the runs the administrator deleted, by their hash as runs keep it, so
+** that such a file sent again is refused rather than stored anew (a sender's own withdrawal is
+** not remembered: the sender may send the run again).
+*/
+const char* const VERSION_11[] = {"CREATE TABLE deleted_files (content_hash TEXT PRIMARY KEY)",
+                                  nullptr};
+
+// A cleared mark's note in the administrator's own words; marks cleared before keep none.
+const char* const VERSION_12[] = {
+    "ALTER TABLE run_marks ADD COLUMN cleared_note TEXT NOT NULL DEFAULT ''", nullptr};
+
+/*
 ** Each run's kind (ListKind's number), so that each kind is listed and ranked apart by an index
 ** of its own: its ranked runs by net figure (the default list of a kind, and the runs above one
 ** in its bucket of the kept counts). The step's code fills it and counts the runs by kind.
@@ -556,8 +568,8 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_8, nullptr},
     {VERSION_9, fill_model_keys},
     {VERSION_10, fill_ranked_counts},
-    {NO_STATEMENTS, nullptr},  // 11 and 12: the numbers of the steps of branches merged beside
-    {NO_STATEMENTS, nullptr},  // this one, which take their places
+    {VERSION_11, nullptr},
+    {VERSION_12, nullptr},
     {NO_STATEMENTS, regroup_stored_runs},
     {VERSION_14, fill_run_kinds},
 };

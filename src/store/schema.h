@@ -22,7 +22,9 @@
 ** order by kernels run at once and of each processor text's best run.
 ** Version 10: the counts of ranked runs by net figure, for all runs and each processor group
 ** (ranked_counts), filled by the step's own code and kept by every change of a run since.
-** Versions 11 and 12: held for the steps of branches merged beside this one (no change here).
+** Version 11: the hashes of the public files of runs the administrator deleted (deleted_files),
+** so that such a file sent again is refused.
+** Version 12: a cleared mark keeps the administrator's note on what was done (cleared_note).
 ** Version 13: every stored run's processor group built again from its normalised texts and its
 ** kind, and the marks today's rules raise that it lacks, by the step's own code (no change of
 ** shape).

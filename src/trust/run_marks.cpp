@@ -74,7 +74,7 @@ double median_of(std::vector<double> values) {
 }
 
 RunMark new_mark(MarkKind kind, double figure, double threshold, const std::string& reason) {
-  return RunMark{kind, implausible_kind(kind), figure, threshold, reason, false, {}, 0};
+  return RunMark{kind, implausible_kind(kind), figure, threshold, reason, false, {}, 0, {}};
 }
 
 // The copies a host runs beyond its hardware threads, as a mark; false when none does.

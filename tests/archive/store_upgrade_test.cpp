@@ -2,6 +2,7 @@
 // ran and holding runs, opened by today's store on both backends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,7 +131,17 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      10,
      6},
+    {"version 12",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     12,
+     6},
 };
+
+// The released database at version.
+const Released& released_at(int32_t version) {
+  return *std::find_if(std::begin(RELEASED), std::end(RELEASED),
+                       [version](const Released& r) { return r.version == version; });
+}
 
 // text with the backend's types in place of the tokens.
 std::string in_types(std::string text, Backend backend) {
@@ -351,6 +362,9 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
       EXPECT_EQ(standing.of_all, 3) << run;
       EXPECT_EQ(standing.rank_group, 1) << run;
     }
+    // A stored run deleted for good leaves its file's hash behind.
+    ASSERT_EQ(store_delete_run(store, 3, RUN_DELETED_FOR_GOOD, &error), STORE_OK) << error;
+    EXPECT_EQ(store_find_deleted(store, sha256_hex(public_file(3)), &error), STORE_OK) << error;
     store_close(store);
     store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -404,8 +418,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 6];
-  ASSERT_EQ(version_5.version, 5);
+  const Released& version_5 = released_at(5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));
   ASSERT_TRUE(
@@ -484,8 +497,7 @@ TEST_P(StoreUpgradeTest, GroupsStoredLookalikesAndMarksThemByTodaysRules) {
            : n == 2 ? with_times_scaled(plot_fixture("machine.results"), 0.01)
                     : archive_fixture("one_copy.results");
   };
-  const Released& ten = RELEASED[std::size(RELEASED) - 1];
-  ASSERT_EQ(ten.version, 10);
+  const Released& ten = released_at(10);
   const std::string target = fresh_database(GetParam());
   std::string error;
   ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;
@@ -537,8 +549,7 @@ TEST_P(StoreUpgradeTest, ListsAndCountsEachKindOfTheStoredRunsApart) {
            : n == 2 ? archive_fixture("one_copy.results")
                     : archive_fixture("cluster.results");
   };
-  const Released& ten = RELEASED[std::size(RELEASED) - 1];
-  ASSERT_EQ(ten.version, 10);
+  const Released& ten = released_at(10);
   const std::string target = fresh_database(GetParam());
   std::string error;
   ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;

@@ -151,6 +151,15 @@ class RankedCountsTest : public BackendTest {
       const bool ranks = count(is_ranked, {int_param(id)}) == 1;
       EXPECT_EQ(standing.rank_all, ranks ? count(ranked + above, {int_param(id)}) + 1 : 0);
       EXPECT_EQ(standing.rank_group, ranks ? count(in_group + above, {int_param(id)}) + 1 : 0);
+      size_t kind = 0;  // the run's, as its group key says
+      while (kind + 1 < std::size(OF_KIND) &&
+             count("SELECT COUNT(*) FROM runs WHERE id = $1 AND " + std::string(OF_KIND[kind]),
+                   {int_param(id)}) == 0) {
+        ++kind;
+      }
+      const std::string in_kind = ranked + " AND " + OF_KIND[kind];
+      EXPECT_EQ(standing.of_kind, count(in_kind, {}));
+      EXPECT_EQ(standing.rank_kind, ranks ? count(in_kind + above, {int_param(id)}) + 1 : 0);
     }
     ListQuery list{ORDER_NET, false, 0, 5, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
     for (const ListKind kind : {LIST_ONE_COPY, LIST_COPIES, LIST_CLUSTER}) {

@@ -394,20 +394,24 @@ TEST(RunPage, SaysWhereTheRunStandsOrWhyItIsNotRanked) {
     RunStanding standing;
     const char* line;
   } cases[] = {
-      {{3412, 125000, "amd epyc 7b13", "AMD EPYC 7B13", 12, 40, 78.4, {}, {}},
+      {{3412, 125000, "amd epyc 7b13", "AMD EPYC 7B13", 12, 40, 78.4, {}, {}, false, 3000, 110000},
        "<strong>12th of 40</strong> AMD EPYC 7B13 runs (78th <a "
-       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 3,412th of 125,000 public runs, by net "
+       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 3,000th of 110,000 public runs, by net "
        "ZELTS."},
-      {{1, 2, "x", "<b>Box</b>", 1, 1, 100, {}, {}},
-       "<strong>The only</strong> &lt;b&gt;Box&lt;/b&gt; run here \xC2\xB7 1st of 2 public runs, "
+      {{1, 2, "x", "<b>Box</b>", 1, 1, 100, {}, {}, false, 1, 1},
+       "<strong>The only</strong> &lt;b&gt;Box&lt;/b&gt; run here \xC2\xB7 1st of 1 public runs, "
        "by net ZELTS."},
-      {{2, 3, "", "", 2, 3, 66.7, {}, {}},
+      {{2, 3, "", "", 2, 3, 66.7, {}, {}, false, 2, 3},
        "<strong>2nd of 3</strong> runs with no processor given (67th <a "
        "href=\"/about#ranks\">percentile</a>) \xC2\xB7 2nd of 3 public runs, by net ZELTS."},
+      {{2, 9, "x @copies", "X", 2, 3, 66.7, {}, {}, false, 2, 4},
+       "<strong>2nd of 3</strong> X runs of several copies (67th <a "
+       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 2nd of 4 public runs of several copies, "
+       "by net ZELTS."},
       {{0, 3, "x", "X", 0, 2, 0, {}, out_of_ranking},
        "<strong>Not ranked:</strong> faster than the kernel can go, copies or ranks contradicted "
        "(see its marks below), so it is left out of the ranking and of its group."},
-      {{5, 9, "", "", 0, 0, 0, {}, {}}, "5th of 9 public runs, by net ZELTS."},
+      {{5, 9, "", "", 0, 0, 0, {}, {}, false, 4, 7}, "4th of 7 public runs, by net ZELTS."},
       {{0, 0, "x", "X", 0, 0, 0, {}, {cleared}}, "<strong>Not ranked</strong> yet."},
   };
   for (const auto& c : cases) {

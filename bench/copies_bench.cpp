@@ -63,7 +63,7 @@ void bm_copies_run(benchmark::State& state) {
   memory_limit = NO_MEMORY_LIMIT;
   const int32_t reps = std::max((1 << 22) / n, 1);
   double fastest = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     double gap = 0;
     RunStatus status = STATUS_OK;
     fastest = placed_timed_run(&run, &reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT,
@@ -85,7 +85,7 @@ void bm_triad(benchmark::State& state) {
   std::vector<double> a(length, 0.0), b(length, 1.0), c(length, 2.0);
   const auto threads = static_cast<size_t>(m.cores);
   double seconds = 1e32;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;
     for (size_t t = 0; t < threads; ++t) {

@@ -196,7 +196,9 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   const bool served = server.listen_after_bind();
   if (!served) {
     failed.store(true);
-    pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+    // Ends the stopper's wait: SIGTERM is blocked in every thread and only sigwait takes it, so
+    // it ends no thread. NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
+    pthread_kill(stopper.native_handle(), SIGTERM);
   }
   stopper.join();
   store_close(archive.store);

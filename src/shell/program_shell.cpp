@@ -49,7 +49,10 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
     if (shell->speaks) print_version(out, shell->name);
     return 0;
   }
-  if ((anywhere & bit(ACTION_CHECK)) != 0) return shell->speaks ? shell->check(out) : 0;
+  if ((anywhere & bit(ACTION_CHECK)) != 0) {
+    if (shell->check == nullptr) return EXIT_BAD_ARGUMENT;  // another process's --check: refused
+    return shell->speaks ? shell->check(out) : 0;
+  }
   use_double_precision();
   return shell->run(shell->context, options.copies, argc > 0 ? argv[0] : nullptr);
 }

@@ -59,8 +59,7 @@ bool list_runs(Archive* archive, const httplib::Request& req, bool only_hidden, 
       return false;
     }
     for (const RefusedParam& r : refusals) {
-      refused->push_back(
-          {r.name, r.reason, r.allowed, req.get_param_value(r.name.c_str()), r.repeated});
+      refused->push_back({r.name, r.reason, r.allowed, req.get_param_value(r.name), r.repeated});
     }
     return true;
   }

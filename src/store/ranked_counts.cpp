@@ -52,7 +52,7 @@ Place place_of(DbRows* rows) {
   Place place;
   if (rows->empty()) return place;
   PlaceRow row;
-  RowCursor cursor{&(*rows)[0]};
+  RowCursor cursor{rows->data()};
   read_columns(PLACE_COLUMNS, &cursor, &row);
   place.counted = !row.hidden && !row.implausible;
   place.group_key = row.group_key;

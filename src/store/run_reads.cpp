@@ -147,7 +147,7 @@ StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary
     return STORE_ERROR;
   }
   if (rows.empty()) return STORE_NOT_FOUND;
-  RowCursor cursor{&rows[0]};
+  RowCursor cursor{rows.data()};
   RunFiles files;
   read_summary(&cursor, summary);
   read_columns(FILE_COLUMNS, &cursor, &files);
@@ -176,7 +176,7 @@ StoreStatus store_machine_facts(Store* store, int64_t id, MachineFacts* facts, s
   }
   *facts = no_machine_facts();
   if (rows.empty()) return STORE_NOT_FOUND;
-  RowCursor cursor{&rows[0]};
+  RowCursor cursor{rows.data()};
   read_columns(MACHINE_FACT_COLUMNS, &cursor, facts);
   return STORE_OK;
 }

@@ -49,7 +49,7 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   }
   if (rows.empty()) return STORE_NOT_FOUND;
   StandingRow run;
-  RowCursor cursor{&rows[0]};
+  RowCursor cursor{rows.data()};
   read_columns(STANDING_COLUMNS, &cursor, &run);
   *standing = RunStanding{};
   standing->group_key = run.group_key;

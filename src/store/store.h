@@ -96,7 +96,7 @@ StoreStatus store_machine_runs(Store* store, const std::string& model, const std
 ** One run's summary, public file and verification report; STORE_NOT_FOUND for no such run or,
 ** unless with_hidden, a hidden one.
 */
-StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* run,
+StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* summary,
                           std::string* public_file, std::string* verification, std::string* error);
 
 /*

@@ -24,8 +24,11 @@ struct Store {
 bool store_writable(Store* store, std::string* error);
 
 // The lease's connection, or STORE_ERROR from the calling function when none could be opened.
+// lease is the name the macro declares, which parentheses would not be.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define WITH_CONNECTION(lease, store, error) \
   Lease lease(&(store)->pool, error);        \
   if (!lease.ok()) return STORE_ERROR
+// NOLINTEND(bugprone-macro-parentheses)
 
 #endif

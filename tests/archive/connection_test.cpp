@@ -280,7 +280,8 @@ TEST(ConnectionLimits, AnswerABurstThatArrivedWhileNoneWasAccepted) {
   for (int i = 0; i < BURST; ++i) {  // not waiting for a handshake the system may hold back
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     ASSERT_GE(fd, 0);
-    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    // Non-blocking: EINPROGRESS, and the connection goes on in the background.
+    static_cast<void>(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to));
     burst.push_back(fd);
   }
   std::this_thread::sleep_for(milliseconds(300));

@@ -33,9 +33,9 @@ Answer send(const ArchiveServer& server, const std::string& method, const std::s
   client.set_read_timeout(60);
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  const httplib::Result result =
-      method == "POST" ? client.Post(path.c_str(), headers, body, "application/octet-stream")
-                       : client.Get(path.c_str(), headers);
+  const httplib::Result result = method == "POST"
+                                     ? client.Post(path, headers, body, "application/octet-stream")
+                                     : client.Get(path, headers);
   if (!result) return {};
   return {result->status, result->body, result->headers};
 }
@@ -342,7 +342,7 @@ TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
     client.set_read_timeout(60);
     httplib::Headers headers;
     if (!authorization.empty()) headers.emplace("Authorization", authorization);
-    const httplib::Result result = client.Get(path.c_str(), headers);
+    const httplib::Result result = client.Get(path, headers);
     return result ? Answer{result->status, result->body, result->headers} : Answer{};
   };
   std::vector<int64_t> hidden;

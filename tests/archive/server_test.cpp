@@ -931,7 +931,7 @@ int clear_mark(const ArchiveServer& server, const std::string& path, const std::
   if (!name.empty()) headers.emplace("X-Admin-Name", name);
   httplib::Params form;
   if (!note.empty()) form.emplace("note", note);
-  const httplib::Result result = client.Post(path.c_str(), headers, form);
+  const httplib::Result result = client.Post(path, headers, form);
   return result ? result->status : 0;
 }
 }  // namespace
@@ -1133,12 +1133,10 @@ TEST_P(ServerTest, PutsLookalikeAndContradictedProcessorsWhereTheyAreJudged) {
             "the file names the processor \"AMD EPYC\", the machine vant-submit read names \"Zeta "
             "1\": the run is judged among the runs of the machine's");
   const std::string leaderboard = request(server, "GET", "/").body;
-  EXPECT_NE(
-      leaderboard.find(
-          "<td class=\"processor\"><span class=\"cut\" title=\"AMD EPYC\">AMD EPYC</span><br><span "
-          "class=\"group\">judged "
-          "among zeta 1 runs</span></td>"),
-      std::string::npos)
+  EXPECT_NE(leaderboard.find("<td class=\"processor\"><span class=\"cut\" title=\"AMD EPYC\">AMD "
+                             "EPYC</span><br><span class=\"group\">judged among zeta 1 "
+                             "runs</span></td>"),
+            std::string::npos)
       << leaderboard;
   EXPECT_EQ(leaderboard.find("judged among amd epyc"), std::string::npos);
 

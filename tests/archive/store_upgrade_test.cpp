@@ -135,6 +135,10 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      12,
      6},
+    {"version 13",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     13,
+     6},
 };
 
 // The released database at version.

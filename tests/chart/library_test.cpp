@@ -153,7 +153,7 @@ TEST(ChartLibrary, TheLegendNamesEachPeakWhenNormalisedAndTheZerosLeftOut) {
                       "line's peak</text>\n"),
             std::string::npos);
   files[0].data.points[0].rate = 0;
-  describe_plot_file(&files[0]);
+  describe_plot_file(files.data());
   const std::string log = svg_of(files, SCALE_LOG);
   EXPECT_NE(log.find(" ZELTS (recomputed), 1 point of 0 not shown</text>"), std::string::npos)
       << log;

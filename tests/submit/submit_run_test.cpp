@@ -29,7 +29,7 @@ struct SubmitRun {
 // A machine's tree with a processor and a kernel, and the facts it gives as sent.
 const std::string& machine_root() {
   static const std::string root = [] {
-    const std::string folder = fresh_folder();
+    std::string folder = fresh_folder();
     std::filesystem::create_directories(folder + "/proc/sys/kernel");
     write_file(folder + "/proc/cpuinfo", "processor : 0\nmodel name : AMD EPYC 7B13\n");
     write_file(folder + "/proc/sys/kernel/osrelease", "6.1.0\n");
@@ -57,7 +57,7 @@ SubmitRun submit(std::vector<std::string> args, const char* default_archive = ""
 
 // A results file in a fresh folder; its bytes need not be a run's, they are sent as they are.
 std::string results_file(const std::string& bytes = "0.1 2 0.2 3 252\r\n\x01\xff") {
-  const std::string path = fresh_folder() + "/VANT.results";
+  std::string path = fresh_folder() + "/VANT.results";
   write_file(path, bytes);
   return path;
 }

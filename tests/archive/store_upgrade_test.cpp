@@ -559,7 +559,7 @@ TEST_P(StoreUpgradeTest, ListsAndCountsEachKindOfTheStoredRunsApart) {
   ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;
   Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
   ASSERT_NE(store, nullptr) << error;
-  const auto listed = [&](ListKind kind, std::vector<int64_t> ids) {
+  const auto listed = [&](ListKind kind, const std::vector<int64_t>& ids) {
     SCOPED_TRACE(KIND_NAMES[kind]);
     ListQuery query{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
     query.kind = kind;

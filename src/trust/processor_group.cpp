@@ -136,7 +136,7 @@ RunKind run_kind(const ResultsData& data) {
 }
 
 std::string run_group_key(const std::string& text, RunKind kind) {
-  const std::string key = processor_group_key(text);
+  std::string key = processor_group_key(text);
   if (kind == KIND_ONE_COPY) return key;
   return key.empty() ? KIND_ENDINGS[kind] : key + " " + KIND_ENDINGS[kind];
 }

@@ -448,8 +448,8 @@ TEST_P(PagesServerTest, ChangesRunsByTheAdministratorsButtonsPostedFromItsOwnPag
     client.set_read_timeout(60);
     const httplib::Result result =
         std::string(method) == "POST"
-            ? client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded")
-            : client.Get(path.c_str(), headers);
+            ? client.Post(path, headers, form, "application/x-www-form-urlencoded")
+            : client.Get(path, headers);
     return result ? Answer{result->status, result->body, result->headers} : Answer{};
   };
   const httplib::Headers here = {{"Authorization", admin}, {"Sec-Fetch-Site", "same-origin"}};

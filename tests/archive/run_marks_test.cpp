@@ -70,6 +70,7 @@ TEST(ProcessorGroup, PutsLookalikeTextsInTheGroupTheyImitate) {
       {"zero-width space", "AMD EPYC 9R14\u200B"},
       {"zero-width joiner inside", "AMD EP\u200DYC 9R14"},
       {"soft hyphen", "AMD EPYC\u00AD 9R14"},
+      // The override in the text is what is tested: NOLINTNEXTLINE(misc-misleading-bidirectional)
       {"right-to-left override", "\u202EAMD EPYC 9R14"},
       {"byte order mark", "\uFEFFAMD EPYC 9R14"},
       {"control character", "AMD\x01 EPYC 9R14"},

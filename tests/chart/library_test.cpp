@@ -187,7 +187,8 @@ TEST(ChartLibrary, CutsALongLabelSoItsLegendRowFitsTheChart) {
 TEST(ChartLibrary, CutsTextOnWholeCharacters) {
   const std::string text = "ab\xC3\xA9\xC3\xA9\xC3\xA9";
   EXPECT_EQ(text_cut_to_width(text, 12, text_width(text.c_str(), 12)), text);
-  for (double width = 0; width < text_width(text.c_str(), 12); width += 1) {
+  const double whole = text_width(text.c_str(), 12);
+  for (int width = 0; width < whole; ++width) {
     const std::string cut = text_cut_to_width(text, 12, width);
     ASSERT_TRUE(cut.ends_with("\xE2\x80\xA6")) << width;
     const std::string kept = cut.substr(0, cut.size() - 3);

@@ -113,7 +113,8 @@ TEST(HtmlOut, ShowsEveryTextAsTextAndEveryBadByteAsReplacement) {
       {"\xEF\xB7\x90", "\xEF\xBF\xBD"},                          // U+FDD0, a noncharacter
       {"\xEF\xBF\xBE", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FFFE, as the chart shows it
       // Bidirectional controls: U+202A, U+202E (the right-to-left override), U+2066, U+2069,
-      // U+200E, U+200F, U+061C; U+2029 and U+2070 beside them are kept.
+      // U+200E, U+200F, U+061C; U+2029 and U+2070 beside them are kept. The controls in the
+      // input are what is tested: NOLINTNEXTLINE(misc-misleading-bidirectional)
       {"a\xE2\x80\xAA\xE2\x80\xAE"
        "b",
        "a\xEF\xBF\xBD\xEF\xBF\xBD"

@@ -8,6 +8,7 @@
 #include "json_text.h"
 #include "log_line.h"
 #include "private_answers.h"
+#include "processor_group.h"
 #include "run_marks.h"
 
 using nlohmann::ordered_json;
@@ -63,7 +64,10 @@ void to_json(ordered_json& json, const RunStanding& standing) {
           {"rank_group", rank_json(standing.rank_group)},
           {"of_group", standing.of_group},
           {"percentile_group", ranked ? ordered_json(standing.percentile_group) : nullptr},
-          {"group_nets", standing.group_nets}};
+          {"group_nets", standing.group_nets},
+          {"kind", KIND_NAMES[group_kind(standing.group_key)]},
+          {"rank_kind", rank_json(standing.rank_kind)},
+          {"of_kind", standing.of_kind}};
 }
 
 // What the machine did during the sweep, as the file states it; null for a figure not known.
@@ -161,8 +165,11 @@ ordered_json machine_facts_object(const StoredRun& run) {
 }  // namespace
 
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
-                      int64_t offset, int64_t limit) {
-  ordered_json json = {{"total", total}, {"offset", offset}, {"limit", limit}};
+                      const ListQuery& query) {
+  ordered_json json = {{"total", total},
+                       {"offset", query.offset},
+                       {"limit", query.limit},
+                       {"kind", KIND_NAMES[query.kind]}};
   ordered_json& list = json["runs"] = ordered_json::array();
   for (const RunSummary& run : runs) list.push_back(summary_json(archive, run));
   return json_text(json);

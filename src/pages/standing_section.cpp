@@ -119,8 +119,11 @@ void place(std::string* out, const PageFrame& frame, const RunStanding& standing
     about_address(out, frame, "ranks");
     *out += "\">percentile</a>) \xC2\xB7 ";
   }
-  ordinal_number(out, standing.rank_all);
-  *out += " of " + grouped(standing.of_all) + " public runs, by net ZELTS.";
+  // among its kind alone: copies and clusters multiply the figures
+  ordinal_number(out, standing.rank_kind);
+  *out += " of " + grouped(standing.of_kind) + " public runs";
+  *out += kind_words(standing);
+  *out += ", by net ZELTS.";
   if (standing.group_from_facts) {
     *out +=
         " Its group is the processor vant-submit read on the machine that sent it, not the "

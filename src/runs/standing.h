@@ -35,7 +35,7 @@ struct RunMark {
   std::string cleared_note;  // the administrator's own words on what was done, or empty
 };
 
-// A run's place among all public runs and among those of its processor group.
+// A run's place among all public runs, among those of its kind and among its processor group's.
 struct RunStanding {
   int64_t rank_all;        // 1 for the highest net figure; 0 when not ranked (implausible)
   int64_t of_all;          // public ranked runs in all
@@ -47,6 +47,8 @@ struct RunStanding {
   std::vector<double> group_nets;  // the group's net figures, for its chart (may be capped)
   std::vector<RunMark> marks;
   bool group_from_facts = false;  // the group is the model vant-submit read, not the file's text
+  int64_t rank_kind = 0;          // among the runs of its kind (one copy, copies, a cluster); 0
+  int64_t of_kind = 0;            // when not ranked
 };
 
 // The kind's name in addresses and JSON: "unusual", "noisy", "too_fast", "contradicted",

@@ -92,10 +92,10 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
                             int64_t* total, std::string* error) {
   WITH_CONNECTION(lease, store, error);
   const ListFilter filter = list_filter(q);
-  const std::string* group_key = nullptr;
+  RankScope scope{};
   DbRows rows;
-  if (ranked_runs_only(q, filter, &group_key)) {
-    if (!ranked_total(lease.session(), group_key, total, error)) return STORE_ERROR;
+  if (ranked_runs_only(q, filter, &scope)) {
+    if (!ranked_total(lease.session(), scope, total, error)) return STORE_ERROR;
   } else {
     if (db_run(lease.session(), list_count_sql(q, filter), filter.params, &rows, error) != DB_OK) {
       return STORE_ERROR;

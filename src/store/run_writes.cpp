@@ -1,6 +1,7 @@
 // The queries that change runs: adding one with its files and marks, clearing a mark, hiding and
 // deleting one.
 #include "group_marks.h"
+#include "processor_group.h"
 #include "ranked_counts.h"
 #include "run_columns.h"
 #include "search_keys.h"
@@ -34,11 +35,12 @@ bool insert_run(const DbSession& session, const NewRun* r, const int64_t (&keys)
   append_params(PERSONAL_COLUMNS, *r, &params);
   for (const int64_t key : keys) params.push_back(int_param(key));
   params.push_back(text_param(r->group_key));
+  params.push_back(int_param(group_kind(r->group_key)));
   params.push_back(int_param(any_implausible(r->marks) ? 1 : 0));
   return db_run(session,
                 "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
                     column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
-                    ", processor_key_id, system_key_id, model_key_id, group_key, implausible)"
+                    ", processor_key_id, system_key_id, model_key_id, group_key, kind, implausible)"
                     " VALUES (" +
                     placeholders(params.size()) +
                     ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",

@@ -244,6 +244,15 @@ const char* const VERSION_11[] = {"CREATE TABLE deleted_files (content_hash TEXT
 const char* const VERSION_12[] = {
     "ALTER TABLE run_marks ADD COLUMN cleared_note TEXT NOT NULL DEFAULT ''", nullptr};
 
+/*
+** Each run's kind (ListKind's number), so that each kind is listed and ranked apart by an index
+** of its own: its ranked runs by net figure (the default list of a kind, and the runs above one
+** in its bucket of the kept counts). The step's code fills it and counts the runs by kind.
+*/
+const char* const VERSION_14[] = {
+    "ALTER TABLE runs ADD COLUMN kind @INT NOT NULL DEFAULT 0",
+    "CREATE INDEX runs_by_kind_net ON runs (hidden, implausible, kind, net_zelts, id)", nullptr};
+
 // A step of code alone.
 const char* const NO_STATEMENTS[] = {nullptr};
 
@@ -525,6 +534,23 @@ bool regroup_stored_runs(const DbSession& session, std::string* error) {
   }
 }
 
+/*
+** Version 14's own code: each run's kind read from its group key (which ends with the kind's
+** word, never held elsewhere in a key: see run_group_key), then the runs counted by kind.
+*/
+bool fill_run_kinds(const DbSession& session, std::string* error) {
+  static_assert(int{KIND_ONE_COPY} == int{LIST_ONE_COPY} && int{KIND_COPIES} == int{LIST_COPIES} &&
+                int{KIND_CLUSTER} == int{LIST_CLUSTER});
+  for (const RunKind kind : {KIND_COPIES, KIND_CLUSTER}) {
+    const std::string ending = std::string(1, '%').append(run_group_key("", kind));  // "@copies"
+    if (db_run(session, "UPDATE runs SET kind = $1 WHERE group_key LIKE $2",
+               {int_param(kind), text_param(ending)}, nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return refill_kind_counts(session, error);
+}
+
 // One step: its statements, null-ended, then its own code (null: none).
 struct SchemaStep {
   const char* const* statements;
@@ -545,6 +571,7 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_11, nullptr},
     {VERSION_12, nullptr},
     {NO_STATEMENTS, regroup_stored_runs},
+    {VERSION_14, fill_run_kinds},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

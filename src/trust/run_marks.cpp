@@ -77,13 +77,6 @@ RunMark new_mark(MarkKind kind, double figure, double threshold, const std::stri
   return RunMark{kind, implausible_kind(kind), figure, threshold, reason, false, {}, 0, {}};
 }
 
-// The hardware threads a topology line names; false when it names none.
-bool topology_threads(const std::string& topology, int* threads) {
-  int packages = 0, numa = 0, cores = 0;
-  return std::sscanf(topology.c_str(), "packages=%d numa=%d cores=%d threads=%d", &packages, &numa,
-                     &cores, threads) == 4;
-}
-
 // The copies a host runs beyond its hardware threads, as a mark; false when none does.
 bool contradicted_mark(const ResultsData& data, RunMark* mark) {
   struct Claim {
@@ -247,6 +240,12 @@ std::vector<Centre> centres_without_each(const std::vector<double>& values) {
   return centres;
 }
 }  // namespace
+
+bool topology_threads(const std::string& topology, int* threads) {
+  int packages = 0, numa = 0, cores = 0;
+  return std::sscanf(topology.c_str(), "packages=%d numa=%d cores=%d threads=%d", &packages, &numa,
+                     &cores, threads) == 4;
+}
 
 bool implausible_kind(MarkKind kind) {
   return kind != MARK_UNUSUAL && kind != MARK_NOISY && kind != MARK_PROCESSOR_CONTRADICTED;

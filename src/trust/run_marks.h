@@ -79,6 +79,9 @@ bool unusual_mark(double net, double peak, const std::vector<double>& nets,
 std::vector<std::optional<RunMark>> unusual_marks_among(const std::vector<double>& nets,
                                                         const std::vector<double>& peaks);
 
+// The hardware threads a topology line names; false when it names none.
+bool topology_threads(const std::string& topology, int* threads);
+
 // Whether a mark of kind takes its run out of the default ranking.
 bool implausible_kind(MarkKind kind);
 

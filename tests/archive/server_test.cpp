@@ -298,7 +298,10 @@ TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
       {"processor=%00", 400, R"({"error":"bad value for processor"})"},
       {"os=Linux%00", 400, R"({"error":"bad value for os"})"},
       {"processor=%ED%A0%80", 400, R"({"error":"bad value for processor"})"},  // a surrogate
-      {"processor=%C3%A9%E2%82%AC", 200, R"({"total":0,"offset":0,"limit":50,"runs":[]})"},
+      {"processor=%C3%A9%E2%82%AC", 200,
+       R"({"total":0,"offset":0,"limit":50,"kind":"all","runs":[]})"},
+      {"kind=copies", 200, R"({"total":0,"offset":0,"limit":50,"kind":"copies","runs":[]})"},
+      {"kind=two", 400, R"({"error":"bad value for kind"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
@@ -308,13 +311,13 @@ TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
   }
   const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ )";
   const std::regex refusal(stamp + R"(127\.0\.0\.1 GET /api/runs 400)");
-  std::istringstream lines(server.log_with(" GET /api/runs 400", 5));
+  std::istringstream lines(server.log_with(" GET /api/runs 400", 6));
   int refusals = 0;
   for (std::string line; std::getline(lines, line);) {
     EXPECT_TRUE(std::regex_search(line, std::regex("^" + stamp))) << line;
     refusals += std::regex_match(line, refusal);
   }
-  EXPECT_EQ(refusals, 5) << server.log();
+  EXPECT_EQ(refusals, 6) << server.log();
 }
 
 // Twice in a row, and from many clients at once, one file is one run.
@@ -347,6 +350,10 @@ TEST_P(ServerTest, ListsByEveryFilterAndRefusesARepeatedParameter) {
       {"view=best&direction=asc", {two, cluster, machine}},
       {"order=kernels&direction=asc&limit=2", {machine, one}},
       {"model=box&model=box", {one, two}},  // the same value again is the same request
+      {"kind=one-copy", {machine, one}},    // each kind ranked apart; every kind by default
+      {"kind=copies", {two}},
+      {"kind=cluster&ranks=2", {cluster}},
+      {"kind=all&order=kernels&direction=asc", {machine, one, cluster, two}},
   };
   for (const auto& c : found) {
     SCOPED_TRACE(c.query);
@@ -868,7 +875,13 @@ TEST_P(ServerTest, TakesRunsFromVantSubmit) {
   const RunOutcome again = submit(folder, {"--to", server.url(), "VANT.results", "forged.results"});
   EXPECT_EQ(again.exit_status, 1);
   EXPECT_EQ(again.console, "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
-  EXPECT_EQ(again.errors,
+  // its warnings that this machine did not run the file depend on the machine it runs on:
+  // vant-submit's own tests hold them
+  std::string refusals = again.errors;
+  for (size_t at; (at = refusals.find("VANT.results: warning: ")) != std::string::npos;) {
+    refusals.erase(at, refusals.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(refusals,
             "forged.results: refused by the archive (HTTP 422): line 10: quality 173688 at count "
             "173913 is not what the benchmark's kernel computes\n");
   const json run = json::parse(request(server, "GET", "/api/runs/1").body);

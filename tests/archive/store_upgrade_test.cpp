@@ -2,6 +2,7 @@
 // ran and holding runs, opened by today's store on both backends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,7 +131,21 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      10,
      6},
+    {"version 12",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     12,
+     6},
+    {"version 13",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     13,
+     6},
 };
+
+// The released database at version.
+const Released& released_at(int32_t version) {
+  return *std::find_if(std::begin(RELEASED), std::end(RELEASED),
+                       [version](const Released& r) { return r.version == version; });
+}
 
 // text with the backend's types in place of the tokens.
 std::string in_types(std::string text, Backend backend) {
@@ -407,8 +422,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 6];
-  ASSERT_EQ(version_5.version, 5);
+  const Released& version_5 = released_at(5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));
   ASSERT_TRUE(
@@ -487,8 +501,7 @@ TEST_P(StoreUpgradeTest, GroupsStoredLookalikesAndMarksThemByTodaysRules) {
            : n == 2 ? with_times_scaled(plot_fixture("machine.results"), 0.01)
                     : archive_fixture("one_copy.results");
   };
-  const Released& ten = RELEASED[std::size(RELEASED) - 1];
-  ASSERT_EQ(ten.version, 10);
+  const Released& ten = released_at(10);
   const std::string target = fresh_database(GetParam());
   std::string error;
   ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;
@@ -526,6 +539,47 @@ TEST_P(StoreUpgradeTest, GroupsStoredLookalikesAndMarksThemByTodaysRules) {
     EXPECT_EQ(total, key == old_key ? 0 : 2) << key;  // the kept count
     EXPECT_EQ(runs.size(), static_cast<size_t>(total)) << key;
   }
+  store_close(store);
+}
+
+/*
+** A database as version 10 left it, with a run of two copies, a hidden one-copy run and a
+** cluster run, grouped then with the one-copy runs: after the upgrade each kind is listed apart,
+** its total from the kept counts that of its runs, and a new run counts in its kind.
+*/
+TEST_P(StoreUpgradeTest, ListsAndCountsEachKindOfTheStoredRunsApart) {
+  const auto real_file = [](int n) {
+    return n == 1   ? archive_fixture("two_copies.results")
+           : n == 2 ? archive_fixture("one_copy.results")
+                    : archive_fixture("cluster.results");
+  };
+  const Released& ten = released_at(10);
+  const std::string target = fresh_database(GetParam());
+  std::string error;
+  ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;
+  Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  const auto listed = [&](ListKind kind, const std::vector<int64_t>& ids) {
+    SCOPED_TRACE(KIND_NAMES[kind]);
+    ListQuery query{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+    query.kind = kind;
+    std::vector<RunSummary> runs;
+    int64_t total = -1;
+    ASSERT_EQ(store_list_runs(store, &query, &runs, &total, &error), STORE_OK) << error;
+    EXPECT_EQ(total, static_cast<int64_t>(ids.size()));  // the kept count
+    std::vector<int64_t> found;
+    for (const RunSummary& run : runs) found.push_back(run.id);
+    EXPECT_EQ(found, ids);
+  };
+  listed(LIST_ONE_COPY, {});  // the hidden run alone
+  listed(LIST_COPIES, {1});
+  listed(LIST_CLUSTER, {3});
+  listed(LIST_ANY_KIND, {3, 1});
+  const NewRun later = later_run(RUNS + 1);
+  int64_t id = 0;
+  ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
+  listed(LIST_ONE_COPY, {id});
+  listed(LIST_COPIES, {1});
   store_close(store);
 }
 

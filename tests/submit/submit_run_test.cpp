@@ -239,6 +239,58 @@ TEST(SubmitRequest, CarriesTheUploadAddressTokenTimeoutAndTheFileAsItIs) {
   }
 }
 
+// A file from another machine than the one whose facts go with it: each sign named on err, the
+// file and the facts sent all the same; nothing compared without the facts.
+TEST(SubmitRequest, WarnsOfAFileThatIsNotThisMachinesAndSendsItAllTheSame) {
+  const std::string data = PLOT_DATA_DIR;
+  std::string other = file_contents(data + "/machine.results");
+  other.replace(other.find("#Processor: AMD EPYC"), 20, "#Processor: Zeta 1");
+  const std::string sent_anyway =
+      "FILE: warning: sent with this machine's facts all the same; if another machine ran it, send "
+      "it from there, or with --no-machine-facts\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool facts;
+    std::string err;  // after each line's "FILE"
+  };
+  const Case cases[] = {
+      {"this machine's processor, within its model", file_contents(data + "/machine.results"), true,
+       ""},
+      {"another processor named", other, true,
+       ": warning: the file names the processor \"Zeta 1\", this machine's is \"AMD EPYC "
+       "7B13\"\n" +
+           sent_anyway},
+      {"another machine's copies", file_contents(data + "/copies.results"), true,
+       ": warning: the file's topology line names the processor \"Oxide Virtual Turin-like "
+       "Processor\", this machine's is \"AMD EPYC 7B13\"\n"
+       "FILE: warning: the file's topology line names 2 hardware threads, this machine has 1 "
+       "logical processors\n"
+       "FILE: warning: the file ran 2 copies at once, this machine has 1 logical processors\n" +
+           sent_anyway},
+      {"a cluster of several hosts", file_contents(data + "/cluster.results"), true, ""},
+      {"no facts sent", file_contents(data + "/copies.results"), false, ""},
+  };
+  canned_reply = HttpReply{true, false, 200, R"({"url": "u", "duplicate": true})", "", "", ""};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = results_file(c.bytes);
+    std::vector<std::string> args{"--to", "http://a", path};
+    if (!c.facts) args.insert(args.begin(), "--no-machine-facts");
+    const SubmitRun run = submit(args);
+    EXPECT_EQ(run.status, 0);
+    std::string err = c.err.empty() ? "" : "FILE" + c.err;
+    for (size_t at = err.find("FILE"); at != std::string::npos;
+         at = err.find("FILE", at + path.size())) {
+      err.replace(at, 4, path);
+    }
+    EXPECT_EQ(run.err, err);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, c.bytes);
+    EXPECT_EQ(sent[0].machine_facts, c.facts ? MACHINE_FACTS : "");
+  }
+}
+
 // A withdrawal: a DELETE of the run's API address with the token from the file, and what the
 // archive answered, in one line.
 TEST(SubmitWithdraw, DeletesTheRunWithTheTokenFromItsFile) {

@@ -11,6 +11,7 @@
 #include "results_parse.h"
 #include "summary_table.h"
 #include "svg_chart.h"
+#include "sweep_figures.h"
 #include "sweeps_file.h"
 
 namespace {
@@ -64,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const CacheList no_caches{};
   write_svg_chart(sink, &file, 1, AXIS_TIME, SCALE_LOG, &no_caches);
   write_svg_chart(sink, &file, 1, AXIS_MEMORY, SCALE_NORMALISED, &no_caches);
-  print_summary(sink, &file, 1);
-  write_csv(sink, &file, 1);
-  write_json(sink, &file, 1);
+  // The figures of a file without a sweeps file: its levels alone.
+  const FileFigures figures = file_figures(file.data, SweptFile{false, {}, ""}, caches);
+  print_summary(sink, &file, &figures, 1);
+  write_csv(sink, &file, &figures, 1);
+  write_json(sink, &file, &figures, 1);
   return 0;
 }

@@ -32,7 +32,9 @@ std::vector<CurvePoint> curve(double first_rate, const std::vector<Step>& steps,
   std::mt19937 random(seed);
   std::normal_distribution<double> noise(0.0, 0.01);
   std::vector<CurvePoint> points;
-  for (double bytes = 1024; bytes <= largest; bytes *= 1.15) {
+  // Each size 1.15 times the last, as the sweep grows its count.
+  double bytes = 1024;
+  while (bytes <= largest) {
     double rate = first_rate;
     double level_start = 1024;
     for (const Step& step : steps) {
@@ -43,6 +45,7 @@ std::vector<CurvePoint> curve(double first_rate, const std::vector<Step>& steps,
     }
     const double slope = bytes > level_start ? drift * std::log2(bytes / level_start) : 0.0;
     points.push_back({static_cast<int64_t>(bytes), rate * (1.0 - slope) * (1.0 + noise(random))});
+    bytes *= 1.15;
   }
   return points;
 }

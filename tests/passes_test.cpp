@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,10 +19,10 @@ const GridFigures SMALL_GRID{64, 128, 1.0};  // max_whole 1: a gap of 1 has qual
 // Runs calibrate on a scripted timed run; returns its output.
 std::string calibration_output(std::function<ScriptedRun(int32_t, int32_t)> answer,
                                Calibration* calibration, bool* went_on,
-                               GridFigures grid = SMALL_GRID) {
+                               GridFigures grid = SMALL_GRID, int32_t kernels = 1) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness = scripted_harness(grid);
+  Harness harness = scripted_harness(grid, kernels);
   FILE* out = stream_with("");
   *went_on = calibrate(&harness, "./vant", out, calibration);
   std::string text = contents_of(out);
@@ -102,6 +103,41 @@ TEST(Calibrate, NoMeasurableTimeEndsWithTheDataTypeMessage) {
     bool went_on = true;
     EXPECT_EQ(calibration_output(k.answer, &c, &went_on), message) << k.what;
     EXPECT_FALSE(went_on) << k.what;
+  }
+}
+
+// Many kernels at once: each trial costs 4 ms to start besides a microsecond per subinterval and
+// call, read in whole milliseconds, and counts of 4096 and more are refused.
+ScriptedRun many_kernels(int32_t n) {
+  if (n >= 4096) return REFUSED;
+  const double trial = 0.004 + script.reps.back() * n * 1e-6;
+  return ok(std::floor(trial * 1000) / 1000 / script.reps.back());
+}
+
+TEST(Calibrate, ManyKernelsStoppedShortAreTimedOverMoreCalls) {
+  struct Case {
+    int32_t kernels;
+    std::vector<int32_t> extra_calls;  // at the last count, after its three
+  };
+  for (const Case& k : {Case{1, {}}, Case{2, {6, 12, 24, 48}}}) {
+    Calibration c{};
+    bool went_on = false;
+    const std::string out =
+        calibration_output([](int32_t n, int32_t) { return many_kernels(n); }, &c, &went_on,
+                           GridFigures{65536, 128, 1.0}, k.kernels);
+    EXPECT_EQ(out, MEMORY_WARNING) << k.kernels;
+    EXPECT_TRUE(went_on) << k.kernels;
+    EXPECT_EQ(c.count, 2048) << k.kernels;
+    std::vector<int32_t> reps(12, 3);  // 2 to 4096, the last refused
+    reps.insert(reps.end(), k.extra_calls.begin(), k.extra_calls.end());
+    EXPECT_EQ(script.reps, reps) << k.kernels;
+    // Three calls read the start: 10 ms over 3. Forty-eight come within 5 % of the work's 2 ms.
+    const double work = 2048 * 1e-6;
+    if (k.kernels == 1) {
+      EXPECT_EQ(c.time, 0.010 / 3);
+    } else {
+      EXPECT_NEAR(c.time, work, 0.05 * work);
+    }
   }
 }
 

@@ -271,12 +271,12 @@ struct SecondPassResult {
 // Runs second_pass over samples with a scripted timed run.
 SecondPassResult second_pass_of(std::vector<Sample> samples,
                                 std::function<ScriptedRun(int32_t, int32_t)> answer,
-                                SampleTable* table) {
+                                SampleTable* table, int32_t kernels = 1) {
   script = {};
   script.answer = std::move(answer);
   *table = {};
   for (const Sample& s : samples) table->samples[table->count++] = s;
-  Harness harness = scripted_harness({67108864, 134217728, 1.0});
+  Harness harness = scripted_harness({67108864, 134217728, 1.0}, kernels);
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   ResultsFile results{stream_with(""), 0};
@@ -339,6 +339,33 @@ TEST(SecondPass, ARetimedSampleIsComparedWithTheNextUsingItsNewTime) {
   EXPECT_EQ(table.samples[0].time, 0.2);
   const double expected = (5 - (5 / 0.25) * 0.2) + ((4 - (4 / 1.0) * 0.25) + 1);
   EXPECT_EQ(r.net_zelts, expected);
+}
+
+TEST(SecondPass, ManyKernelsNameTheCountBeingRetimedAndItsTriesLeft) {
+  struct Case {
+    const char* what;
+    std::function<ScriptedRun(int32_t, int32_t)> answer;
+    std::string console;  // before the closing line
+  };
+  const Case cases[] = {
+      {"count 3 beats 4 at its twelfth try, then 2 beats 3 at once",
+       [](int32_t n, int32_t call) {
+         return ok(n == 2 ? 0.2 : call < 11 ? 1.5 : 0.25);
+       },
+       "Re-timing 3 subintervals, at most 999 tries: ########## 989 left ##\n"
+       "Re-timing 2 subintervals, at most 999 tries: #\n"},
+      {"count 3 refused and forced, after which 2 is fast enough",
+       [](int32_t, int32_t) { return REFUSED; },
+       "Re-timing 3 subintervals, at most 999 tries: # Forcing a time for 3 subintervals\n"},
+  };
+  for (const Case& k : cases) {
+    SampleTable table;
+    const SecondPassResult r =
+        second_pass_of({{0.5, 1, 2}, {2.0, 1, 3}, {1.0, 1, 4}}, k.answer, &table, 2);
+    EXPECT_EQ(r.console,
+              k.console + "\nFinished with " + std::to_string(r.net_zelts) + " net ZELTs\n")
+        << k.what;
+  }
 }
 
 TEST(SecondPass, RetimingStopsAtTheFirstTimeNotAboveTheNext) {

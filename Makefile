@@ -12,11 +12,14 @@ FUZZ_SECONDS ?= 60
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
 ARCHIVE_BENCH_ARGS ?=
+# ON makes every warning an error in the builds of the tests, sanitizers, fuzzing and benchmarks
+# (CI sets it); OFF by default, so a newer compiler's new warning never stops a user's build.
+VANT_WERROR ?= OFF
 # As given: a '$' in a benchmark filter is the user's, not make's.
 override BENCH_ARGS := $(value BENCH_ARGS)
 override ARCHIVE_BENCH_ARGS := $(value ARCHIVE_BENCH_ARGS)
 export BUILD JOBS SANITIZE_BUILD TSAN_BUILD FUZZ_BUILD FUZZ_SECONDS BENCH_BUILD BENCH_ARGS \
-  ARCHIVE_BENCH_ARGS
+  ARCHIVE_BENCH_ARGS VANT_WERROR
 
 # Configures $BUILD for the programs the first time, and again when it was configured without
 # hwloc and pkg-config finds hwloc now (installed since, as vant's refusal of --copies advises);
@@ -50,7 +53,8 @@ run:
 
 test:
 	tools/install-deps test
-	cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=ON
+	cmake -S . -B "$$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=ON \
+	  -DVANT_WERROR="$$VANT_WERROR"
 	cmake --build "$$BUILD" -j "$$JOBS"
 	ctest --test-dir "$$BUILD" --output-on-failure --no-tests=error -j "$$JOBS"
 
@@ -65,7 +69,7 @@ SANITIZER_ENV = ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:abort_on
 test-sanitize:
 	tools/install-deps sanitize
 	cmake -S . -B "$$SANITIZE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANT_BUILD_TESTS=ON \
-	  -DVANT_SANITIZE=ON
+	  -DVANT_SANITIZE=ON -DVANT_WERROR="$$VANT_WERROR"
 	cmake --build "$$SANITIZE_BUILD" -j "$$JOBS"
 	$(SANITIZER_ENV) ctest --test-dir "$$SANITIZE_BUILD" --output-on-failure --no-tests=error \
 	  -j "$$JOBS"
@@ -75,7 +79,7 @@ test-sanitize:
 test-tsan:
 	tools/install-deps sanitize
 	cmake -S . -B "$$TSAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANT_BUILD_TESTS=ON \
-	  -DVANT_SANITIZE_THREAD=ON
+	  -DVANT_SANITIZE_THREAD=ON -DVANT_WERROR="$$VANT_WERROR"
 	cmake --build "$$TSAN_BUILD" -j "$$JOBS" --target vant_tests vant_e2e_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir "$$TSAN_BUILD" \
 	  --output-on-failure --no-tests=error -j "$$JOBS" -R '^(CopiesRun|CopiesPlan|Placement|Copies)\.'
@@ -87,7 +91,7 @@ test-tsan:
 fuzz:
 	tools/install-deps fuzz
 	cmake -S . -B "$$FUZZ_BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_FUZZ=ON
+	  -DVANT_BUILD_TESTS=OFF -DVANT_BUILD_FUZZ=ON -DVANT_WERROR="$$VANT_WERROR"
 	cmake --build "$$FUZZ_BUILD" -j "$$JOBS"
 	mkdir -p "$$FUZZ_BUILD/corpus" "$$FUZZ_BUILD/results-corpus"
 	$(SANITIZER_ENV) "$$FUZZ_BUILD/fuzz/vant_fuzz" -max_total_time="$$FUZZ_SECONDS" \
@@ -116,7 +120,7 @@ MPI_BENCH_ENV = OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 \
 	OMPI_MCA_rmaps_base_oversubscribe=1
 BENCH_CONFIGURE = tools/install-deps bench && \
 	cmake -S . -B "$$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=OFF \
-	  -DVANT_BUILD_BENCHMARKS=ON
+	  -DVANT_BUILD_BENCHMARKS=ON -DVANT_WERROR="$$VANT_WERROR"
 ARCHIVE_BENCH = set -f; "$$BENCH_BUILD/bench/vant_archive_bench" \
 	--keep "$$BENCH_BUILD/archive-bench" $$ARCHIVE_BENCH_ARGS
 

@@ -131,7 +131,9 @@ struct FullArchive {
                  "name",
                  "address",
                  "email",
-                 REPORT};
+                 REPORT,
+                 "",   // in no processor group
+                 {}};  // and with no marks of its own
       int64_t id = 0;
       std::string error;
       if (store_add_run(store, &run, &id, &error) != STORE_OK) {

@@ -30,3 +30,10 @@ if(VANT_SANITIZE OR VANT_SANITIZE_THREAD OR VANT_BUILD_FUZZ)
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
   set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
+
+# g++'s maybe-uninitialized analysis reports, in these builds alone, values inside the standard
+# library (std::regex's std::function) that are set on every path: the instrumentation hides the
+# stores from it. The plain builds keep the warning.
+if((VANT_SANITIZE OR VANT_SANITIZE_THREAD) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()

@@ -12,10 +12,14 @@ Adds to target the object of the kernel built by clang++ with the project's nume
 function(vant_clang_kernel target symbol)
   set(object ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.o)
   set(includes "$<TARGET_PROPERTY:vant_kernel,INCLUDE_DIRECTORIES>")
+  set(werror "")
+  if(VANT_WERROR)
+    set(werror -Werror)
+  endif()
   add_custom_command(
     OUTPUT ${object}
     COMMAND ${VANT_CLANGXX} -std=c++20 -O3 -ffp-contract=off -fno-fast-math -Wall -Wextra
-            -Wpedantic "-I$<JOIN:${includes},;-I>" -Dhierarchical_integrate=${symbol}
+            -Wpedantic ${werror} "-I$<JOIN:${includes},;-I>" -Dhierarchical_integrate=${symbol}
             -MD -MF ${object}.d -c ${VANT_KERNEL_SOURCE} -o ${object}
     DEPENDS ${VANT_KERNEL_SOURCE}
     DEPFILE ${object}.d

@@ -139,9 +139,12 @@ def main():
             rows.append(f"    {{{index}, {n}, {gaps[n].hex()}}},")
     lines.append("};")
     lines.append("")
+    # One row a line, as the header says, rather than clang-format's packing of short rows.
+    lines.append("// clang-format off")
     lines.append("constexpr ReferenceGap reference_gaps[] = {")
     lines.extend(rows)
     lines.append("};")
+    lines.append("// clang-format on")
     OUTPUT.write_text("\n".join(lines) + "\n")
 
 

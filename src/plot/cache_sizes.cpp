@@ -111,8 +111,7 @@ bool read_hwloc_caches(hwloc_topology_t topology, CacheList* caches) {
   for (int32_t level = 0; level < 5; ++level) {
     const hwloc_obj_t cache = hwloc_get_obj_by_type(topology, LEVELS[level], 0);
     if (cache == nullptr || cache->attr->cache.size == 0) continue;
-    char name[4];
-    std::snprintf(name, sizeof name, "L%d", level + 1);
+    const char name[] = {'L', static_cast<char>('1' + level), '\0'};  // L1 to L5
     if (!add_marker(caches, name, std::strlen(name), static_cast<int64_t>(cache->attr->cache.size)))
       continue;
     caches->markers[caches->count - 1].sharing =

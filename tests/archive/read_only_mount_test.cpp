@@ -3,9 +3,13 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -15,8 +19,13 @@ namespace {
 // Room enough for a few runs and SQLite's log beside them.
 constexpr const char* MOUNT_OPTIONS = "size=16m";
 
+// How long a killed server's files may stay open after it is reaped: tens of milliseconds are
+// seen on an idle machine, so this is room for a loaded one, not a pause.
+constexpr auto RELEASE_LIMIT = std::chrono::seconds(10);
+
 // A file system of its own (a tmpfs on a scratch folder), unmounted after the test however it
-// ends. Mounting takes root: a test run without it fails saying so.
+// ends, and watched for the closing of files written on it. Mounting takes root: a test run
+// without it fails saying so.
 class ReadOnlyMountTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -24,8 +33,13 @@ class ReadOnlyMountTest : public testing::Test {
     ASSERT_EQ(mount("tmpfs", folder_.c_str(), "tmpfs", 0, MOUNT_OPTIONS), 0)
         << "this test needs root to mount a tmpfs on " << folder_ << ": " << std::strerror(errno);
     mounted_ = true;
+    closes_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(closes_, 0) << std::strerror(errno);
+    ASSERT_GE(inotify_add_watch(closes_, folder_.c_str(), IN_CLOSE_WRITE), 0)
+        << std::strerror(errno);
   }
   void TearDown() override {
+    if (closes_ >= 0) close(closes_);
     if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
   }
 
@@ -35,8 +49,35 @@ class ReadOnlyMountTest : public testing::Test {
     return mount(nullptr, folder_.c_str(), nullptr, flags, MOUNT_OPTIONS) == 0 ? 0 : errno;
   }
 
+  /*
+  ** Makes the file system read-only once the files an ended server wrote are closed; 0, or the
+  ** errno of the last refusal. A killed server is reaped before all of them are: the kernel may
+  ** tear down the address space of a killed process with many threads from a worker of its
+  ** own after the process is gone, and the file that the server had mapped for writing
+  ** (SQLite's shared-memory index) stays open for writing until then. No process holds it, so
+  ** the refusal (EBUSY) is tried again at each close for writing on the file system, for
+  ** RELEASE_LIMIT at most.
+  */
+  int remount_read_only_once_closed() {
+    const auto deadline = std::chrono::steady_clock::now() + RELEASE_LIMIT;
+    int refused = remount(true);
+    while (refused == EBUSY && std::chrono::steady_clock::now() < deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd closed{closes_, POLLIN, 0};
+      if (poll(&closed, 1, static_cast<int>(left.count()) + 1) > 0) {
+        char events[4096];
+        while (read(closes_, events, sizeof events) > 0) {
+        }
+      }
+      refused = remount(true);
+    }
+    return refused;
+  }
+
   std::string folder_;
   bool mounted_ = false;
+  int closes_ = -1;  // inotify: each file opened for writing on the file system, closed
 };
 
 // The status of an upload of a fixture file to server; 0 when no answer came.
@@ -80,7 +121,7 @@ TEST_F(ReadOnlyMountTest, RefusesAServerWhileReadOnlyAndServesOnceWritable) {
       EXPECT_EQ(run_count(server), 2);
       server.stop(ending.signal);
     }
-    ASSERT_EQ(remount(true), 0);
+    ASSERT_EQ(remount_read_only_once_closed(), 0);
     {
       ArchiveServer refused(target);
       EXPECT_FALSE(refused.listening());

@@ -59,6 +59,18 @@ run_two() {
   run_ranks 2 "$@"
 }
 
+# The first two hardware threads this case may run on, as taskset -c takes them; fails when it
+# may use only one.
+first_two_threads() {
+  local range thread threads=()
+  for range in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr , ' '); do
+    for ((thread = ${range%-*}; thread <= ${range#*-} && ${#threads[@]} < 2; ++thread)); do
+      threads+=("$thread")
+    done
+  done
+  [ ${#threads[@]} -eq 2 ] && echo "${threads[0]},${threads[1]}"
+}
+
 # The sweep's dots printed so far: the console's last line, while it holds dots alone.
 sweep_dots() {
   local last
@@ -148,9 +160,12 @@ check_plot() {
 case $case_name in
   whole_run)
     # 256 KB per rank: the sweep ends on the budget; no questionnaire. Unbound by mpirun, the
-    # two ranks share the host's threads out: one core each here.
+    # two ranks share out the threads they may use: held to two (two cores or one core's two
+    # threads, whatever the machine), one copy each.
     fast_clock 1000
-    run_two '256\nn\n' --bind-to none "${FAST[@]}" "$vant_mpi_hooked" --copies all
+    threads=$(first_two_threads) || fail "two hardware threads needed"
+    run_two '256\nn\n' --bind-to none "${FAST[@]}" taskset -c "$threads" "$vant_mpi_hooked" \
+      --copies all
     check_whole_run "2 ranks on 1 host, 1 copy per rank (2 in all)"
     printf '#Ranks: 2\r\n#Copies: 1\r\n#Hosts: 1\r\n#Host: 2 %s\r\n' "$(hostname)" >expected
     head -4 VANT.results | cmp - expected || fail "not the cluster's header"

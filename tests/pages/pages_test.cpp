@@ -188,7 +188,9 @@ TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
 TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
   LeaderboardView view{};
   view.total = 2;
-  view.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  view.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   view.runs = {summary(1, "A", "x"), summary(2, "B", "x")};
   view.runs[1].marks = {mark(MARK_NOISY, false, 1, 0, ""), mark(MARK_UNUSUAL, false, 1, 0, ""),
                         mark(MARK_TOO_FAST, true, 1, 0, "")};
@@ -434,8 +436,9 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   view.standing.of_group = 2;
   LeaderboardView board{};
   board.total = 1;
-  board.query = ListQuery{ORDER_NET, false, 0, LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false,
-                          false, {},        false, {}, {}, false};
+  board.query = ListQuery{
+      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false};
   board.runs = {view.summary};
   board.runs[0].marks = view.standing.marks;
   int links = 0;

@@ -1,7 +1,10 @@
 // A stand-in archive for vant-submit's tests: answers uploads as the archive's HTTP interface
 // does, one fixed answer per path, and keeps what it was sent.
 //
-//   fake_archive --listen 127.0.0.1:PORT --record FOLDER [--tls CERT KEY]
+//   fake_archive --listen 127.0.0.1 --record FOLDER [--tls CERT KEY]
+//
+// It listens on a free port of that address and then prints "listening on PORT" on its standard
+// output, so that no port is chosen before it is taken.
 //
 // POST /CASE/api/runs answers as CASE names (see ANSWERS); every upload's body is written to
 // FOLDER/body and its Authorization header, if any, to FOLDER/authorization.
@@ -85,7 +88,7 @@ void answer(const Answer& answer, const std::string& base, const httplib::Reques
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string listen;
+  std::string host;
   std::string folder;
   std::string certificate;
   std::string key;
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     const int left = argc - 1 - i;
     if (option == "--listen" && left >= 1) {
-      listen = argv[++i];
+      host = argv[++i];
     } else if (option == "--record" && left >= 1) {
       folder = argv[++i];
     } else if (option == "--tls" && left >= 2) {
@@ -104,17 +107,20 @@ int main(int argc, char** argv) {
       understood = false;
     }
   }
-  const size_t colon = listen.rfind(':');
-  if (!understood || colon == std::string::npos || folder.empty()) {
-    std::fputs("usage: fake_archive --listen HOST:PORT --record FOLDER [--tls CERT KEY]\n", stderr);
+  if (!understood || host.empty() || folder.empty()) {
+    std::fputs("usage: fake_archive --listen HOST --record FOLDER [--tls CERT KEY]\n", stderr);
     return 2;
   }
-  const std::string host = listen.substr(0, colon);
-  const int port = std::stoi(listen.substr(colon + 1));
   std::unique_ptr<httplib::Server> server =
       certificate.empty() ? std::make_unique<httplib::Server>()
                           : std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
-  const std::string base = (certificate.empty() ? "http://" : "https://") + listen;
+  const int port = server->bind_to_any_port(host.c_str());
+  if (port <= 0) {
+    std::fprintf(stderr, "fake_archive: cannot listen on %s\n", host.c_str());
+    return 1;
+  }
+  const std::string base =
+      (certificate.empty() ? "http://" : "https://") + host + ":" + std::to_string(port);
   server->Post(R"(/([a-z-]+)/api/runs)",
                [&](const httplib::Request& request, httplib::Response& response) {
                  record(folder, request);
@@ -127,5 +133,7 @@ int main(int argc, char** argv) {
                  response.status = 404;
                  response.set_content(R"({"error": "no such case"})", JSON);
                });
-  return server->listen(host.c_str(), port) ? 0 : 1;
+  std::printf("listening on %d\n", port);
+  std::fflush(stdout);
+  return server->listen_after_bind() ? 0 : 1;
 }

@@ -19,6 +19,10 @@
 namespace {
 const std::string FIXTURE = std::string(PLOT_DATA_DIR) + "/machine.results";
 const std::string TOKEN_NOTE = " (keep it private: it withdraws this run from the archive)\n";
+// vant-submit's --timeout: a second gives up on the stand-in's slow answer (30 s); every other
+// answer comes well within a minute, however loaded the machine.
+constexpr const char* GIVE_UP_ON_SLOW = "1";
+constexpr const char* WAIT_FOR_ANSWER = "60";
 
 // A folder holding a copy of a real run's file as VANT.results, and a stand-in archive that
 // records into it what it was sent.
@@ -26,7 +30,7 @@ class SubmitE2E : public testing::Test {
  protected:
   SubmitE2E()
       : folder_(fresh_folder()),
-        archive_(FAKE_ARCHIVE, {"--listen", "127.0.0.1:{port}", "--record", folder_}) {
+        archive_(FAKE_ARCHIVE, {"--listen", "127.0.0.1", "--record", folder_}) {
     write_file(folder_ + "/VANT.results", file_contents(FIXTURE));
   }
 
@@ -140,7 +144,9 @@ TEST_F(SubmitE2E, EveryAnswerOfTheArchiveIsReportedInItsOwnLineAndTheBytesGoAsTh
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(folder_ + "/body", "");
-    const RunOutcome run = submit({"--timeout", "1", "--to", base + "/" + c.name, "VANT.results"});
+    const char* timeout = c.name == "slow" ? GIVE_UP_ON_SLOW : WAIT_FOR_ANSWER;
+    const RunOutcome run =
+        submit({"--timeout", timeout, "--to", base + "/" + c.name, "VANT.results"});
     expect_outcome(run, c.status, c.out, c.err);
     EXPECT_EQ(recorded("body"), file_contents(FIXTURE));
     EXPECT_EQ(recorded("authorization"), "");  // no token, no header
@@ -242,8 +248,8 @@ TEST_F(SubmitE2E, AnArchiveWhoseCertificateCannotBeVerifiedIsNotSentTheFile) {
                                 "-out",
                                 "cert.pem"};
   ASSERT_EQ(run_program(folder_, make_certificate).exit_status, 0);
-  ServedProgram tls_archive(FAKE_ARCHIVE, {"--listen", "127.0.0.1:{port}", "--record", folder_,
-                                           "--tls", folder_ + "/cert.pem", folder_ + "/key.pem"});
+  ServedProgram tls_archive(FAKE_ARCHIVE, {"--listen", "127.0.0.1", "--record", folder_, "--tls",
+                                           folder_ + "/cert.pem", folder_ + "/key.pem"});
   ASSERT_TRUE(tls_archive.ready());
   const std::string to = "https://127.0.0.1:" + std::to_string(tls_archive.port()) + "/new";
   write_file(folder_ + "/body", "");

@@ -1,15 +1,16 @@
 // A server program started for a test on a free local port, and stopped when the test is done.
 #include "served_program.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -21,45 +22,42 @@ constexpr std::chrono::seconds START_DEADLINE{60};
 // After SIGTERM, a server finishing its requests and closing its database.
 constexpr std::chrono::seconds STOP_DEADLINE{20};
 constexpr std::chrono::milliseconds POLL_STEP{20};
-// Another test may take the port between its choice and the program's start.
-constexpr int START_ATTEMPTS = 5;
+constexpr const char* LISTENING = "listening on ";
 
-sockaddr_in local_address(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-bool accepts_connections(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const sockaddr_in address = local_address(port);
-  const bool connected =
-      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return connected;
-}
-
-pid_t start(const std::string& program, const std::vector<std::string>& arguments, int port) {
+// Starts program with arguments, its standard output on the pipe's write end; -1 on failure.
+pid_t start(const std::string& program, const std::vector<std::string>& arguments,
+            const int pipe_ends[2]) {
   std::vector<std::string> words{program};
-  for (std::string argument : arguments) {
-    for (size_t at = argument.find("{port}"); at != std::string::npos;
-         at = argument.find("{port}", at)) {
-      argument.replace(at, 6, std::to_string(port));
-    }
-    words.push_back(argument);
-  }
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    if (dup2(pipe_ends[1], STDOUT_FILENO) < 0) _exit(127);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   return child;
+}
+
+// The port in the first line read from fd before deadline; 0 when none came (the program
+// ended, or printed something else).
+int port_line(int fd, Clock::time_point deadline) {
+  std::string line;
+  while (line.find('\n') == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd entry{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) return 0;
+    char block[64];
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return 0;
+    line.append(block, static_cast<size_t>(got));
+  }
+  if (line.rfind(LISTENING, 0) != 0) return 0;
+  return std::atoi(line.c_str() + std::strlen(LISTENING));
 }
 
 // The status waitpid reported, as ServedProgram::stop returns it.
@@ -69,40 +67,16 @@ int exit_code(int status) {
 }
 }  // namespace
 
-int free_local_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = local_address(0);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  if (fd >= 0) close(fd);
-  return port;
-}
-
 ServedProgram::ServedProgram(const std::string& program,
                              const std::vector<std::string>& arguments) {
-  for (int attempt = 0; attempt < START_ATTEMPTS && !ready_; ++attempt) {
-    port_ = free_local_port();
-    child_ = start(program, arguments, port_);
-    if (child_ < 0) return;
-    const Clock::time_point deadline = Clock::now() + START_DEADLINE;
-    int status = 0;
-    while (!ready_ && Clock::now() < deadline) {
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        child_ = -1;  // ended: most likely the port was taken; try another
-        break;
-      }
-      ready_ = accepts_connections(port_);
-      if (!ready_) std::this_thread::sleep_for(POLL_STEP);
-    }
-    if (!ready_ && child_ > 0) {
-      stop();
-      return;  // hung without listening: another attempt would only hang again
-    }
-  }
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+  child_ = start(program, arguments, pipe_ends);
+  close(pipe_ends[1]);
+  if (child_ > 0) port_ = port_line(pipe_ends[0], Clock::now() + START_DEADLINE);
+  close(pipe_ends[0]);
+  ready_ = port_ > 0;
+  if (!ready_) stop();
 }
 
 ServedProgram::~ServedProgram() {

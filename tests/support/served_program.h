@@ -8,12 +8,11 @@
 #include <vector>
 
 /*
-** Starts program with arguments, each "{port}" in them replaced by a local port that was free,
-** and waits until the program accepts connections on 127.0.0.1 at that port. A program that ends
-** before it does (another test took the port meanwhile) is started again on another port, a few
-** times. Its standard output and error go to the test's own. The destructor stops it.
+** Starts program with arguments and waits until it prints "listening on PORT" on its standard
+** output: it takes a free port itself, so that no port is chosen before it is taken. That line is
+** all its standard output carries; its errors go to the test's own. The destructor stops it.
 **
-**   ServedProgram archive(VANT_ARCHIVE_BINARY, {"serve", "--listen", "127.0.0.1:{port}"});
+**   ServedProgram archive(FAKE_ARCHIVE, {"--listen", "127.0.0.1", "--record", folder});
 **   ASSERT_TRUE(archive.ready());
 **   ... archive.base_url() ...
 */
@@ -39,8 +38,5 @@ class ServedProgram {
   int port_ = 0;
   bool ready_ = false;
 };
-
-// A local port that nothing listened on a moment ago: bound to port 0 and let go again.
-int free_local_port();
 
 #endif

@@ -104,39 +104,48 @@ fuzz:
 	  -print_final_stats=1 -artifact_prefix="$$FUZZ_BUILD/archive-" \
 	  "$$FUZZ_BUILD/archive-corpus" fuzz/archive-corpus fuzz/results-corpus tests/archive/data
 
-# `make bench` builds the kernel benchmarks in their own folder and runs them; pass options
-# through BENCH_ARGS, split at blanks and never globbed or parsed by the shell, e.g.
-# BENCH_ARGS='--benchmark_filter=^(kernel|plain)/ --benchmark_repetitions=3'.
-# Then the archive's pages with 100,000 runs stored (each page's median and 99th percentile over
-# HTTP), where the archive is built; its archive is made only when a page benchmark is chosen.
-# Where MPI was found, the cost of the coordination of ranks follows, on one rank and on two
-# (run as root too, and on any number of cores; coloured only on a terminal, as mpirun would
-# otherwise colour it for a pipe too).
-# The archive's benchmark ends it (`make bench-archive` runs it alone), its options through
-# ARCHIVE_BENCH_ARGS the same way, e.g. ARCHIVE_BENCH_ARGS='--parts list --list-calls 500';
-# its list call seeds 1,000,000 runs into each database (about half an hour each the first time),
-# and its seeded SQLite database and no-limit file are kept in $BENCH_BUILD/archive-bench.
+# `make bench` builds the benchmarks in their own folder and runs each program whose benchmarks
+# BENCH_ARGS names: its options, split at blanks and never globbed or parsed by the shell, reach
+# every program, and its --benchmark_filter=REGEX (or the environment's BENCHMARK_FILTER) chooses
+# among all of them, e.g. BENCH_ARGS='--benchmark_filter=^(kernel|plain)/ --benchmark_repetitions=3'.
+# In turn: the kernel (vant_bench); the archive's pages with 100,000 runs stored, where the
+# archive is built (pages/..., its archive made only when a page is chosen); where MPI was found,
+# the coordination of ranks on one rank and on two (run as root too, and on any number of cores;
+# coloured only on a terminal, as mpirun would otherwise colour it for a pipe too); last the
+# archive's benchmark, whose parts are archive/uploads, archive/verification,
+# archive/verification_no_limit (a 5.9 GB file) and archive/list (a million runs seeded into each
+# database, about half an hour each the first time). Without a filter it runs only its first
+# two, which take minutes; `make bench-archive` runs every part, and ARCHIVE_BENCH_ARGS gives it
+# options the same way, e.g. ARCHIVE_BENCH_ARGS='--parts list --list-calls 500'. The seeded
+# SQLite database and the no-limit file are kept in $BENCH_BUILD/archive-bench.
 MPI_BENCH_ENV = OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 \
 	OMPI_MCA_rmaps_base_oversubscribe=1
 BENCH_CONFIGURE = tools/install-deps bench && \
 	cmake -S . -B "$$BENCH_BUILD" -DCMAKE_BUILD_TYPE=Release -DVANT_BUILD_TESTS=OFF \
 	  -DVANT_BUILD_BENCHMARKS=ON -DVANT_WERROR="$$VANT_WERROR"
-ARCHIVE_BENCH = set -f; "$$BENCH_BUILD/bench/vant_archive_bench" \
-	--keep "$$BENCH_BUILD/archive-bench" $$ARCHIVE_BENCH_ARGS
+ARCHIVE_BENCH = "$$BENCH_BUILD/bench/vant_archive_bench" --keep "$$BENCH_BUILD/archive-bench"
+# Whether the command that follows, given BENCH_ARGS, names any benchmark of its program.
+NAMES_ANY = names_any() { "$$@" --benchmark_list_tests=true $$BENCH_ARGS 2>/dev/null | grep -q .; }
+# The archive's parts that take minutes, for `make bench` without a filter.
+ARCHIVE_QUICK_FILTER = ^archive/(uploads|verification)$$
 
 bench:
 	$(BENCH_CONFIGURE)
 	cmake --build "$$BENCH_BUILD" -j "$$JOBS"
 	set -f; "$$BENCH_BUILD/bench/vant_bench" $$BENCH_ARGS
-	if [ -x "$$BENCH_BUILD/bench/vant_pages_bench" ]; then \
-	  set -f; "$$BENCH_BUILD/bench/vant_pages_bench" $$BENCH_ARGS; \
-	fi
-	if [ -x "$$BENCH_BUILD/bench/vant_mpi_bench" ]; then \
+	set -f; $(NAMES_ANY); pages=$$BENCH_BUILD/bench/vant_pages_bench; \
+	if [ -x "$$pages" ] && names_any "$$pages"; then "$$pages" $$BENCH_ARGS; fi
+	set -f; $(NAMES_ANY); mpi=$$BENCH_BUILD/bench/vant_mpi_bench; \
+	if [ -x "$$mpi" ] && names_any env $(MPI_BENCH_ENV) mpirun -np 1 "$$mpi"; then \
 	  colour=false; [ -t 1 ] && colour=true; \
-	  $(MPI_BENCH_ENV) mpirun -np 1 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour && \
-	  $(MPI_BENCH_ENV) mpirun -np 2 "$$BENCH_BUILD/bench/vant_mpi_bench" --benchmark_color=$$colour; \
+	  $(MPI_BENCH_ENV) mpirun -np 1 "$$mpi" --benchmark_color=$$colour $$BENCH_ARGS && \
+	  $(MPI_BENCH_ENV) mpirun -np 2 "$$mpi" --benchmark_color=$$colour $$BENCH_ARGS; \
 	fi
-	$(ARCHIVE_BENCH)
+	set -f; filter=$${BENCHMARK_FILTER-'$(ARCHIVE_QUICK_FILTER)'}; \
+	for argument in $$BENCH_ARGS; do \
+	  case $$argument in --benchmark_filter=*) filter=$${argument#--benchmark_filter=} ;; esac; \
+	done; \
+	$(ARCHIVE_BENCH) --benchmark_filter="$$filter" $$ARCHIVE_BENCH_ARGS
 
 # `make bench-copies` runs only the P-copy runs beside P separate processes, as one table with
 # their ratios; BENCH_ARGS adds options, a filter among them, e.g. '--benchmark_filter=^copies_run/15/'.
@@ -149,7 +158,7 @@ bench-copies:
 bench-archive:
 	$(BENCH_CONFIGURE)
 	cmake --build "$$BENCH_BUILD" -j "$$JOBS" --target vant_archive_bench
-	$(ARCHIVE_BENCH)
+	set -f; $(ARCHIVE_BENCH) $$ARCHIVE_BENCH_ARGS
 
 # The numeric tests again under clang++, on aarch64 (emulated) and with x87 arithmetic; then vant
 # itself built by each of them beside the host's hwloc and run to its probe report.

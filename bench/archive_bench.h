@@ -9,12 +9,14 @@
 
 // What the benchmark runs and how much of it; every loop is bounded in count and time.
 struct ArchiveBenchSettings {
-  bool uploads = true, verification = true, list = true;  // the parts to run
-  bool sqlite = true, postgres = true;                    // the databases the list call uses
-  int32_t most_uploads = 2000;                            // per configuration of the server
-  int32_t upload_seconds = 15;                            // per configuration, at most
-  int32_t list_runs = 1000000;                            // stored for the list call
-  int32_t list_calls = 200;                               // timed per kind of list, at most
+  // The parts to run: archive/uploads, archive/verification (a typical file),
+  // archive/verification_no_limit (the 5.9 GB file), archive/list (the million runs).
+  bool uploads = true, verification = true, no_limit = true, list = true;
+  bool sqlite = true, postgres = true;  // the databases the list call uses
+  int32_t most_uploads = 2000;          // per configuration of the server
+  int32_t upload_seconds = 15;          // per configuration, at most
+  int32_t list_runs = 1000000;          // stored for the list call
+  int32_t list_calls = 200;             // timed per kind of list, at most
   int32_t list_seconds = 30;    // per kind of list, at most (a slow list then has fewer calls)
   int32_t small_checks = 300;   // timed verifications of a typical file
   int32_t no_limit_checks = 3;  // timed verifications of a no-limit run (5.9 GB each); 0: none

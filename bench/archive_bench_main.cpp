@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "archive_bench.h"
@@ -13,10 +14,54 @@ constexpr const char* USAGE =
     "usage: vant_archive_bench [--parts uploads,verification,list] [--uploads N]\n"
     "                          [--upload-seconds S] [--list-runs N] [--list-calls N]\n"
     "                          [--list-seconds S] [--databases sqlite,postgresql]\n"
-    "                          [--small-checks N] [--no-limit-checks N] [--keep FOLDER]\n";
+    "                          [--small-checks N] [--no-limit-checks N] [--keep FOLDER]\n"
+    "                          [--benchmark_filter=REGEX]\n";
 
-// Reads argv into settings; false for anything it does not know.
+// Whether a Google Benchmark filter names the part: as its own programs read one (an empty
+// filter or "all" names every part, a leading '-' every part it does not match, else a POSIX
+// extended regular expression found anywhere in the name). False for a filter that is no
+// regular expression, with *valid false.
+bool filter_names(std::string filter, const char* name, bool* valid) {
+  *valid = true;
+  if (filter.empty() || filter == "all") return true;
+  const bool negative = filter[0] == '-';
+  if (negative) filter.erase(0, 1);
+  std::regex pattern;
+  try {
+    pattern.assign(filter, std::regex::extended);
+  } catch (const std::regex_error&) {  // the library's way of refusing a pattern
+    *valid = false;
+    return false;
+  }
+  return std::regex_search(name, pattern) != negative;
+}
+
+// Keeps of the parts settings chose those the filter names; false for a filter that is no
+// regular expression.
+bool apply_filter(const std::string& filter, ArchiveBenchSettings* settings) {
+  const struct {
+    const char* name;
+    bool ArchiveBenchSettings::*chosen;
+  } PARTS[] = {{"archive/uploads", &ArchiveBenchSettings::uploads},
+               {"archive/verification", &ArchiveBenchSettings::verification},
+               {"archive/verification_no_limit", &ArchiveBenchSettings::no_limit},
+               {"archive/list", &ArchiveBenchSettings::list}};
+  for (const auto& part : PARTS) {
+    bool valid = true;
+    settings->*part.chosen = settings->*part.chosen && filter_names(filter, part.name, &valid);
+    if (!valid) return false;
+  }
+  return true;
+}
+
+/*
+** Reads argv into settings; false for anything it does not know. A --benchmark_filter=REGEX
+** (else the environment's BENCHMARK_FILTER, as for Google Benchmark's programs) keeps only the
+** parts it names, and --parts only those it lists; both hold.
+*/
 bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
+  const char* FILTER_FLAG = "--benchmark_filter=";
+  const char* filter = std::getenv("BENCHMARK_FILTER");
   const struct {
     const char* name;
     int32_t ArchiveBenchSettings::*field;
@@ -28,7 +73,13 @@ bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
                 {"--list-seconds", &ArchiveBenchSettings::list_seconds, 1},
                 {"--small-checks", &ArchiveBenchSettings::small_checks, 1},
                 {"--no-limit-checks", &ArchiveBenchSettings::no_limit_checks, 0}};
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
+    if (std::strncmp(argv[i], FILTER_FLAG, std::strlen(FILTER_FLAG)) == 0) {
+      filter = argv[i] + std::strlen(FILTER_FLAG);
+      --i;  // a single argument
+      continue;
+    }
+    if (i + 1 == argc) return false;  // every other option comes with a value
     const std::string option = argv[i];
     const std::string value = argv[i + 1];
     bool known = false;
@@ -46,6 +97,7 @@ bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
       const std::string parts = "," + value + ",";
       settings->uploads = parts.find(",uploads,") != std::string::npos;
       settings->verification = parts.find(",verification,") != std::string::npos;
+      settings->no_limit = settings->verification;
       settings->list = parts.find(",list,") != std::string::npos;
       known = true;
     } else if (option == "--databases") {
@@ -59,7 +111,7 @@ bool read_settings(int argc, char** argv, ArchiveBenchSettings* settings) {
     }
     if (!known) return false;
   }
-  return argc % 2 == 1;
+  return filter == nullptr || apply_filter(filter, settings);
 }
 
 void print_uploads(const UploadFigure& f) {
@@ -96,9 +148,11 @@ bool run_verification(const ArchiveBenchSettings& settings) {
       "| run | largest count | verifications | median ms | p99 ms |\n"
       "|---|---:|---:|---:|---:|\n");
   VerifyFigure figure;
-  if (!measure_small_verification(settings, &figure)) return false;
-  print_verification(figure);
-  if (settings.no_limit_checks == 0) return true;
+  if (settings.verification) {
+    if (!measure_small_verification(settings, &figure)) return false;
+    print_verification(figure);
+  }
+  if (!settings.no_limit || settings.no_limit_checks == 0) return true;
   if (!measure_no_limit_verification(settings, &figure)) return false;
   print_verification(figure);
   return true;
@@ -151,7 +205,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(settings.keep_folder, error);
   make_postgres_durable();  // as a deployment runs it: every commit synced
   if (settings.uploads) run_uploads(settings);
-  if (settings.verification && !run_verification(settings)) return 1;
+  if ((settings.verification || settings.no_limit) && !run_verification(settings)) return 1;
   if (settings.list && !run_list(settings)) return 1;
   return 0;
 }

@@ -74,9 +74,9 @@ NewRun seeded_run(int32_t n, std::mt19937_64* random) {
       PROCESSOR_FAMILIES[family] + std::string(" ") + std::to_string(pick(MODELS));
   std::vector<RunMark> marks;
   if (n % NOISY_EVERY == 0)
-    marks.push_back({MARK_NOISY, false, 0.05, 0.035, "noisy", false, {}, 0});
+    marks.push_back({MARK_NOISY, false, 0.05, 0.035, "noisy", false, {}, 0, {}});
   if (n % TOO_FAST_EVERY == 0) {
-    marks.push_back({MARK_TOO_FAST, true, 10, 145, "too fast", false, {}, 0});
+    marks.push_back({MARK_TOO_FAST, true, 10, 145, "too fast", false, {}, 0, {}});
   }
   return NewRun{"seeded-" + tag,
                 FIRST_RECEIVED + SECONDS_APART * n,

@@ -45,7 +45,8 @@ struct FullArchive {
   VerifyGate gate;
   Archive archive{};
   FILE* sink = std::fopen("/dev/null", "w");
-  GuardedServer server{ConnectionLimits{8, 64, 64, 10}, sink};  // every request from one address
+  GuardedServer server{ConnectionLimits{8, 64, 64, 10, 10},
+                       sink};  // every request from one address
   std::thread thread;
   int port = 0;
 

@@ -77,7 +77,8 @@ UploadFigure measure_uploads(const std::string& database, const std::string& tar
         bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
       });
       for (int32_t n = next++; n < settings.most_uploads && Clock::now() < end; n = next++) {
-        const httplib::Result result = client.Post("/api/runs", files[n], "text/plain");
+        const httplib::Result result =
+            client.Post("/api/runs", files[n], "application/octet-stream");
         (result && result->status == 201 ? stored : other)++;
         if (result && result->status != 201) {
           std::lock_guard<std::mutex> lock(mutex);

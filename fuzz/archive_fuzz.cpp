@@ -28,7 +28,7 @@ struct FuzzServer {
   VerifyGate gate;
   Archive archive{};
   FILE* sink = std::fopen("/dev/null", "w");
-  GuardedServer server{ConnectionLimits{8, 64, 64, 2}, sink};  // every request from one address
+  GuardedServer server{ConnectionLimits{8, 64, 64, 2, 2}, sink};  // every request from one address
   int port = 0;
   std::thread thread;
 

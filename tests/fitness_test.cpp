@@ -156,8 +156,8 @@ TEST(FitnessCheck, WholeReportsOfAFitAnUnfitAndAnUnreadableMachine) {
                 DO +
                 "the processors slowed down to cool: clean the cooling and give the machine air; "
                 "the counts start again at boot\n"
-                "  SPOILS   Hypervisor: KVMKVMKVM (cpuid hypervisor bit, \"hypervisor\" in "
-                "/proc/cpuinfo flags)\n" +
+                "  SPOILS   Hypervisor: KVM (cpuid hypervisor bit, vendor text KVMKVMKVM, "
+                "\"hypervisor\" in /proc/cpuinfo flags)\n" +
                 DO +
                 "this is a virtual machine: its host shares processors and caches with other "
                 "guests, so its figures vary with them; run on a machine of your own for figures "
@@ -233,6 +233,15 @@ TEST(FitnessCheck, EachReadingFromItsOtherSources) {
        {{}, {}, CPUID_HYPERVISOR, ""},
        "Hypervisor",
        "  SPOILS   Hypervisor: present (cpuid hypervisor bit)"},
+      {"Hyper-V's vendor text, named",
+       {{}, {}, CPUID_HYPERVISOR, "Microsoft Hv"},
+       "Hypervisor",
+       "  SPOILS   Hypervisor: Microsoft Hyper-V (cpuid hypervisor bit, vendor text Microsoft "
+       "Hv)"},
+      {"a vendor text not known, shown as it is",
+       {{}, {}, CPUID_HYPERVISOR, "NewVisor"},
+       "Hypervisor",
+       "  SPOILS   Hypervisor: NewVisor (cpuid hypervisor bit)"},
       {"clock rates from /proc/cpuinfo where cpufreq is absent",
        {{{"proc/cpuinfo", cpuinfo(1, "fpu", "2000.000") + cpuinfo(1, "fpu", "2400.000")}},
         {},

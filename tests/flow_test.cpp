@@ -84,8 +84,9 @@ std::string formatted(const char* format, double value) {
 // The sweep ends on a refused run, or on the user's stop, which replaces the memory-limited line
 // and does not store the count it stopped; the run goes on with the samples it has. A plan of
 // three kernels at once makes every rate, re-timed ones too, 3 x quality / time; its line
-// follows the probe report and its header, of copies or of a cluster, comes before the first
-// data line, followed by the conditions a probe read around the sweep (the first pass) alone.
+// follows the probe report (copies add their share of the limit) and its header, of copies or
+// of a cluster, comes before the first data line, followed by the conditions a probe read
+// around the sweep (the first pass) alone.
 TEST(Flow, AWholeRunDeclined) {
   const CopiesDescription copies{3, 3, 3, 1, 1, "t"};
   RunPlan three = *scripted_plan();
@@ -126,7 +127,10 @@ TEST(Flow, AWholeRunDeclined) {
     const double r2 = (c.plan->kernels * gap_quality(MAX_WHOLE, 1e6)) / 0.5;
     const double r3 = (c.plan->kernels * gap_quality(MAX_WHOLE, 5e5)) / 1.0;
     const double net = (r2 - (r2 / 1.0) * 0.5) + r3;
-    const std::string plan_line = c.plan->console_line != nullptr ? c.plan->console_line : "";
+    std::string plan_line = c.plan->console_line != nullptr ? c.plan->console_line : "";
+    if (c.plan->copies_header != nullptr) {  // copies share the limit; a cluster's ranks do not
+      plan_line += "Memory: the limit of 64 KB is shared, 21 KB for each of the 3 copies\n";
+    }
     // Many kernels' re-timing names its count on a line of its own.
     const std::string marks =
         c.plan->kernels > 1 ? "Re-timing 2 subintervals, at most 999 tries: #\n" : "#";

@@ -95,6 +95,12 @@ TEST(Program, HelpAndVersionAnswerWithoutStartingARun) {
                        "  vant-submit --to URL VANT.results\n\n"),
             std::string::npos);
   EXPECT_NE(usage.find("P is 1 to 4096,"), std::string::npos);
+  // What the data-type message means, with the least limit that works, shared by copies.
+  for (const char* told : {"vant prints \"Data\ntype for vant is too small\", ends with status 0",
+                           "least limit that works every time is 6145 KB",
+                           "With --copies P the copies share the limit: give P times 6144 KB"}) {
+    EXPECT_NE(usage.find(told), std::string::npos) << told;
+  }
 }
 
 TEST(Program, ABadArgumentLeavesAnEarlierResultsFileAlone) {

@@ -46,6 +46,24 @@ TEST(TimedRun, BudgetOfThreeKilobytes) {
   EXPECT_EQ(refused.in_use_after, 0u);
 }
 
+// The figures vant --help and the docs give for a small limit: 96 bytes a subinterval, and the
+// charge must stay below the limit, so 6144 KB still caps the doubling counts at 32768.
+TEST(TimedRun, TheLeastLimitTheHelpNamesIsTheFirstToAdmitSixtyFiveThousandSubintervals) {
+  struct Case {
+    uint64_t kilobytes;
+    int32_t n;
+    RunStatus status;
+  };
+  const Case cases[] = {
+      {4096, 32768, STATUS_OK}, {4096, 65536, STATUS_MEMORY},  {6144, 65536, STATUS_MEMORY},
+      {6145, 65536, STATUS_OK}, {6145, 131072, STATUS_MEMORY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kilobytes << " KB, n " << c.n);
+    EXPECT_EQ(run(1, c.n, c.kilobytes * 1024).status, c.status);
+  }
+}
+
 TEST(TimedRun, ChargesAddToWhatIsInUseAndAreWithdrawn) {
   const Outcome fits = run(1, 2, 198, 0.5, 5);  // 192 + 5 bytes below 198
   EXPECT_EQ(fits.status, STATUS_OK);

@@ -2,11 +2,13 @@
 #include "api.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cross_site.h"
 #include "ingest.h"
 #include "json_text.h"
 #include "log_line.h"
@@ -14,11 +16,24 @@
 #include "run_json.h"
 #include "secrets.h"
 #include "stored_run.h"
+#include "utf8.h"
 
 namespace {
 constexpr const char* JSON_TYPE = "application/json; charset=utf-8";
 // Bytes of the administrator's name kept with a cleared mark: a name, never a text.
 constexpr size_t MOST_ADMIN_NAME = 64;
+// Bytes of the administrator's note on a cleared mark: a sentence or two on what was done.
+constexpr size_t MOST_ADMIN_NOTE = 500;
+
+// Whether text is a note a page may show: valid UTF-8 of at most MOST_ADMIN_NOTE bytes with no
+// control character.
+bool acceptable_note(const std::string& text) {
+  if (text.size() > MOST_ADMIN_NOTE || valid_utf8(text) != text) return false;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7F') return false;
+  }
+  return true;
+}
 
 void send_json(httplib::Response& res, int status, const std::string& body) {
   res.status = status;
@@ -53,6 +68,22 @@ int64_t run_id(const httplib::Request& req) {
   return read_run_id(req.matches[1]);
 }
 
+/*
+** The seconds until req's upload may be taken, 0 when it is now: one is taken from the bucket
+** of its client address (client_key) and from that of its bearer token, if it carries one.
+*/
+int64_t upload_wait(Archive* archive, const httplib::Request& req) {
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (archive->address_uploads) {
+    const int64_t wait = rate_take(archive->address_uploads, client_key(req.remote_addr), now);
+    if (wait > 0) return wait;
+  }
+  const std::string token = bearer_token(req);
+  if (!archive->token_uploads || token.empty()) return 0;
+  return rate_take(archive->token_uploads, sha256_hex(token), now);
+}
+
 void post_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!archive->upload_token_hash.empty() && !carries(req, archive->upload_token_hash)) {
     send_api_error(
@@ -61,6 +92,19 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
             ? "this archive takes uploads with a token only (Authorization: Bearer TOKEN)"
             : "the upload token is not the archive's");
     return;
+  }
+  const int64_t wait = upload_wait(archive, req);
+  if (wait > 0) {
+    res.set_header("Retry-After", std::to_string(wait));
+    return send_api_error(res, 429,
+                          "this address, or this token, has sent as many uploads as this archive "
+                          "takes for now; try again in " +
+                              std::to_string(wait) + " s");
+  }
+  if (sent_as_form(req)) {
+    return send_api_error(res, 415,
+                          "an upload is sent as application/octet-stream: the types a web form "
+                          "sends are refused, so that no page elsewhere uploads through a browser");
   }
   MachineFacts facts;
   std::string reason;
@@ -76,12 +120,16 @@ void post_run(Archive* archive, const httplib::Request& req, httplib::Response& 
   }
   const IngestOutcome outcome =
       ingest_file(archive, req.body, req.remote_addr, with_facts ? &facts : nullptr);
+  // The log line says what became of the upload: the new run's id, or the rule it broke (the
+  // refusal's own words, which quote a data line or the net figure, never a person's answer).
   if (outcome.status != 201 && outcome.status != 200) {
     if (outcome.retry_after > 0) res.set_header("Retry-After", std::to_string(outcome.retry_after));
     send_api_error(res, outcome.status, outcome.error);
-    note_failure(res, outcome.failure);
-    return;
+    if (!outcome.failure.empty()) return note_failure(res, outcome.failure);
+    return note_action(res, "upload refused: " + outcome.error);
   }
+  note_action(res, (outcome.status == 201 ? "stored as run " : "already stored as run ") +
+                       std::to_string(outcome.id));
   nlohmann::ordered_json answer = {{"id", outcome.id}, {"url", run_url(archive, outcome.id)}};
   if (outcome.status == 201) {
     answer["withdraw_token"] = outcome.withdraw_token;
@@ -160,7 +208,9 @@ void delete_run(Archive* archive, const httplib::Request& req, httplib::Response
     return send_api_error(res, 403,
                           "the token is neither this run's withdraw token nor the administrator's");
   }
-  const StoreStatus deleted = store_delete_run(archive->store, id, &error);
+  // The sender may send a withdrawn file again; what the administrator deletes is gone for good.
+  const RunDeletion how = carries(req, hash) ? RUN_WITHDRAWN : RUN_DELETED_FOR_GOOD;
+  const StoreStatus deleted = store_delete_run(archive->store, id, how, &error);
   if (deleted != STORE_OK) return send_api_store_failure(res, deleted, error);
   send_json(res, 200, json_text({{"id", id}, {"deleted", true}}));
 }
@@ -192,8 +242,9 @@ void set_hidden(Archive* archive, const httplib::Request& req, httplib::Response
 
 /*
 ** Clears the mark of the path's kind on its run, for the administrator, who may name themselves
-** in X-Admin-Name (printable ASCII, at most MOST_ADMIN_NAME bytes; "administrator" when absent);
-** who and when are kept with the mark and written on the request's log line.
+** in X-Admin-Name (printable ASCII, at most MOST_ADMIN_NAME bytes; "administrator" when absent)
+** and say what was done in the parameter note (query or form body; acceptable_note); who, when
+** and the note are kept with the mark, who and when written on the request's log line.
 */
 void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (!administrator(archive, req, res)) return;
@@ -209,10 +260,24 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
                               std::to_string(MOST_ADMIN_NAME) + " bytes");
   }
   if (who.empty()) who = "administrator";
+  // The body, the route's only one, read as a form by the library's own parser: the server
+  // takes every body as its bytes, its Content-Type removed.
+  httplib::Params form;
+  httplib::detail::parse_query_text(req.body, form);
+  const auto field = form.find("note");
+  const std::string note = req.has_param("note") ? req.get_param_value("note")
+                           : field != form.end() ? field->second
+                                                 : "";
+  if (!acceptable_note(note)) {
+    return send_api_error(res, 400,
+                          "note is not UTF-8 text without control characters of at most " +
+                              std::to_string(MOST_ADMIN_NOTE) + " bytes");
+  }
   std::string error;
   const int64_t when = archive->now();
   const StoreStatus status =
-      id == 0 ? STORE_NOT_FOUND : store_clear_mark(archive->store, id, kind, who, when, &error);
+      id == 0 ? STORE_NOT_FOUND
+              : store_clear_mark(archive->store, id, kind, who, when, note, &error);
   if (status == STORE_NOT_FOUND) return send_api_error(res, 404, "no such mark on such a run");
   if (status != STORE_OK) return send_api_store_failure(res, status, error);
   note_action(res, std::string(mark_kind_name(kind)) + " mark cleared by " + who);
@@ -221,7 +286,8 @@ void clear_mark(Archive* archive, const httplib::Request& req, httplib::Response
                        {"kind", mark_kind_name(kind)},
                        {"cleared", true},
                        {"cleared_by", who},
-                       {"cleared_at", iso_utc_time(when)}}));
+                       {"cleared_at", iso_utc_time(when)},
+                       {"cleared_note", note}}));
 }
 
 // The hidden runs, a page at a time, as the list answers (same parameters), for the

@@ -43,6 +43,7 @@ void to_json(ordered_json& json, const RunMark& mark) {
   if (mark.cleared) {
     json["cleared_by"] = mark.cleared_by;
     json["cleared_at"] = iso_utc_time(mark.cleared_at);
+    json["cleared_note"] = mark.cleared_note;
   }
 }
 
@@ -120,7 +121,7 @@ ordered_json trailer_json(const Trailer& trailer) {
     const char* key = TRAILER_LINES[i].key;
     if (std::strcmp(key, "address") == 0) json["country"] = country_of(trailer.values[i]);
     bool is_private = false;
-    for (const char* hidden : PRIVATE_KEYS)
+    for (const char* hidden : PERSONAL_KEYS)
       is_private = is_private || std::strcmp(key, hidden) == 0;
     if (is_private) continue;
     if (TRAILER_LINES[i].value == VALUE_NET) {
@@ -151,9 +152,24 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 }
 
 namespace {
-// Appends text as one CSV field.
+// Whether a spreadsheet could run text as a formula, whole or split (see csv_text).
+bool runs_as_formula(const std::string& text) {
+  if (!text.empty() && (text[0] == '\t' || text[0] == '\r')) return true;
+  bool part_begins = true;
+  for (const char c : text) {
+    if (c == ',' || c == ';' || c == '\t' || c == '\r' || c == '\n') {
+      part_begins = true;
+    } else if (part_begins && c != ' ') {
+      if (c == '=' || c == '+' || c == '-' || c == '@') return true;
+      part_begins = false;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 void csv_text(std::string* out, const std::string& text) {
-  const bool formula = !text.empty() && std::strchr("=+-@\t\r", text[0]) != nullptr;
+  const bool formula = runs_as_formula(text);
   const bool quoted = formula || text.find_first_of(",\"\r\n") != std::string::npos;
   if (quoted) *out += '"';
   if (formula) *out += '\'';
@@ -163,7 +179,6 @@ void csv_text(std::string* out, const std::string& text) {
   }
   if (quoted) *out += '"';
 }
-}  // namespace
 
 std::string list_csv(const Archive* archive, const std::vector<RunSummary>& runs,
                      int64_t first_place) {

@@ -17,12 +17,19 @@ std::string list_json(const Archive* archive, const std::vector<RunSummary>& run
 /*
 ** The runs of a list as CSV, one line each after a header line: place (first_place, then one
 ** more per line), id, url, received, net_zelts, net_source, peak_zelts, copies, ranks,
-** kernels, hosts, date_taken, model, processor, operating_system. Texts are quoted where they
-** hold a comma, a quote or a line end, and one that a spreadsheet would take for a formula (it
-** begins with =, +, -, @, a tab or a CR) begins with an apostrophe. CR LF line ends.
+** kernels, hosts, date_taken, model, processor, operating_system, each text as csv_text
+** writes it. CR LF line ends.
 */
 std::string list_csv(const Archive* archive, const std::vector<RunSummary>& runs,
                      int64_t first_place);
+
+/*
+** Appends text as one CSV field: quoted where it holds a comma, a quote or a line end, and
+** quoted and begun with an apostrophe where a spreadsheet could run it: it begins with a tab or
+** a CR, or it or any part of it a spreadsheet may split it into (at a comma, semicolon, tab or
+** line end) begins, after spaces, with =, +, - or @.
+*/
+void csv_text(std::string* out, const std::string& text);
 
 /*
 ** One run: its summary (with its marks), then "checked" (what the archive recomputed and what it

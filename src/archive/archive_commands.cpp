@@ -3,10 +3,15 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
+#include "cross_site.h"
 #include "guarded_server.h"
 #include "ingest.h"
 #include "log_line.h"
@@ -27,6 +32,14 @@ constexpr uint64_t MIB = 1024 * 1024;
 // Counts up to 87381 (a run limited to 8 MB): about a millisecond of kernel each, verified on
 // the request's own thread; the server's threads bound what they hold together.
 constexpr uint64_t UNQUEUED_BYTES = 8 * MIB;
+/*
+** Uploads' bounds over time. A run of the benchmark takes half an hour or more, so a machine
+** sends a run or two an hour; an address may send a sixth of its hour's at once (ten of the
+** default 60), as a lab behind one address does after a day of runs. A token is one sender's,
+** who may send from as many machines as this, each its own address.
+*/
+constexpr double BURST_SHARE_OF_HOUR = 6;
+constexpr double ADDRESSES_PER_TOKEN = 8;
 
 // The archive's clock: seconds since 1970, UTC, as the runs' dates are kept.
 int64_t unix_seconds() {
@@ -34,6 +47,14 @@ int64_t unix_seconds() {
 }
 
 Store* open_store(const ArchiveOptions* options, StoreUse use, int32_t connections, FILE* err) {
+  if (store_target_holds_password(options->db)) {
+    // Refused rather than warned of: the server would run on, the password in every ps.
+    std::fputs(
+        "vant-archive: --db holds a password, which every user of this machine sees in ps: "
+        "give it in PGPASSWORD or a password file (PGPASSFILE, ~/.pgpass) instead\n",
+        err);
+    return nullptr;
+  }
   std::string error;
   Store* store = store_open(options->db, use, connections, options->sqlite_sync, &error);
   if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());
@@ -97,9 +118,23 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
                                                            : (hardware > 0 ? hardware : 1),
                                static_cast<uint64_t>(options->verify_memory_mib) * MIB,
                                options->verify_queue, GATE_WAIT_MS});
-  Archive archive{nullptr,     &gate, options->public_url,
-                  {},          {},    static_cast<size_t>(options->max_upload),
-                  unix_seconds};
+  const double per_hour = static_cast<double>(options->uploads_per_hour);
+  const RateLimit per_address{per_hour, std::max(1.0, per_hour / BURST_SHARE_OF_HOUR)};
+  RateBuckets address_uploads{per_address, {}, {}};
+  RateBuckets token_uploads{
+      {per_address.per_hour * ADDRESSES_PER_TOKEN, per_address.burst * ADDRESSES_PER_TOKEN},
+      {},
+      {}};
+  const bool bounded = options->uploads_per_hour > 0;
+  Archive archive{nullptr,
+                  &gate,
+                  options->public_url,
+                  {},
+                  {},
+                  static_cast<size_t>(options->max_upload),
+                  unix_seconds,
+                  bounded ? &address_uploads : nullptr,
+                  bounded ? &token_uploads : nullptr};
   if (!secret_hash(options->admin_token_file, "VANT_ARCHIVE_ADMIN_TOKEN", &archive.admin_token_hash,
                    err) ||
       !secret_hash(options->upload_token_file, upload_token_variable(), &archive.upload_token_hash,
@@ -124,7 +159,7 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   archive.store = open_store(options, STORE_SERVE, options->threads, err);
   if (!archive.store) return 1;
   GuardedServer server(ConnectionLimits{options->threads, options->queue, options->per_client,
-                                        options->request_seconds},
+                                        options->request_seconds, options->head_seconds},
                        err);
   const ServerLimits limits{READ_TIMEOUT_S, WRITE_TIMEOUT_S, KEEP_ALIVE_S};
   setup_server(&server, &archive, &limits, err);
@@ -132,33 +167,56 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   const bool bound = port == 0 ? (port = server.bind_to_any_port(options->host)) > 0
                                : server.bind_to_port(options->host, port);
   if (!bound || !server.widen_backlog()) {
-    std::fprintf(err, "vant-archive: cannot listen on %s:%d\n",
-                 terminal_text(options->host, SHOWN_ARGUMENT_BYTES).c_str(), options->port);
+    // The library's last call is the bind or listen that failed: another server holds the
+    // port, or the address is not this machine's.
+    const int cause = errno;
+    std::fprintf(err, "vant-archive: cannot listen on %s:%d: %s\n",
+                 terminal_text(options->host, SHOWN_ARGUMENT_BYTES).c_str(), options->port,
+                 std::strerror(cause));
     store_close(archive.store);
     return 1;
   }
   const std::string address = "http://" + url_host(options->host) + ":" + std::to_string(port);
   if (archive.public_url.empty()) archive.public_url = address;
+  server.set_own_origin(url_origin(archive.public_url));
+  std::atomic<bool> failed{false};  // set before the failed server's own signal ends the wait
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stopping, &signal_number);
+    if (!failed.load()) {
+      write_log_line(err, std::string("vant-archive: ") +
+                              (signal_number == SIGINT ? "SIGINT" : "SIGTERM") +
+                              " received: finishing the requests in progress, then stopping");
+    }
     server.stop();
   });
   write_log_line(err, std::string("vant-archive: ") + store_backend(archive.store) +
                           " database, schema version " + std::to_string(SCHEMA_VERSION) +
                           "; listening on " + address);
   const bool served = server.listen_after_bind();
-  if (!served) pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+  if (!served) {
+    failed.store(true);
+    pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+  }
   stopper.join();
   store_close(archive.store);
+  write_log_line(err,
+                 served ? "vant-archive: stopped" : "vant-archive: stopped: the server failed");
   return served ? 0 : 1;
 }
 
 int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
   VerifyGate gate;
   gate_setup(&gate, GateLimits{0, 1, UINT64_MAX, 1, GATE_WAIT_MS});  // one file at a time, whole
-  Archive archive{
-      open_store(options, STORE_TOOL, 1, err), &gate, {}, {}, {}, SIZE_MAX, unix_seconds};
+  Archive archive{open_store(options, STORE_TOOL, 1, err),
+                  &gate,
+                  {},
+                  {},
+                  {},
+                  SIZE_MAX,
+                  unix_seconds,
+                  nullptr,
+                  nullptr};  // a local import: no client to bound
   if (!archive.store) return 1;
   int status = 0;
   for (const std::string& path : options->files) {

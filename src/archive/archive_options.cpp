@@ -16,6 +16,7 @@ constexpr const char* SERVE_USAGE =
     "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
     "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
     "                          [--queue N] [--per-client N] [--request-seconds S]\n"
+    "                          [--head-seconds S] [--uploads-per-hour N]\n"
     "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
     "                          [--sqlite-sync normal|full]\n";
 constexpr const char* IMPORT_USAGE =
@@ -56,6 +57,8 @@ constexpr ValueOption SERVE_OPTIONS[] = {{nullptr, "--db"},
                                          {nullptr, "--queue"},
                                          {nullptr, "--per-client"},
                                          {nullptr, "--request-seconds"},
+                                         {nullptr, "--head-seconds"},
+                                         {nullptr, "--uploads-per-hour"},
                                          {nullptr, "--verify-threads"},
                                          {nullptr, "--verify-memory"},
                                          {nullptr, "--verify-queue"}};
@@ -91,6 +94,7 @@ int32_t* count_option(const std::string& option, ArchiveOptions* options) {
                 {"--queue", &ArchiveOptions::queue},
                 {"--per-client", &ArchiveOptions::per_client},
                 {"--request-seconds", &ArchiveOptions::request_seconds},
+                {"--head-seconds", &ArchiveOptions::head_seconds},
                 {"--verify-threads", &ArchiveOptions::verify_threads},
                 {"--verify-queue", &ArchiveOptions::verify_queue}};
   for (const auto& count : COUNTS) {
@@ -140,6 +144,8 @@ bool apply_value(const std::string& option, const char* value, ArchiveOptions* o
     options->upload_token_file = value;
   } else if (option == "--max-upload") {
     ok = read_number(value, 1024, 64 << 20, &options->max_upload);
+  } else if (option == "--uploads-per-hour") {
+    ok = read_number(value, 0, 1000000, &options->uploads_per_hour);
   } else if (int32_t* field = count_option(option, options)) {
     ok = read_number(value, option == "--verify-threads" ? 0 : 1, 1024, &number);
     *field = static_cast<int32_t>(number);

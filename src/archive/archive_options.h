@@ -35,6 +35,8 @@ struct ArchiveOptions {
   int32_t queue = 64;                // connections waiting for a thread
   int32_t per_client = 8;            // connections of one client address, served or waiting
   int32_t request_seconds = 30;      // for a request to arrive, and again for its answer
+  int32_t head_seconds = 10;         // for a request's head to arrive (a few KB: ample)
+  int64_t uploads_per_hour = 60;     // of one client address, on average; 0: no bound
   int32_t verify_threads = 0;        // 0: one per hardware thread
   int64_t verify_memory_mib = 6144;  // a no-limit run's 5.9 GB fits
   int32_t verify_queue = 16;         // uploads waiting for the verifier

@@ -1,6 +1,7 @@
 // The label and the summary figures of one parsed results file.
 #include "plot_file.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -37,6 +38,14 @@ std::string kernels_text(const ResultsData* data) {
            counted(cluster.copies, "copy", "copies");
   }
   return data->header.copies > 1 ? counted(data->header.copies, "copy", "copies") : "";
+}
+
+void withhold_personal_answers(ResultsData* data) {
+  for (int32_t t = 0; t < TRAILER_LINE_COUNT; ++t) {
+    for (const char* key : PERSONAL_KEYS) {
+      if (std::strcmp(TRAILER_LINES[t].key, key) == 0) data->trailer.values[t].clear();
+    }
+  }
 }
 
 void describe_plot_file(PlotFile* file) {

@@ -29,6 +29,9 @@ struct PlotFile {
 // empty for a file of one copy.
 std::string kernels_text(const ResultsData* data);
 
+// Empties the trailer's answers of PERSONAL_KEYS in data, for output made to be shared.
+void withhold_personal_answers(ResultsData* data);
+
 // Fills label ("name (model)" from the trailer, either alone if the other is empty, else the
 // path; then " [" kernels_text "]" unless that is empty) and summary from file->path and
 // file->data, which holds at least one point.

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "text_out.h"
+#include "text_width.h"
 #include "units.h"
 
 namespace {
 constexpr double TICK_LABEL_DROP = 20;  // from the plot area's bottom to the axis's labels
 constexpr double AXIS_TITLE_DROP = 42;  // and to the axis's title
 constexpr double VALUE_TITLE_X = 22;
+constexpr double LEGEND_TEXT_INDENT = 40;   // a legend row's text, after its line and marker
+constexpr double LEGEND_RIGHT_MARGIN = 10;  // kept clear at the chart's right edge
 constexpr const char* COLOURS[] = {"#1f5fa8", "#c8322d", "#2e8b3e", "#e07b10",
                                    "#7b4fa8", "#8a5a2b", "#c2418f", "#158f9a"};
 constexpr int32_t COLOUR_COUNT = sizeof COLOURS / sizeof COLOURS[0];
@@ -192,21 +195,29 @@ void write_legend(FILE* out, const ChartLayout& layout, const PlotFile* files, i
                  colour, colour, left, y, left + 30, y);
     write_marker(out, i, left + 15, y);
     std::fputs("</g>\n", out);
-    std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\">", left + 40, y + 4);
-    write_xml_text(out, files[i].label.c_str());
     char net[48];
     format_rounded(files[i].summary.net_zelts, net, sizeof net);
-    std::fprintf(out, ": net %s ZELTS%s", net,
-                 files[i].summary.net_recomputed ? " (recomputed)" : "");
+    char figures[160];
+    size_t used =
+        static_cast<size_t>(std::snprintf(figures, sizeof figures, ": net %s ZELTS%s", net,
+                                          files[i].summary.net_recomputed ? " (recomputed)" : ""));
     if (layout.scale == SCALE_NORMALISED) {
       char peak[48];
       format_rounded(files[i].summary.peak_rate, peak, sizeof peak);
-      std::fprintf(out, ", peak %s", peak);
+      used += static_cast<size_t>(
+          std::snprintf(figures + used, sizeof figures - used, ", peak %s", peak));
     }
     const int32_t left_out = layout.left_out[i];
     if (left_out > 0) {
-      std::fprintf(out, ", %d point%s of 0 not shown", left_out, left_out == 1 ? "" : "s");
+      std::snprintf(figures + used, sizeof figures - used, ", %d point%s of 0 not shown", left_out,
+                    left_out == 1 ? "" : "s");
     }
+    // The label gives way to the figures: cut with an ellipsis to keep the row inside the chart.
+    const double room = layout.width - LEGEND_RIGHT_MARGIN - (left + LEGEND_TEXT_INDENT) -
+                        text_width(figures, CHART_FONT_SIZE);
+    std::fprintf(out, "<text x=\"%.2f\" y=\"%.2f\">", left + LEGEND_TEXT_INDENT, y + 4);
+    write_xml_text(out, text_cut_to_width(files[i].label, CHART_FONT_SIZE, room).c_str());
+    write_xml_text(out, figures);
     std::fputs("</text>\n", out);
   }
 }

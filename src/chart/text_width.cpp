@@ -17,6 +17,7 @@ constexpr int16_t ASCII_WIDTHS[] = {
     1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186, 569,  1995, 1298, 1253,
     1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
 constexpr int32_t WIDEST = 2100;  // U+FFFD, which stands for every byte that is no UTF-8
+constexpr const char* ELLIPSIS = "\xE2\x80\xA6";
 }  // namespace
 
 double text_width(const char* text, double font_size) {
@@ -28,4 +29,18 @@ double text_width(const char* text, double font_size) {
     c += length == 0 ? 1 : length;  // each stray byte is drawn as one U+FFFD
   }
   return static_cast<double>(units) * font_size / UNITS_PER_EM;
+}
+
+std::string text_cut_to_width(const std::string& text, double font_size, double width) {
+  if (text_width(text.c_str(), font_size) <= width) return text;
+  const double room = width - text_width(ELLIPSIS, font_size);
+  size_t kept = 0;  // bytes of whole characters that fit before the ellipsis
+  const unsigned char* start = reinterpret_cast<const unsigned char*>(text.c_str());
+  while (kept < text.size()) {
+    const size_t length = utf8_character_length(start + kept);
+    const size_t next = kept + (length == 0 ? 1 : length);
+    if (text_width(text.substr(0, next).c_str(), font_size) > room) break;
+    kept = next;
+  }
+  return text.substr(0, kept) + ELLIPSIS;
 }

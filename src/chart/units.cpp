@@ -8,20 +8,21 @@
 
 namespace {
 constexpr const char* UNITS[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-}
+constexpr int64_t MOST_SHOWN = 1000;  // three digits at most before the point, as people read
+}  // namespace
 
 void format_bytes(int64_t bytes, char* text, size_t capacity) {
   int32_t unit = 0;
   int64_t scale = 1;
-  while (unit < 6 && bytes / scale >= 1024) {
+  while (unit < 6 && bytes / scale >= MOST_SHOWN) {
     scale *= 1024;
     ++unit;
   }
+  const double value = static_cast<double>(bytes) / static_cast<double>(scale);
   if (bytes % scale == 0) {
     std::snprintf(text, capacity, "%lld %s", static_cast<long long>(bytes / scale), UNITS[unit]);
   } else {
-    std::snprintf(text, capacity, "%.1f %s",
-                  static_cast<double>(bytes) / static_cast<double>(scale), UNITS[unit]);
+    std::snprintf(text, capacity, value < 1 ? "%.2f %s" : "%.1f %s", value, UNITS[unit]);
   }
 }
 

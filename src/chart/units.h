@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes bytes in the largest binary unit (B, KiB, MiB, GiB, TiB, PiB, EiB) that keeps the number
-// at 1 or more: whole numbers bare ("48 KiB"), others with one decimal ("82.0 KiB").
+// Writes bytes in the binary unit (B, KiB, MiB, GiB, TiB, PiB, EiB) that keeps the number below
+// 1000, so that no size shows four digits: whole numbers bare ("48 KiB"), others with one decimal
+// ("82.0 KiB"), or two below 1 ("0.98 MiB" for 1002.6 KiB).
 void format_bytes(int64_t bytes, char* text, size_t capacity);
 
 // Writes 2^power bytes (0 <= power < 70) the same way: "1 KiB", "512 MiB", "8 EiB".

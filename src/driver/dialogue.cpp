@@ -8,10 +8,6 @@
 #include "console.h"
 #include "settings.h"
 
-namespace {
-constexpr uint64_t BYTES_PER_KILOBYTE = 1024;  // the memory answer counts kilobytes of 1024
-}
-
 void print_banner(FILE* out) {
   std::fputs(
       " **     **     ***     **    **  ********\n"

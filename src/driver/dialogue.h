@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+constexpr uint64_t BYTES_PER_KILOBYTE = 1024;  // the memory answer counts kilobytes of 1024
+
 // Prints the start-up banner to out.
 void print_banner(FILE* out);
 

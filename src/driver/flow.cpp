@@ -1,6 +1,8 @@
 // One whole run of the benchmark: the phases in their order and the ways the run ends.
 #include "flow.h"
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,20 @@ double run_classic(void* context, const int32_t* reps, double* gap, const double
                    RunStatus* status) {
   const TimedRunFn timed_run = *static_cast<TimedRunFn*>(context);
   return timed_run(reps, gap, grid_width, grid_height, max_whole, n, status);
+}
+
+/*
+** Tells a run of copies what share of the memory limit each copy's arrays get: every copy
+** charges the one budget, so a limit that suits one copy refuses the count it needs once shared.
+** Prints nothing without a limit.
+*/
+void print_copies_share(FILE* out, uint64_t limit, int32_t copies) {
+  if (limit == NO_MEMORY_LIMIT) return;
+  std::fprintf(out,
+               "Memory: the limit of %" PRIu64 " KB is shared, %" PRIu64
+               " KB for each of the %d copies\n",
+               limit / BYTES_PER_KILOBYTE,
+               limit / BYTES_PER_KILOBYTE / static_cast<uint64_t>(copies), copies);
 }
 }  // namespace
 
@@ -42,6 +58,7 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
   const double clock_tick = wait_for_clock_tick(clock);
   const Harness harness{plan->timed_run, plan->kernels, probe_arithmetic(out)};
   if (plan->console_line != nullptr) std::fputs(plan->console_line, out);
+  if (plan->copies_header != nullptr) print_copies_share(out, memory_limit, plan->kernels);
 
   Calibration calibration{};
   if (!calibrate(&harness, program_name != nullptr ? program_name : "vant", out, &calibration)) {

@@ -158,8 +158,30 @@ void interval_findings(const CheckSeams& seams, std::vector<Finding>* findings) 
   findings->push_back(throttle);
 }
 
+// The hypervisors' own vendor texts in cpuid leaf 0x40000000 (printable, trimmed, as
+// read_cpuid_hypervisor gives them) and the names people know them by.
+struct HypervisorName {
+  const char* vendor;
+  const char* name;
+};
+constexpr HypervisorName HYPERVISOR_NAMES[] = {
+    {"KVMKVMKVM", "KVM"},
+    {"Linux KVM Hv", "KVM (offering Hyper-V's interface)"},
+    {"Microsoft Hv", "Microsoft Hyper-V"},
+    {"VMwareVMware", "VMware"},
+    {"XenVMMXenVMM", "Xen"},
+    {"VBoxVBoxVBox", "VirtualBox"},
+    {"TCGTCGTCGTCG", "QEMU (emulated, no KVM)"},
+    {"bhyve bhyve", "bhyve"},
+    {"lrpepyh  vr", "Parallels"},
+    {"ACRNACRNACRN", "ACRN"},
+    {"QNXQVMBSQG", "QNX Hypervisor"},
+    {"HAXMHAXMHAXM", "Intel HAXM"},
+    {"Jailhouse", "Jailhouse"},
+};
+
 // A hypervisor named by cpuid, /sys/hypervisor or the flags of /proc/cpuinfo: any one spoils;
-// named by cpuid's vendor text where it gives one.
+// named as people know it where cpuid's vendor text is a known one, else by that text itself.
 Finding hypervisor_finding(const CheckSeams& seams) {
   std::string vendor;
   const CpuidHypervisor cpuid = seams.cpuid(&vendor);
@@ -174,14 +196,20 @@ Finding hypervisor_finding(const CheckSeams& seams) {
   const auto add = [&evidence](const std::string& what) {
     evidence += (evidence.empty() ? "" : ", ") + what;
   };
-  if (cpuid == CPUID_HYPERVISOR) add("cpuid hypervisor bit");
+  const char* known = hypervisor_name(vendor);
+  if (cpuid == CPUID_HYPERVISOR) {
+    add(known != nullptr ? "cpuid hypervisor bit, vendor text " + vendor : "cpuid hypervisor bit");
+  }
   if (sys_hypervisor) add("/sys/hypervisor/type " + type);
   if (flagged) add("\"hypervisor\" in /proc/cpuinfo flags");
 
   Finding finding{"Hypervisor", VERDICT_UNKNOWN,
                   "no cpuid here, and neither /sys/hypervisor nor /proc/cpuinfo flags", nullptr};
   if (!evidence.empty()) {
-    const std::string name = !vendor.empty() ? vendor : sys_hypervisor ? type : "present";
+    const std::string name = known != nullptr  ? known
+                             : !vendor.empty() ? vendor
+                             : sys_hypervisor  ? type
+                                               : "present";
     finding.verdict = VERDICT_SPOILS;
     finding.reading = name + " (" + evidence + ")";
     finding.advice =
@@ -232,6 +260,13 @@ Finding clock_finding(const std::string& root) {
   return finding;
 }
 }  // namespace
+
+const char* hypervisor_name(const std::string& vendor) {
+  for (const HypervisorName& known : HYPERVISOR_NAMES) {
+    if (vendor == known.vendor) return known.name;
+  }
+  return nullptr;
+}
 
 std::vector<Finding> check_machine(const CheckSeams& seams) {
   std::vector<Finding> findings{governor_finding(seams.root), boost_finding(seams.root)};

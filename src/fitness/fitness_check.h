@@ -52,6 +52,10 @@ std::vector<Finding> check_machine(const CheckSeams& seams);
 */
 int print_findings(FILE* out, const std::vector<Finding>& findings);
 
+// The name people know a hypervisor by, from its cpuid vendor text as read_cpuid_hypervisor
+// gives it ("KVMKVMKVM": "KVM"); null for a text not in the table.
+const char* hypervisor_name(const std::string& vendor);
+
 // Waits CHECK_INTERVAL_SECONDS; context is unused.
 void wait_check_interval(void* context);
 

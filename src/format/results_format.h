@@ -75,6 +75,10 @@ constexpr int32_t TRAILER_LINE_COUNT = 18;
 // The trailer's lines in file order.
 extern const TrailerLine TRAILER_LINES[TRAILER_LINE_COUNT];
 
+// The keys of the trailer lines that hold a person's answers: name, address (street, city,
+// state and country on one line) and e-mail.
+constexpr const char* PERSONAL_KEYS[] = {"name", "address", "email"};
+
 /*
 ** One step of the net figure. The figure starts at the rate of the largest count and takes the
 ** other samples from the next smaller count down: it returns (rate - (rate / next_time) * time)

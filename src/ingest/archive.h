@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "rate_limit.h"
 #include "store.h"
 #include "verify_gate.h"
 
@@ -18,6 +19,8 @@ struct Archive {
   std::string admin_token_hash;   // SHA-256 of the administrator's token; empty: no administrator
   size_t max_upload;              // bytes of the largest results file taken
   int64_t (*now)();               // seconds since 1970, UTC
+  RateBuckets* address_uploads;   // uploads of each client address (client_key); null: no bound
+  RateBuckets* token_uploads;     // uploads with each bearer token, by its hash; null: no bound
 };
 
 // The address of run id's page.

@@ -130,6 +130,11 @@ IngestOutcome ingest_file(Archive* archive, std::string_view bytes, const std::s
   const StoreStatus known = store_find_hash(archive->store, hash, &id, &error);
   if (known == STORE_OK) return already_stored(archive, id);
   if (known == STORE_ERROR) return storage_failed(error);
+  const StoreStatus deleted = store_find_deleted(archive->store, hash, &error);
+  if (deleted == STORE_OK) {
+    return refusal(410, "this file's run was deleted from this archive; it is not taken again");
+  }
+  if (deleted == STORE_ERROR) return storage_failed(error);
 
   IngestOutcome kernel = check_kernel(archive, data, &report, sender);
   if (kernel.status != 0) return kernel;

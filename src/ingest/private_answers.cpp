@@ -33,7 +33,7 @@ std::string public_file(std::string_view bytes, const ResultsData* data) {
     const size_t ending = line.size() - (line.ends_with("\r\n") ? 2 : line.ends_with('\n') ? 1 : 0);
     const TrailerLine& layout = TRAILER_LINES[index];
     bool is_private = false;
-    for (const char* key : PRIVATE_KEYS)
+    for (const char* key : PERSONAL_KEYS)
       is_private = is_private || std::strcmp(layout.key, key) == 0;
     if (!is_private) {
       out += line;

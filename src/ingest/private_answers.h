@@ -7,10 +7,6 @@
 
 #include "results_parse.h"
 
-// The trailer lines that hold a person's answers: name, address (street, city, state and
-// country on one line) and e-mail.
-constexpr const char* PRIVATE_KEYS[] = {"name", "address", "email"};
-
 /*
 ** The country of an address line, when it can be told apart from the rest: the program joins
 ** street, city, state and country with ", ", so a line with exactly three separators has the

@@ -24,6 +24,13 @@ std::string about_page(const PageFrame& frame) {
       "its rate weighted by how much less time it took than the next larger <i>n</i> (one minus "
       "the ratio of the two times). The leaderboard ranks by it.</p></section>\n"
 
+      "<section id=\"memory\"><h2>Memory: 84 or 96 bytes a subinterval</h2>\n<p>A point's "
+      "memory, in its file, on its page and in the JSON, is the results format's own figure: 84 "
+      "bytes a subinterval, fixed so that every file compares with every other. The benchmark's "
+      "arrays take 96 bytes a subinterval (its 72-byte record and two queue entries of an 8-byte "
+      "error and a 4-byte index), which a run's memory limit charges: a point shown at 84 "
+      "bytes a subinterval used a seventh more than it says.</p></section>\n"
+
       "<section id=\"checked\"><h2>What the archive checks</h2>\n<p>A run marked <span "
       "class=\"badge ok\">work checked</span> passed all of these when it arrived; a file that "
       "fails one is refused, with the line and the rule it broke:</p>\n<ul>\n"

@@ -92,8 +92,8 @@ void summary_table(std::string* out, const PageFrame& frame, const std::vector<R
   *out += "</tbody></table></div>\n";
   if (any_recomputed) {
     *out +=
-        "<p class=\"note\">* recomputed from the data lines: the run was not submitted, so "
-        "its file has no trailer.</p>\n";
+        "<p class=\"note\">* recomputed from the data lines: the questionnaire was "
+        "declined when the run ended, so its file has no trailer.</p>\n";
   }
   *out += "</section>\n";
 }

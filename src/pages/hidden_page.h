@@ -11,10 +11,11 @@
 constexpr const char* HIDDEN_RUNS_PATH = "/admin/hidden";
 
 /*
-** The hidden runs as a page: each run's id and its row as the leaderboard shows it (no link, no
-** comparison: a hidden run has no public page), its columns ordered by their links, the pager
-** (no CSV), and the commands that read a run or show it again through the API with the
-** administrator's token, which the page never holds.
+** The hidden runs (the marked runs to review, with view.marked) as a page: each run's id and its
+** row as the leaderboard shows it (its model linked to the administrator's page of the run, no
+** comparison), its columns ordered by their links, the pager (no CSV), a link to the other list,
+** and the commands that read a run or show it again through the API with the administrator's
+** token, which the page never holds.
 */
 std::string hidden_page(const PageFrame& frame, const HiddenRunsView& view);
 

@@ -10,9 +10,22 @@
 #include "utf8.h"
 
 namespace {
-// Whether HTML takes the character at point in a page's text without a parse error.
+/*
+** Whether point is one of Unicode's bidirectional controls: embeddings and overrides
+** (U+202A-U+202E), isolates (U+2066-U+2069), the marks (U+200E, U+200F, U+061C). Any of them
+** in a sender's text reorders what follows it on the page: "U+202E" before a run's model shows
+** the model, and the cells after it, backwards.
+*/
+bool bidirectional_control(uint32_t point) {
+  return (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) ||
+         point == 0x200E || point == 0x200F || point == 0x061C;
+}
+
+// Whether HTML takes the character at point in a page's text without a parse error, and it
+// changes nothing of the text around it.
 bool allowed_in_html(uint32_t point) {
   if (point < 0x20) return point == '\t' || point == '\n' || point == '\r';
+  if (bidirectional_control(point)) return false;
   if (point >= 0x7F && point <= 0x9F) return false;      // DEL and the C1 controls
   if (point >= 0xFDD0 && point <= 0xFDEF) return false;  // noncharacters
   return (point & 0xFFFE) != 0xFFFE;                     // U+xFFFE and U+xFFFF

@@ -9,7 +9,9 @@
 /*
 ** bytes as characters a page may hold: every byte that does not begin a well-formed UTF-8
 ** character becomes U+FFFD, and so does every character HTML counts as an error in a page's
-** text (control characters but tab, line feed and carriage return, C1 controls, noncharacters).
+** text (control characters but tab, line feed and carriage return, C1 controls, noncharacters),
+** and so does every bidirectional control (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F,
+** U+061C), which would reorder the text around it.
 ** Markup characters are kept as they are: this is text, not yet escaped.
 */
 std::string shown_text(std::string_view bytes);

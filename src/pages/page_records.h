@@ -51,6 +51,7 @@ struct HiddenRunsView {
   int64_t total;
   ListQuery query;
   std::string archive_url;
+  bool marked = false;  // the public runs a mark keeps out of the ranking, not the hidden ones
 };
 
 // The runs of one machine (the same model and processor text), oldest first.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "admin_panel.h"
 #include "during_run.h"
 #include "html_out.h"
 #include "machine_page.h"
@@ -134,8 +135,8 @@ void machine_section(std::string* out, const RunView& run) {
   *out += "<section><h2>Machine</h2>\n";
   if (!trailer.present) {
     *out +=
-        "<p class=\"muted\">The run was not submitted: its file has no answers about the "
-        "machine.</p>\n";
+        "<p class=\"muted\">The questionnaire was declined when this run ended: its file has "
+        "no answers about the machine.</p>\n";
   } else {
     *out += "<dl class=\"facts\">\n";
     for (const Shown& line : MACHINE_LINES) {
@@ -217,9 +218,15 @@ void reported_facts_section(std::string* out, const RunView& run) {
   *out += "</dl></section>\n";
 }
 
-void points_section(std::string* out, const RunView& run) {
+void points_section(std::string* out, const PageFrame& frame, const RunView& run) {
   *out +=
-      "<section><h2>Points</h2>\n<div class=\"table-scroll\"><table class=\"points\">\n<thead><tr>"
+      "<section><h2>Points</h2>\n<p class=\"muted\">Memory is the file's own figure, 84 bytes a "
+      "subinterval as the results format fixes it; vant's arrays take 96, a seventh more (<a "
+      "href=\"";
+  about_address(out, frame, "memory");
+  *out +=
+      "\">why both</a>).</p>\n<div class=\"table-scroll\"><table "
+      "class=\"points\">\n<thead><tr>"
       "<th scope=\"col\" class=\"num\">Memory</th><th scope=\"col\" class=\"num\">Subintervals</th>"
       "<th scope=\"col\" class=\"num\">Seconds per call</th><th scope=\"col\" class=\"num\">ZELTS"
       "</th><th scope=\"col\" class=\"num\">Quality</th></tr></thead>\n<tbody>\n";
@@ -264,9 +271,9 @@ void links(std::string* out, const PageFrame& frame, const RunView& run) {
                     : "Runs of this machine");
   *out += "</p>\n";
 }
-}  // namespace
 
-std::string run_page(const PageFrame& frame, const RunView& run) {
+// The page of run; with the administrator's section when for_administrator.
+std::string any_run_page(const PageFrame& frame, const RunView& run, bool for_administrator) {
   const std::vector<PlotFile> files = plot_files({&run});
   std::string out;
   out.reserve(65536);
@@ -290,12 +297,22 @@ std::string run_page(const PageFrame& frame, const RunView& run) {
   out += " UTC</span></p>\n";
   links(&out, frame, run);
   key_figures(&out, run, files[0].summary);
+  if (for_administrator) admin_panel(&out, frame, run);
   chart_figure(&out, files, SCALE_LINEAR);
   standing_section(&out, frame, run);
   verification_section(&out, frame, run);
   machine_section(&out, run);
   reported_facts_section(&out, run);
-  points_section(&out, run);
+  points_section(&out, frame, run);
   end_page(&out, frame);
   return out;
+}
+}  // namespace
+
+std::string run_page(const PageFrame& frame, const RunView& run) {
+  return any_run_page(frame, run, false);
+}
+
+std::string admin_run_page(const PageFrame& frame, const RunView& run) {
+  return any_run_page(frame, run, true);
 }

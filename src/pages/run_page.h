@@ -16,4 +16,8 @@
 */
 std::string run_page(const PageFrame& frame, const RunView& run);
 
+// The page of run as the signed-in administrator sees it, hidden or not: run_page's, with the
+// administrator's section (admin_panel) after the key figures.
+std::string admin_run_page(const PageFrame& frame, const RunView& run);
+
 #endif

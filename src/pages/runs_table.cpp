@@ -1,6 +1,7 @@
 // The table of runs the leaderboard and a machine's page share, inside the compare form.
 #include "runs_table.h"
 
+#include "admin_panel.h"
 #include "html_out.h"
 #include "standing_section.h"
 
@@ -28,6 +29,19 @@ void model_text(std::string* out, const RunSummary& run) {
 }
 
 namespace {
+/*
+** Appends text escaped inside a span the stylesheet cuts to one line with an ellipsis, the
+** whole text its title: a list's row keeps one line, however long an answer is, and the run's
+** page shows it whole.
+*/
+void cut_text(std::string* out, std::string_view text) {
+  *out += "<span class=\"cut\" title=\"";
+  html_text(out, text);
+  *out += "\">";
+  html_text(out, text);
+  *out += "</span>";
+}
+
 // Appends a column's head: label, linked to order when head is given; the list's own order
 // says its direction and links to the other one, any other starts from highest or newest.
 void sortable_head(std::string* out, const PageFrame& frame, const SortedHead* head,
@@ -100,22 +114,26 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     if (!run.net_in_trailer) *out += "<abbr title=\"recomputed from the data lines\">*</abbr>";
     *out += "</td><td class=\"num peak\">";
     grouped_number(out, run.peak_zelts);
-    *out += "</td><td class=\"model\">";
+    *out += "</td><td class=\"model\"><a href=\"";
     if (public_rows) {
-      *out += "<a href=\"";
       run_address(out, frame, run.id);
-      *out += "\">";
+    } else {
+      site_address(out, frame, std::string(ADMIN_RUNS_PATH) + "/" + id);
     }
-    model_text(out, run);
-    if (public_rows) *out += "</a>";
-    *out += "</td><td class=\"processor\">";
-    html_text(out, run.processor);
+    *out += "\">";
+    if (run.model.empty()) {
+      model_text(out, run);
+    } else {
+      cut_text(out, run.model);
+    }
+    *out += "</a></td><td class=\"processor\">";
+    cut_text(out, run.processor);
     *out += "</td><td class=\"os\">";
-    html_text(out, run.operating_system);
+    cut_text(out, run.operating_system);
     *out += "</td><td class=\"kernels\">";
     kernels_cell(out, run);
     *out += "</td><td class=\"taken\">";
-    html_text(out, run.date_taken);
+    cut_text(out, run.date_taken);
     *out += "</td><td class=\"received\">";
     utc_time(out, run.received);
     *out += "</td><td class=\"marks\">";

@@ -42,8 +42,8 @@ enum RowsKind : int32_t { PUBLIC_ROWS, HIDDEN_ROWS };
 ** the marks (marks_badges); then the button that compares the runs checked. With a head, the
 ** columns the list can be ordered by link to that order (the shown order's link reverses its
 ** direction), and the shown order's column says its direction with aria-sort and an arrow.
-** HIDDEN_ROWS are the table alone: no form, box or button, each run's id in the rank's place,
-** its model not linked.
+** HIDDEN_ROWS are the administrator's: the table alone, no form, box or button, each run's id in
+** the rank's place, its model linked to the administrator's page of it (ADMIN_RUNS_PATH/ID).
 */
 void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunSummary>& runs,
                 int64_t first_rank, const SortedHead* head, RowsKind rows);

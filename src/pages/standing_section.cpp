@@ -127,7 +127,13 @@ void mark_item(std::string* out, const PageFrame& frame, const RunMark& mark) {
     html_text(out, mark.cleared_by);
     *out += " on ";
     utc_minute(out, mark.cleared_at);
-    *out += " after checking the run.</em>";
+    if (mark.cleared_note.empty()) {
+      *out += ", who left no note.</em>";
+    } else {
+      *out += ": &ldquo;";
+      html_text(out, mark.cleared_note);
+      *out += "&rdquo;</em>";
+    }
   } else if (mark.implausible) {
     *out += " <em>Implausible: left out of the default ranking.</em>";
   }

@@ -41,6 +41,17 @@ constexpr Field<PlotFile> FILE_FIELDS[] = {
     {"label", [](const PlotFile& file) { return text(file.label.c_str()); }},
     {"net_zelts", [](const PlotFile& file) { return number(file.summary.net_zelts); }},
     {"net_recomputed", [](const PlotFile& file) { return flag(file.summary.net_recomputed); }},
+    {"copies",
+     [](const PlotFile& file) {
+       const ResultsData& data = file.data;
+       return whole(data.cluster.present  ? data.cluster.copies
+                    : data.header.present ? data.header.copies
+                                          : 1);
+     }},
+    {"ranks",
+     [](const PlotFile& file) {
+       return whole(file.data.cluster.present ? file.data.cluster.ranks : 1);
+     }},
 };
 
 constexpr Field<DataPoint> POINT_FIELDS[] = {

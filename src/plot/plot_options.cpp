@@ -57,9 +57,13 @@ bool apply_value(void* record, const ValueOption* option, const char* value, std
   return true;
 }
 
-// Applies --csv or --json to the PlotOptions at record.
+// Applies --csv, --json or --with-personal to the PlotOptions at record.
 FlagOutcome apply_flag(void* record, const char* word, std::string* message) {
   PlotOptions* options = static_cast<PlotOptions*>(record);
+  if (std::strcmp(word, "--with-personal") == 0) {
+    options->with_personal = true;
+    return FLAG_TAKEN;
+  }
   if (std::strcmp(word, "--csv") != 0 && std::strcmp(word, "--json") != 0) return FLAG_UNKNOWN;
   const OutputKind kind = word[2] == 'c' ? OUTPUT_CSV : OUTPUT_JSON;
   if (options->kind != OUTPUT_CHART && options->kind != kind) {

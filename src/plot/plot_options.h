@@ -19,12 +19,13 @@ struct PlotOptions {
   ValueScale scale;    // SCALE_AUTO unless --scale names one
   const char* output;  // nullptr: the chart's default name, or standard output for CSV and JSON
   bool cache_auto;
+  bool with_personal;  // --with-personal: keep the person's answers in exports, legend and table
   CacheList caches;
   std::vector<const char*> files;  // as many as given: the legend grows to hold them
 };
 
 // Reads argv[1..argc-1]: -o/--output FILE, --x memory|time, --scale linear|log|normalised|auto,
-// --cache LIST|auto, --csv, --json,
+// --cache LIST|auto, --csv, --json, --with-personal,
 // -h/--help, -V/--version, "--", then the files; long options also take "--name=value". Returns
 // false with a one-line *message on a usage error. Help or version, once met, ends the reading and
 // nothing else is checked.

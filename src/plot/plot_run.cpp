@@ -36,6 +36,9 @@ constexpr const char* HELP =
     "      --cache auto    mark this machine's cache sizes (hwloc, else sysfs or sysconf)\n"
     "      --csv           write the points and trailer fields as CSV instead of the chart\n"
     "      --json          write the points and trailer fields as JSON instead of the chart\n"
+    "      --with-personal keep the person's name, address and e-mail from the trailer in\n"
+    "                      the legend, the table, the CSV and the JSON (left out by default:\n"
+    "                      a chart or an export is made to be shared)\n"
     "  -h, --help          print this help and exit\n"
     "  -V, --version       print the version and exit\n"
     "\n"
@@ -57,6 +60,7 @@ bool load_files(const PlotOptions* options, std::vector<PlotFile>* files, FILE* 
       all_good = false;
       continue;
     }
+    if (!options->with_personal) withhold_personal_answers(&file->data);
     describe_plot_file(file);
   }
   return all_good;

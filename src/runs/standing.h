@@ -19,13 +19,14 @@ enum MarkKind : int32_t {
 // One mark with the figure behind it, in words a visitor reads.
 struct RunMark {
   MarkKind kind;
-  bool implausible;        // takes the run out of the default ranking
-  double figure;           // the run's figure that raised the mark
-  double threshold;        // the bound it passed
-  std::string reason;      // one sentence naming the figure and the bound
-  bool cleared;            // an administrator checked the run and cleared the mark
-  std::string cleared_by;  // who cleared it (the administrator's label), when cleared
-  int64_t cleared_at;      // seconds since 1970, UTC, when cleared
+  bool implausible;          // takes the run out of the default ranking
+  double figure;             // the run's figure that raised the mark
+  double threshold;          // the bound it passed
+  std::string reason;        // one sentence naming the figure and the bound
+  bool cleared;              // an administrator checked the run and cleared the mark
+  std::string cleared_by;    // who cleared it (the administrator's label), when cleared
+  int64_t cleared_at;        // seconds since 1970, UTC, when cleared
+  std::string cleared_note;  // the administrator's own words on what was done, or empty
 };
 
 // A run's place among all public runs and among those of its processor group.

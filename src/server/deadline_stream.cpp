@@ -11,6 +11,9 @@
 #include <cstring>
 
 namespace {
+// Whether the body of the request this thread reads now was cut at its limit.
+thread_local bool body_cut = false;
+
 // The numeric host and port of a socket address, as getpeername or getsockname gives it.
 void describe(const sockaddr_storage& address, socklen_t size, std::string* ip, int* port) {
   char host[NI_MAXHOST];
@@ -24,9 +27,20 @@ void describe(const sockaddr_storage& address, socklen_t size, std::string* ip, 
 }
 }  // namespace
 
+bool request_body_cut() {
+  return body_cut;
+}
+
 DeadlineStream::DeadlineStream(int socket, Clock::duration read_timeout,
-                               Clock::duration write_timeout, Clock::duration phase)
-    : socket_(socket), read_timeout_(read_timeout), write_timeout_(write_timeout), phase_(phase) {
+                               Clock::duration write_timeout, Clock::duration phase,
+                               size_t most_body, std::string_view preread)
+    : socket_(socket),
+      read_timeout_(read_timeout),
+      write_timeout_(write_timeout),
+      phase_(phase),
+      most_body_(most_body) {
+  buffered_ = std::min(preread.size(), BUFFER_BYTES);
+  std::memcpy(buffer_, preread.data(), buffered_);
   begin_request();
 }
 
@@ -53,8 +67,39 @@ bool DeadlineStream::ready(short events, Clock::duration timeout,
   return false;
 }
 
-bool DeadlineStream::wait_for_request(Clock::duration wait) {
-  return taken_ < buffered_ || ready(POLLIN, wait, Clock::now() + wait);
+HeadRead DeadlineStream::read_head(Clock::duration wait, std::string_view* head) {
+  body_cut = false;
+  body_read_ = 0;
+  std::memmove(buffer_, buffer_ + taken_, buffered_ - taken_);  // what came after the last one
+  buffered_ -= taken_;
+  taken_ = 0;
+  const Clock::time_point deadline = std::min(read_deadline_, Clock::now() + wait);
+  // The bytes searched already for the head's end, but the last three, which may begin it.
+  size_t searched = 0;
+  for (;;) {
+    const size_t end = head_length(std::string_view(buffer_ + searched, buffered_ - searched));
+    if (end > 0) {
+      head_left_ = searched + end;
+      *head = std::string_view(buffer_, head_left_);
+      return HEAD_WHOLE;
+    }
+    // A request line refused already is refused now, not after a head that may never end.
+    const size_t line = request_line_length(std::string_view(buffer_, buffered_));
+    if (line > 0 && check_request_head(std::string_view(buffer_, line)).status != 0) {
+      head_left_ = line;
+      *head = std::string_view(buffer_, line);
+      return HEAD_WHOLE;
+    }
+    if (buffered_ == BUFFER_BYTES) return HEAD_TOO_LARGE;
+    searched = buffered_ < 3 ? 0 : buffered_ - 3;
+    if (!ready(POLLIN, read_timeout_, deadline)) return HEAD_CUT;
+    ssize_t got;
+    do {
+      got = recv(socket_, buffer_ + buffered_, BUFFER_BYTES - buffered_, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return HEAD_CUT;
+    buffered_ += static_cast<size_t>(got);
+  }
 }
 
 bool DeadlineStream::is_readable() const {
@@ -77,7 +122,17 @@ ssize_t DeadlineStream::read(char* bytes, size_t size) {
     buffered_ = static_cast<size_t>(got);
     taken_ = 0;
   }
-  const size_t given = std::min(size, buffered_ - taken_);
+  size_t given = std::min(size, buffered_ - taken_);
+  const size_t of_head = std::min(given, head_left_);
+  if (given > of_head) {  // body bytes: no more than the limit allows
+    if (body_read_ == most_body_) {
+      body_cut = true;
+      return -1;
+    }
+    given = of_head + std::min(given - of_head, most_body_ - body_read_);
+    body_read_ += given - of_head;
+  }
+  head_left_ -= of_head;
   std::memcpy(bytes, buffer_ + taken_, given);
   taken_ += given;
   return static_cast<ssize_t>(given);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "cross_site.h"
+#include "deadline_stream.h"
 #include "log_line.h"
 
 namespace {
@@ -32,6 +34,7 @@ const char* refusal_reason(int status) {
   return status == 413   ? "the request body is larger than this archive takes"
          : status == 404 ? "no such address"
          : status == 405 ? "method not allowed here"
+         : status == 403 ? CROSS_SITE_REASON
          : status < 500  ? "malformed request"
                          : "the server failed";
 }
@@ -95,6 +98,7 @@ void setup_server_rules(httplib::Server* server, const ServerLimits* limits, siz
   const httplib::Server::HandlerWithResponse fill_refusal = [writers](const httplib::Request& req,
                                                                       httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    if (res.status == 400 && request_body_cut()) res.status = 413;  // read up to the limit
     const RefusalWriter write = is_api_path(req.path) ? writers.api_refusal : writers.page_refusal;
     write(res, res.status, refusal_reason(res.status));
     return httplib::Server::HandlerResponse::Handled;

@@ -2,8 +2,10 @@
 #include "page_routes.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "about_page.h"
+#include "admin_panel.h"
 #include "basic_credentials.h"
 #include "compare_page.h"
 #include "error_page.h"
@@ -17,14 +19,19 @@
 #include "run_page.h"
 #include "runs_table.h"
 #include "secrets.h"
+#include "server_rules.h"
 #include "static_files.h"
 #include "stored_run.h"
+#include "utf8.h"
 
 namespace {
 constexpr const char* HTML_TYPE = "text/html; charset=utf-8";
 constexpr int64_t MACHINE_RUNS_SHOWN = 500;
 constexpr size_t MOST_MACHINE_TEXT = 1100;  // bytes of a model or processor: a trailer's longest
 constexpr const char* STATIC_CACHE = "public, max-age=3600";
+// The change of a mark, as its route's pattern has it: "marks/KIND/clear".
+constexpr std::string_view MARKS_PREFIX = "marks/";
+constexpr std::string_view CLEAR_SUFFIX = "/clear";
 // How a browser is asked for the administrator's credentials: the realm it shows, in UTF-8.
 constexpr const char* ADMIN_CHALLENGE =
     "Basic realm=\"vant-archive administrator\", charset=\"UTF-8\"";
@@ -89,13 +96,13 @@ void runs_csv(Archive* archive, const httplib::Request& req, httplib::Response& 
   res.set_content(list_csv(archive, runs, query.offset + 1), "text/csv; charset=utf-8");
 }
 
-// The public run id, its view filled (where it stands too, when with_standing); false after
-// answering 404 or 500.
+// The public run id (any run, hidden ones too, with include_hidden), its view filled (where it
+// stands too, when with_standing); false after answering 404 or 500.
 bool fetch_view(Archive* archive, int64_t id, bool with_standing, httplib::Response& res,
-                RunView* view) {
+                RunView* view, bool include_hidden = false) {
   StoredRun run;
   const std::string not_found = "no run " + std::to_string(id) + " here";
-  if (!fetch_run(archive, id, false, res, page_refusal(archive), not_found, &run) ||
+  if (!fetch_run(archive, id, include_hidden, res, page_refusal(archive), not_found, &run) ||
       (with_standing && !fetch_standing(archive, &run, res, page_refusal(archive), not_found))) {
     return false;
   }
@@ -170,30 +177,138 @@ void machine(Archive* archive, const httplib::Request& req, httplib::Response& r
 }
 
 /*
-** The administrator's page of hidden runs, taking the list's parameters. A link cannot carry the
+** Whether req comes from the signed-in administrator; else answered. A link cannot carry the
 ** API's Bearer header, so the administrator signs in with HTTP Basic authentication: any user
 ** name, the token as the password. Without them, 401 with ADMIN_CHALLENGE and a page that says
 ** only what it needs; on an archive without an administrator's token, the 404 of an unknown
-** address. No cache keeps it, no search engine indexes it.
+** address. No cache keeps an answer, no search engine indexes it.
 */
-void hidden_runs(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+bool signed_in(Archive* archive, const httplib::Request& req, httplib::Response& res) {
   if (archive->admin_token_hash.empty()) {
     res.status = 404;  // its body the one every unknown address gets from the server's rules
-    return;
+    return false;
   }
   res.set_header("Cache-Control", "no-store");
   res.set_header("X-Robots-Tag", "noindex");
   const std::string password = basic_password(req.get_header_value("Authorization"));
-  if (!token_matches(password, archive->admin_token_hash)) {
-    res.set_header("WWW-Authenticate", ADMIN_CHALLENGE);
-    return send_page_error(archive, res, 401,
-                           "this page is the administrator's: sign in with any user name and "
-                           "the administrator's token as the password");
-  }
+  if (token_matches(password, archive->admin_token_hash)) return true;
+  res.set_header("WWW-Authenticate", ADMIN_CHALLENGE);
+  send_page_error(archive, res, 401,
+                  "this page is the administrator's: sign in with any user name and the "
+                  "administrator's token as the password");
+  return false;
+}
+
+// The administrator's page of hidden runs, taking the list's parameters.
+void hidden_runs(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  if (!signed_in(archive, req, res)) return;
   HiddenRunsView view{};
   if (!list_runs(archive, req, true, &view.query, &view.runs, &view.total, nullptr, res)) return;
   view.archive_url = archive->public_url;
   send_page(res, hidden_page(page_frame(archive->public_url), view));
+}
+
+// The administrator's list of the public runs a mark keeps out of the ranking, to review: the
+// leaderboard's implausible list, taking its parameters.
+void marked_runs(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  if (!signed_in(archive, req, res)) return;
+  httplib::Request marked = req;
+  marked.params.erase("implausible");
+  marked.params.emplace("implausible", "1");
+  HiddenRunsView view{};
+  if (!list_runs(archive, marked, false, &view.query, &view.runs, &view.total, nullptr, res))
+    return;
+  view.archive_url = archive->public_url;
+  view.marked = true;
+  send_page(res, hidden_page(page_frame(archive->public_url), view));
+}
+
+// The signed-in administrator's page of a run, hidden or not.
+void admin_run(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  if (!signed_in(archive, req, res)) return;
+  RunView view;
+  const int64_t id = read_run_id(req.matches[1]);
+  if (id == 0) return send_page_error(archive, res, 404, "no such run");
+  if (fetch_view(archive, id, true, res, &view, true))
+    send_page(res, admin_run_page(page_frame(archive->public_url), view));
+}
+
+/*
+** Whether a form posted to an administrator's address came from a page of this archive: the
+** browser's Sec-Fetch-Site says same-origin, or, where a browser sends none, its Origin is the
+** archive's public one. Basic credentials go with every request a browser makes, a forged one
+** from another site's page too; this check refuses those.
+*/
+bool posted_here(const Archive* archive, const httplib::Request& req) {
+  const std::string site = req.get_header_value("Sec-Fetch-Site");
+  if (!site.empty()) return site == "same-origin";
+  const std::string& url = archive->public_url;
+  const size_t scheme = url.find("://");
+  const size_t path = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
+  const std::string origin = req.get_header_value("Origin");
+  return !origin.empty() && origin == url.substr(0, path);
+}
+
+/*
+** The administrator's change of a run by a form of admin_run's page: hide, show, delete (its
+** confirm box ticked) or clear a mark (with the form's name and note). Signed in and posted
+** here, or refused; the change logged with who made it; then 303 to the run's page (to the
+** hidden runs after a delete).
+*/
+void admin_change(Archive* archive, const httplib::Request& req, httplib::Response& res) {
+  if (!signed_in(archive, req, res)) return;
+  if (!posted_here(archive, req)) {
+    return send_page_error(archive, res, 403,
+                           "this change must come from the archive's own page: another site's "
+                           "page cannot make it");
+  }
+  const int64_t id = read_run_id(req.matches[1]);
+  const std::string action = req.matches[2];
+  httplib::Params form;  // the server takes every body as its bytes: read here as a form
+  httplib::detail::parse_query_text(req.body, form);
+  const auto field = [&form](const char* name) {
+    const auto found = form.find(name);
+    return found == form.end() ? std::string() : found->second;
+  };
+  std::string error;
+  StoreStatus status = STORE_NOT_FOUND;
+  std::string done;
+  std::string next = std::string(ADMIN_RUNS_PATH) + "/" + std::to_string(id);
+  if (action == "hide" || action == "show") {
+    if (id != 0) status = store_set_hidden(archive->store, id, action == "hide", &error);
+    done = "run " + std::to_string(id) + (action == "hide" ? " hidden" : " shown");
+  } else if (action == "delete") {
+    if (field("confirm") != "yes") {
+      return send_page_error(archive, res, 400,
+                             "tick the box that says to delete the run: nothing was deleted");
+    }
+    if (id != 0) status = store_delete_run(archive->store, id, &error);
+    done = "run " + std::to_string(id) + " deleted";
+    next = HIDDEN_RUNS_PATH;
+  } else {
+    MarkKind kind;
+    const std::string who = field("name").empty() ? "administrator" : field("name");
+    const std::string note = field("note");
+    if (!read_mark_kind(action.substr(MARKS_PREFIX.size(),
+                                      action.size() - MARKS_PREFIX.size() - CLEAR_SUFFIX.size()),
+                        &kind) ||
+        who.size() > 64 || note.size() > 500) {
+      return send_page_error(archive, res, 400, "no such mark, or a name or note too long");
+    }
+    if (id != 0) {
+      status = store_clear_mark(archive->store, id, kind, valid_utf8(who), archive->now(),
+                                valid_utf8(note), &error);
+    }
+    done = std::string(mark_kind_name(kind)) + " mark of run " + std::to_string(id) +
+           " cleared by " + valid_utf8(who);
+  }
+  if (status != STORE_OK)
+    return send_store_failure(res, status, error, page_refusal(archive), "no such run or mark");
+  note_action(res, done + " (page)");
+  res.status = 303;
+  std::string location;
+  site_address(&location, page_frame(archive->public_url), next);
+  res.set_header("Location", location);
 }
 
 void about(Archive* archive, const httplib::Request&, httplib::Response& res) {
@@ -217,6 +332,9 @@ void setup_pages(httplib::Server* server, Archive* archive) {
   server->Get("/machine", route(machine));
   server->Get(ABOUT_PATH, route(about));
   server->Get(HIDDEN_RUNS_PATH, route(hidden_runs));
+  server->Get(MARKED_RUNS_PATH, route(marked_runs));
+  server->Get("/admin/runs/([0-9]+)", route(admin_run));
+  server->Post("/admin/runs/([0-9]+)/(hide|show|delete|marks/[a-z_]+/clear)", route(admin_change));
   server->Get("/static/[a-z.]+", route(static_route));
   server->Get("/favicon.ico", route(static_route));
 }

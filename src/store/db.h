@@ -75,6 +75,9 @@ struct DbBackend {
 extern const DbBackend SQLITE_BACKEND;
 extern const DbBackend POSTGRES_BACKEND;
 
+// Whether target, a connection string or URI as libpq reads one, names a password.
+bool postgres_target_holds_password(const std::string& target);
+
 // A connection and the backend it belongs to: where a statement runs.
 struct DbSession {
   const DbBackend* backend;

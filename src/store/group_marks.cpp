@@ -2,6 +2,7 @@
 #include "group_marks.h"
 
 #include <map>
+#include <utility>
 
 #include "columns.h"
 #include "processor_group.h"
@@ -19,6 +20,7 @@ struct StoredMark {
   bool cleared;
   std::string cleared_by;
   int64_t cleared_at;
+  std::string cleared_note;
 };
 const Column<StoredMark> MARK_COLUMNS[] = {
     {"run_id", &StoredMark::run_id},           {"kind", &StoredMark::kind},
@@ -26,6 +28,9 @@ const Column<StoredMark> MARK_COLUMNS[] = {
     {"threshold", &StoredMark::threshold},     {"reason", &StoredMark::reason},
     {"cleared", &StoredMark::cleared},         {"cleared_by", &StoredMark::cleared_by},
     {"cleared_at", &StoredMark::cleared_at}};
+// Read after MARK_COLUMNS, never inserted: a mark goes in as raised, and version 7's code
+// inserts marks into its table before version 11 adds the note.
+const Column<StoredMark> NOTE_COLUMNS[] = {{"cleared_note", &StoredMark::cleared_note}};
 
 // A ranked run of a group as rejudge_group reads it, with its unusual mark's state.
 struct JudgedRun {
@@ -51,8 +56,8 @@ bool any_implausible(const std::vector<RunMark>& marks) {
 bool insert_marks(const DbSession& session, int64_t id, const std::vector<RunMark>& marks,
                   std::string* error) {
   for (const RunMark& m : marks) {
-    const StoredMark stored{id,       m.kind,    m.implausible, m.figure,    m.threshold,
-                            m.reason, m.cleared, m.cleared_by,  m.cleared_at};
+    const StoredMark stored{id,       m.kind,    m.implausible, m.figure,     m.threshold,
+                            m.reason, m.cleared, m.cleared_by,  m.cleared_at, {}};
     std::vector<Param> params;
     append_params(MARK_COLUMNS, stored, &params);
     if (db_run(session,
@@ -96,8 +101,8 @@ bool read_marks(const DbSession& session, const std::vector<int64_t>& ids,
   }
   DbRows rows;
   if (db_run(session,
-             "SELECT " + column_names(MARK_COLUMNS) + " FROM run_marks WHERE run_id IN (" + list +
-                 ") ORDER BY run_id, kind",
+             "SELECT " + column_names(MARK_COLUMNS) + ", " + column_names(NOTE_COLUMNS) +
+                 " FROM run_marks WHERE run_id IN (" + list + ") ORDER BY run_id, kind",
              params, &rows, error) != DB_OK) {
     return false;
   }
@@ -105,9 +110,10 @@ bool read_marks(const DbSession& session, const std::vector<int64_t>& ids,
     StoredMark m;
     RowCursor cursor{&row};
     read_columns(MARK_COLUMNS, &cursor, &m);
+    read_columns(NOTE_COLUMNS, &cursor, &m);
     by_id[m.run_id]->push_back(RunMark{static_cast<MarkKind>(m.kind), m.implausible, m.figure,
-                                       m.threshold, m.reason, m.cleared, m.cleared_by,
-                                       m.cleared_at});
+                                       m.threshold, m.reason, m.cleared, m.cleared_by, m.cleared_at,
+                                       m.cleared_note});
   }
   return true;
 }
@@ -125,19 +131,29 @@ bool rejudge_group(const DbSession& session, const std::string& group_key, std::
              error) != DB_OK) {
     return false;
   }
+  // Runs of the same figures are one measurement sent again as other files (a new date, other
+  // answers): judged once, so that copies never clear the first's mark nor outvote the group.
   std::vector<JudgedRun> judged(rows.size());
   std::vector<double> nets, peaks;
+  std::map<std::pair<double, double>, size_t> measurements;  // figures -> their place in nets
+  std::vector<size_t> measurement_of(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     RowCursor cursor{&rows[i]};
     read_columns(JUDGED_RUN_COLUMNS, &cursor, &judged[i]);
-    nets.push_back(judged[i].net_zelts);
-    peaks.push_back(judged[i].peak_zelts);
+    const auto figures = std::make_pair(judged[i].net_zelts, judged[i].peak_zelts);
+    const auto [at, added] = measurements.emplace(figures, nets.size());
+    if (added) {
+      nets.push_back(figures.first);
+      peaks.push_back(figures.second);
+    }
+    measurement_of[i] = at->second;
   }
   const std::vector<std::optional<RunMark>> marks = unusual_marks_among(nets, peaks);
   for (size_t i = 0; i < judged.size(); ++i) {
-    if (marks[i] && judged[i].unusual == NO_MARK) {
-      if (!insert_marks(session, judged[i].id, {*marks[i]}, error)) return false;
-    } else if (!marks[i] && judged[i].unusual == 0) {
+    const std::optional<RunMark>& mark = marks[measurement_of[i]];
+    if (mark && judged[i].unusual == NO_MARK) {
+      if (!insert_marks(session, judged[i].id, {*mark}, error)) return false;
+    } else if (!mark && judged[i].unusual == 0) {
       if (db_run(session, "DELETE FROM run_marks WHERE run_id = $1 AND kind = $2 AND cleared = 0",
                  {int_param(judged[i].id), int_param(MARK_UNUSUAL)}, nullptr, error) != DB_OK) {
         return false;

@@ -19,7 +19,8 @@ struct GroupFigures {
 // Whether any of marks takes its run out of the default ranking (and is not cleared).
 bool any_implausible(const std::vector<RunMark>& marks);
 
-// Inserts marks of run id into run_marks; false with error at the first failure.
+// Inserts marks of run id into run_marks, each as raised or cleared but without a note (which
+// only store_clear_mark writes); false with error at the first failure.
 bool insert_marks(const DbSession& session, int64_t id, const std::vector<RunMark>& marks,
                   std::string* error);
 
@@ -35,7 +36,9 @@ bool unusual_among(const std::vector<GroupFigures>& runs, size_t at, RunMark* ma
 
 /*
 ** Judges anew the unusual mark of group_key's latest GROUP_SAMPLE_RUNS ranked runs (public, not
-** implausible), each against the others: the mark is added to a run that raises it and has
+** implausible), each against the others, runs of the same net and peak figures (one
+** measurement sent again as other files) judged as one: the mark is added to a run that raises it
+*and has
 ** none, and taken from a run that no longer raises it; a cleared mark stays as it is, kept and
 ** never raised again. A mark kept keeps the figure and reason it was raised with. One read of at
 ** most GROUP_SAMPLE_RUNS rows, a write for each mark that changes. Run in the transaction that

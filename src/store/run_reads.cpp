@@ -64,6 +64,16 @@ StoreStatus one_cell(Store* store, const char* sql, int64_t id, std::string* cel
 }
 }  // namespace
 
+StoreStatus store_find_deleted(Store* store, const std::string& hash, std::string* error) {
+  WITH_CONNECTION(lease, store, error);
+  DbRows rows;
+  if (db_run(lease.session(), "SELECT 1 FROM deleted_files WHERE content_hash = $1",
+             {text_param(hash)}, &rows, error) != DB_OK) {
+    return STORE_ERROR;
+  }
+  return rows.empty() ? STORE_NOT_FOUND : STORE_OK;
+}
+
 StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id,
                             std::string* error) {
   WITH_CONNECTION(lease, store, error);

@@ -137,17 +137,22 @@ StoreStatus store_add_runs(Store* store, const NewRun* runs, size_t count,
 }
 
 StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,
-                             int64_t when, std::string* error) {
+                             int64_t when, const std::string& note, std::string* error) {
   if (!store_writable(store, error)) return STORE_ERROR;
   WITH_CONNECTION(lease, store, error);
   const DbSession& session = lease.session();
   DbRows rows;
-  bool ok = db_begin(session, error) &&
-            db_run(session,
-                   "UPDATE run_marks SET cleared = 1, cleared_by = $3, cleared_at = $4"
-                   " WHERE run_id = $1 AND kind = $2 RETURNING run_id",
-                   {int_param(id), int_param(kind), text_param(who), int_param(when)}, &rows,
-                   error) == DB_OK;
+  bool ok =
+      db_begin(session, error) &&
+      db_run(session,
+             // A mark cleared already keeps its first record: who cleared it is public.
+             "UPDATE run_marks SET cleared = 1,"
+             " cleared_by = CASE WHEN cleared = 1 THEN cleared_by ELSE $3 END,"
+             " cleared_at = CASE WHEN cleared = 1 THEN cleared_at ELSE $4 END,"
+             " cleared_note = CASE WHEN cleared = 1 THEN cleared_note ELSE $5 END"
+             " WHERE run_id = $1 AND kind = $2 RETURNING run_id",
+             {int_param(id), int_param(kind), text_param(who), int_param(when), text_param(note)},
+             &rows, error) == DB_OK;
   const bool found = ok && !rows.empty();
   ok = ok && (!found ||
               change_ranked_run(session, id,
@@ -159,9 +164,21 @@ StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std:
   return found ? STORE_OK : STORE_NOT_FOUND;
 }
 
-StoreStatus store_delete_run(Store* store, int64_t id, std::string* error) {
-  return change_run(store, id, "DELETE FROM runs WHERE id = $1 RETURNING id", {int_param(id)},
-                    error);
+StoreStatus store_delete_run(Store* store, int64_t id, RunDeletion how, std::string* error) {
+  if (!store_writable(store, error)) return STORE_ERROR;
+  WITH_CONNECTION(lease, store, error);
+  const DbSession& session = lease.session();
+  DbRows rows;
+  const bool ok = db_begin(session, error) &&
+                  (how == RUN_WITHDRAWN ||
+                   db_run(session,
+                          "INSERT INTO deleted_files (content_hash) SELECT content_hash FROM runs"
+                          " WHERE id = $1 ON CONFLICT DO NOTHING",
+                          {int_param(id)}, nullptr, error) == DB_OK) &&
+                  change_ranked_run(session, id, "DELETE FROM runs WHERE id = $1 RETURNING id",
+                                    {int_param(id)}, &rows, error);
+  if (!db_finish(session, ok, error)) return STORE_ERROR;
+  return rows.empty() ? STORE_NOT_FOUND : STORE_OK;
 }
 
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error) {

@@ -231,6 +231,18 @@ const char* const VERSION_10[] = {
     " PRIMARY KEY (scope, group_key, bucket))",
     "CREATE INDEX runs_by_group_latest ON runs (group_key, hidden, implausible, id)", nullptr};
 
+/*
+** The public files of the runs the administrator deleted, by their hash as runs keep it, so
+** that such a file sent again is refused rather than stored anew (a sender's own withdrawal is
+** not remembered: the sender may send the run again).
+*/
+const char* const VERSION_11[] = {"CREATE TABLE deleted_files (content_hash TEXT PRIMARY KEY)",
+                                  nullptr};
+
+// A cleared mark's note in the administrator's own words; marks cleared before keep none.
+const char* const VERSION_12[] = {
+    "ALTER TABLE run_marks ADD COLUMN cleared_note TEXT NOT NULL DEFAULT ''", nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -419,6 +431,8 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_8, nullptr},
     {VERSION_9, fill_model_keys},
     {VERSION_10, fill_ranked_counts},
+    {VERSION_11, nullptr},
+    {VERSION_12, nullptr},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

@@ -22,8 +22,11 @@
 ** order by kernels run at once and of each processor text's best run.
 ** Version 10: the counts of ranked runs by net figure, for all runs and each processor group
 ** (ranked_counts), filled by the step's own code and kept by every change of a run since.
+** Version 11: the hashes of the public files of runs the administrator deleted (deleted_files),
+** so that such a file sent again is refused.
+** Version 12: a cleared mark keeps the administrator's note on what was done (cleared_note).
 */
-constexpr int32_t SCHEMA_VERSION = 10;
+constexpr int32_t SCHEMA_VERSION = 12;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

@@ -2,6 +2,7 @@
 // schema, its backend and found version, its backup, and closing it.
 #include "store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,10 +11,20 @@
 #include "migrate.h"
 #include "store_handle.h"
 
+namespace {
+// Whether target names a PostgreSQL database rather than a SQLite file.
+bool postgres_target(const std::string& target) {
+  return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+}
+}  // namespace
+
+bool store_target_holds_password(const std::string& target) {
+  return postgres_target(target) && postgres_target_holds_password(target);
+}
+
 Store* store_open(const std::string& target, StoreUse use, int32_t connections, CommitSync sync,
                   std::string* error) {
-  const bool postgres =
-      target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+  const bool postgres = postgres_target(target);
   auto* store = new Store;
   store->pool.backend = postgres ? &POSTGRES_BACKEND : &SQLITE_BACKEND;
   store->pool.target = target;
@@ -63,6 +74,13 @@ StoreStatus store_backup(Store* store, const std::string& destination, std::stri
   WITH_CONNECTION(lease, store, error);
   bool created = false;
   if (!create_private_file(destination, &created, error)) return STORE_ERROR;
+  struct stat existing {};
+  if (!created && stat(destination.c_str(), &existing) == 0 && existing.st_size > 0) {
+    *error = destination +
+             " exists already, and a backup never overwrites a file: name a new one, or move "
+             "that one away first";
+    return STORE_ERROR;
+  }
   if (db_run(lease.session(), "VACUUM INTO $1", {text_param(destination)}, nullptr, error) ==
       DB_OK) {
     return STORE_OK;

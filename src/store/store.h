@@ -46,6 +46,12 @@ Store* store_open(const std::string& target, StoreUse use, int32_t connections, 
                   std::string* error);
 void store_close(Store* store);
 
+/*
+** Whether target, a postgresql:// URI, names a password (user:password@ or ?password=), which a
+** command line would show every user of the machine (ps); false for a SQLite path.
+*/
+bool store_target_holds_password(const std::string& target);
+
 // The backend's name ("SQLite" or "PostgreSQL") and the schema version found on opening.
 const char* store_backend(const Store* store);
 int32_t store_found_version(const Store* store);
@@ -67,6 +73,9 @@ StoreStatus store_add_run(Store* store, const NewRun* run, int64_t* id, std::str
 StoreStatus store_add_runs(Store* store, const NewRun* runs, size_t count,
                            std::vector<StoreStatus>* statuses, std::vector<int64_t>* ids,
                            std::string* error);
+
+// STORE_OK when a run whose file had hash was deleted; STORE_NOT_FOUND when none was.
+StoreStatus store_find_deleted(Store* store, const std::string& hash, std::string* error);
 
 // The id of the run whose file has hash; STORE_NOT_FOUND when there is none.
 StoreStatus store_find_hash(Store* store, const std::string& hash, int64_t* id, std::string* error);
@@ -108,13 +117,14 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
                                 std::string* error);
 
 /*
-** Clears run id's mark of kind, keeping who cleared it and when (seconds since 1970, UTC); the
-** run rejoins the default ranking when no other implausible mark is left uncleared.
+** Clears run id's mark of kind, keeping who cleared it, when (seconds since 1970, UTC) and the
+** administrator's note on what was done (may be empty); a mark cleared already keeps its first
+** record. The run rejoins the default ranking when no other implausible mark is left uncleared.
 ** STORE_NOT_FOUND when the run has no such mark. Refuses a replaced SQLite file as
 ** store_add_run does.
 */
 StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,
-                             int64_t when, std::string* error);
+                             int64_t when, const std::string& note, std::string* error);
 
 /*
 ** The machine facts vant-submit sent beside run id (hidden or not: the caller decides who may
@@ -129,8 +139,12 @@ StoreStatus store_get_original(Store* store, int64_t id, std::string* file, std:
 // The hash of the run's withdraw token.
 StoreStatus store_withdraw_hash(Store* store, int64_t id, std::string* hash, std::string* error);
 
+// How a run is deleted: withdrawn by its sender, who may send its file again, or by the
+// administrator, for good: its file's hash is kept, and the file refused (store_find_deleted).
+enum RunDeletion : int32_t { RUN_WITHDRAWN, RUN_DELETED_FOR_GOOD };
+
 // Each refuses a SQLite file deleted or replaced after opening, as store_add_run does.
-StoreStatus store_delete_run(Store* store, int64_t id, std::string* error);
+StoreStatus store_delete_run(Store* store, int64_t id, RunDeletion how, std::string* error);
 StoreStatus store_set_hidden(Store* store, int64_t id, bool hidden, std::string* error);
 
 // Every run's private answers and whether it is hidden, in id order.
@@ -139,8 +153,9 @@ StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fie
 
 /*
 ** A consistent copy of a SQLite database at destination (a new file, readable and writable by
-** its owner alone, or an empty one, its mode kept), taken while others write. PostgreSQL has its
-** own tool for that (pg_dump): STORE_ERROR saying so.
+** its owner alone, or an empty one, its mode kept), taken while others write; a file with
+** anything in it is never overwritten: STORE_ERROR saying so in words. PostgreSQL has its own
+** tool for that (pg_dump): STORE_ERROR saying so.
 */
 StoreStatus store_backup(Store* store, const std::string& destination, std::string* error);
 

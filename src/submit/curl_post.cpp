@@ -73,8 +73,10 @@ void post_with_curl(const PostRequest& request, HttpReply* reply) {
     return;
   }
   curl_slist* headers = nullptr;
-  // "Expect:" drops libcurl's wait for a 100 Continue before a large body.
-  for (const char* header : {"Content-Type: text/plain", "Accept: application/json", "Expect:"}) {
+  // "Expect:" drops libcurl's wait for a 100 Continue before a large body. The file goes as
+  // bytes: the archive refuses the types a web form sends.
+  for (const char* header :
+       {"Content-Type: application/octet-stream", "Accept: application/json", "Expect:"}) {
     headers = curl_slist_append(headers, header);
   }
   if (!request.machine_facts.empty()) {  // ASCII JSON on one line, as a header's value must be

@@ -66,7 +66,7 @@ double median_of(std::vector<double> values) {
 }
 
 RunMark new_mark(MarkKind kind, double figure, double threshold, const std::string& reason) {
-  return RunMark{kind, implausible_kind(kind), figure, threshold, reason, false, {}, 0};
+  return RunMark{kind, implausible_kind(kind), figure, threshold, reason, false, {}, 0, {}};
 }
 
 // The hardware threads a topology line names; false when it names none.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -48,7 +50,10 @@ TEST(ArchiveCli, ImportsFilesAndBacksUpTheArchive) {
   EXPECT_EQ(again.exit_status, 0);
   EXPECT_EQ(again.console, "a.results: run 1, stored before\n");
   const RunOutcome refused = archive_run(folder, {"backup", "--db", "runs.sqlite", "copy.sqlite"});
-  EXPECT_EQ(refused.exit_status, 1);  // never over an existing file
+  EXPECT_EQ(refused.exit_status, 1);  // never over an existing file, and says so
+  EXPECT_EQ(refused.errors,
+            "vant-archive: backup: copy.sqlite exists already, and a backup never overwrites a "
+            "file: name a new one, or move that one away first\n");
 }
 
 // A mistyped database is refused, never made empty and copied or filled.
@@ -66,6 +71,41 @@ TEST(ArchiveCli, RefusesADatabaseThatDoesNotExist) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder + "/typo.sqlite"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/copy.sqlite"));
+}
+
+// A second server on the port of a running one, on another database, exits with the reason
+// rather than sharing the port's connections with it.
+TEST(ArchiveCli, RefusesAPortAnotherServerHolds) {
+  const std::string folder = scratch_folder();
+  ArchiveServer first(folder + "/first.sqlite");
+  ASSERT_TRUE(first.listening()) << first.log();
+  const std::string address = "127.0.0.1:" + std::to_string(first.port());
+  const RunOutcome second =
+      archive_run(folder, {"serve", "--db", "second.sqlite", "--listen", address});
+  EXPECT_TRUE(second.finished);
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.errors,
+            "vant-archive: cannot listen on " + address + ": " + std::strerror(EADDRINUSE) + "\n");
+}
+
+// A PostgreSQL password on the command line, where ps shows it to every user, is refused by
+// every command before anything connects, and never echoed.
+TEST(ArchiveCli, RefusesAPasswordInTheDatabaseUri) {
+  const std::string folder = scratch_folder();
+  for (const char* uri :
+       {"postgresql://vant:s3cret@localhost/vant", "postgres://vant:s3cret@/vant?host=/nowhere",
+        "postgresql:///vant?host=/nowhere&password=s3cret"}) {
+    for (const char* command : {"serve", "import", "backup"}) {
+      std::vector<std::string> arguments = {command, "--db", uri};
+      if (std::string(command) != "serve") arguments.push_back("x");
+      const RunOutcome refused = archive_run(folder, arguments);
+      EXPECT_EQ(refused.exit_status, 1) << uri << " " << command;
+      EXPECT_EQ(refused.errors,
+                "vant-archive: --db holds a password, which every user of this machine sees in "
+                "ps: give it in PGPASSWORD or a password file (PGPASSFILE, ~/.pgpass) instead\n")
+          << uri << " " << command;
+    }
+  }
 }
 
 TEST(ArchiveCli, RefusesBadUsageInOneLine) {
@@ -118,6 +158,7 @@ TEST(ArchiveCli, EveryCommandAnswersHelp) {
       "                          [--admin-token-file FILE] [--upload-token-file FILE]\n"
       "                          [--require-upload-token] [--max-upload BYTES] [--threads N]\n"
       "                          [--queue N] [--per-client N] [--request-seconds S]\n"
+      "                          [--head-seconds S] [--uploads-per-hour N]\n"
       "                          [--verify-threads N] [--verify-memory MIB] [--verify-queue N]\n"
       "                          [--sqlite-sync normal|full]\n";
   const std::string import =

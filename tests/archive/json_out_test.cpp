@@ -9,6 +9,7 @@
 #include <string>
 
 #include "json_text.h"
+#include "run_json.h"
 #include "utf8.h"
 #include "verify_report.h"
 
@@ -108,4 +109,35 @@ TEST(VerifyReportJson, ReadsBackWhatItWroteAndToleratesOthers) {
   EXPECT_EQ(odd.kernels, 0);
   EXPECT_EQ(odd.grid.width, 0);
   EXPECT_EQ(odd.net_recomputed, 2);
+}
+
+// A list's CSV cell: a text a spreadsheet could run, whole, after blanks or split at one of the
+// separators spreadsheets use, is kept as text; other texts as they are.
+TEST(RunsCsv, GuardsEveryCellASpreadsheetCouldRun) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"AMD EPYC 9R14", "AMD EPYC 9R14"},
+      {"Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz", "Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz"},
+      {"a, b", "\"a, b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"=1+1", "\"'=1+1\""},
+      {"+1", "\"'+1\""},
+      {"-1", "\"'-1\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {" =1+1", "\"' =1+1\""},
+      {"  \t=1+1", "\"'  \t=1+1\""},
+      {"\tx", "\"'\tx\""},
+      {"\rx", "\"'\rx\""},
+      {"x;=1+1", "\"'x;=1+1\""},
+      {"x, =1+1", "\"'x, =1+1\""},
+      {"x;  @A1", "\"'x;  @A1\""},
+      {"x\n-1", "\"'x\n-1\""},
+      {"x;y=1", "x;y=1"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    csv_text(&out, c.in);
+    EXPECT_EQ(out, c.out) << c.in;
+  }
 }

@@ -33,9 +33,9 @@ Answer send(const ArchiveServer& server, const std::string& method, const std::s
   client.set_read_timeout(60);
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  const httplib::Result result = method == "POST"
-                                     ? client.Post(path.c_str(), headers, body, "text/plain")
-                                     : client.Get(path.c_str(), headers);
+  const httplib::Result result =
+      method == "POST" ? client.Post(path.c_str(), headers, body, "application/octet-stream")
+                       : client.Get(path.c_str(), headers);
   if (!result) return {};
   return {result->status, result->body, result->headers};
 }
@@ -426,6 +426,94 @@ TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
   EXPECT_EQ(none.status, 404);
   EXPECT_EQ(none.body, send(server, "GET", "/no/such/page").body);
   EXPECT_EQ(none.header("WWW-Authenticate"), "");
+}
+
+/*
+** The administrator's page of a run, hidden or not, with its buttons: each change posted from
+** the archive's own page (Sec-Fetch-Site, else Origin) and signed in, or refused; then 303 back.
+** A delete needs its box ticked; a mark is cleared with the administrator's name and note, both
+** shown on the run's page; the marked runs wait on their list until then.
+*/
+TEST_P(PagesServerTest, ChangesRunsByTheAdministratorsButtonsPostedFromItsOwnPages) {
+  const std::string admin = "Basic YW55b25lOmFkbWluLXNlY3JldC1wYWdlcy0wMTIz";  // anyone:TOKEN
+  ArchiveServer server(target_, {}, {{"VANT_ARCHIVE_ADMIN_TOKEN", ADMIN_TOKEN}});
+  ASSERT_TRUE(server.listening()) << server.log();
+  const auto ask = [&server](const char* method, const std::string& path,
+                             const httplib::Headers& headers, const std::string& form = "") {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60);
+    const httplib::Result result =
+        std::string(method) == "POST"
+            ? client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded")
+            : client.Get(path.c_str(), headers);
+    return result ? Answer{result->status, result->body, result->headers} : Answer{};
+  };
+  const httplib::Headers here = {{"Authorization", admin}, {"Sec-Fetch-Site", "same-origin"}};
+  const int64_t run = upload(server, archive_fixture("one_copy.results"));
+  const int64_t fast = upload(server, with_clock_rate(plot_fixture("machine.results"), "500 MHz"));
+  const std::string page = "/admin/runs/" + std::to_string(run);
+
+  EXPECT_EQ(ask("GET", page, {}).status, 401);
+  const Answer shown = ask("GET", page, {{"Authorization", admin}});
+  ASSERT_EQ(shown.status, 200) << shown.body;
+  EXPECT_EQ(shown.header("Cache-Control"), "no-store");
+  EXPECT_NE(shown.body.find("<form class=\"admin-action\" method=\"post\" action=\"" + page +
+                            "/hide\"><button type=\"submit\">Hide run " + std::to_string(run) +
+                            " from the public</button></form>"),
+            std::string::npos)
+      << shown.body;
+  // Refused: not signed in, posted from another site, or with neither header a browser sends.
+  const struct {
+    httplib::Headers headers;
+    int status;
+  } refusals[] = {
+      {{{"Sec-Fetch-Site", "same-origin"}}, 401},
+      {{{"Authorization", admin}, {"Sec-Fetch-Site", "cross-site"}}, 403},
+      {{{"Authorization", admin}, {"Origin", "https://evil.example"}}, 403},
+      {{{"Authorization", admin}}, 403},
+  };
+  for (const auto& refusal : refusals) {
+    EXPECT_EQ(ask("POST", page + "/hide", refusal.headers).status, refusal.status);
+  }
+  EXPECT_EQ(send(server, "GET", "/runs/" + std::to_string(run)).status, 200);  // still public
+  const Answer hidden =
+      ask("POST", page + "/hide", {{"Authorization", admin}, {"Origin", server.url()}});
+  EXPECT_EQ(hidden.status, 303);
+  EXPECT_EQ(hidden.header("Location"), page);
+  EXPECT_EQ(send(server, "GET", "/runs/" + std::to_string(run)).status, 404);
+  const Answer own = ask("GET", page, {{"Authorization", admin}});  // the administrator's still
+  EXPECT_NE(own.body.find("This run is hidden"), std::string::npos);
+  EXPECT_NE(own.body.find("Show run " + std::to_string(run) + " to the public"), std::string::npos);
+
+  // The implausible run waits on the marked list until its mark is cleared with a note.
+  const std::string marked_list = ask("GET", "/admin/marked", {{"Authorization", admin}}).body;
+  EXPECT_EQ(listed_runs(marked_list), std::vector<int64_t>{fast});
+  const std::string fast_page = "/admin/runs/" + std::to_string(fast);
+  EXPECT_EQ(ask("POST", fast_page + "/marks/too_fast/clear", here,
+                "name=Grace&note=asked+the+sender%3A+3.5+GHz+%3Creal%3E")
+                .status,
+            303);
+  EXPECT_EQ(listed_runs(ask("GET", "/admin/marked", {{"Authorization", admin}}).body),
+            std::vector<int64_t>{});
+  EXPECT_NE(send(server, "GET", "/runs/" + std::to_string(fast)).body.find("Cleared by Grace on "),
+            std::string::npos);
+  EXPECT_NE(send(server, "GET", "/runs/" + std::to_string(fast))
+                .body.find(": &ldquo;asked the sender: 3.5 GHz &lt;real&gt;&rdquo;</em>"),
+            std::string::npos);
+
+  EXPECT_EQ(ask("POST", page + "/delete", here).status, 400);  // the box not ticked
+  EXPECT_EQ(ask("GET", page, {{"Authorization", admin}}).status, 200);
+  const Answer deleted = ask("POST", page + "/delete", here, "confirm=yes");
+  EXPECT_EQ(deleted.status, 303);
+  EXPECT_EQ(deleted.header("Location"), "/admin/hidden");
+  EXPECT_EQ(ask("GET", page, {{"Authorization", admin}}).status, 404);
+  const std::string log = server.log_with("deleted (page)");
+  for (const std::string& logged :
+       {"run " + std::to_string(run) + " hidden (page)",
+        "too_fast mark of run " + std::to_string(fast) + " cleared by Grace (page)",
+        "run " + std::to_string(run) + " deleted (page)"}) {
+    EXPECT_NE(log.find(logged), std::string::npos) << logged << "\n" << log;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagesServerTest, testing::Values(SQLITE, POSTGRES),

@@ -80,7 +80,7 @@ class RankedCountsTest : public BackendTest {
   static NewRun run_of(int n, bool implausible) {
     const std::string tag = std::to_string(n);
     std::vector<RunMark> marks;
-    if (implausible) marks.push_back({MARK_TOO_FAST, true, 10, 145, "too fast", false, {}, 0});
+    if (implausible) marks.push_back({MARK_TOO_FAST, true, 10, 145, "too fast", false, {}, 0, {}});
     return NewRun{"hash-" + tag,
                   1700000000 + n,
                   "w",
@@ -179,17 +179,19 @@ TEST_P(RankedCountsTest, RanksAsAPlainCountThroughEveryChangeOfARun) {
   ASSERT_EQ(store_set_hidden(store_, ids_[4], false, &error), STORE_OK) << error;
   ASSERT_EQ(store_set_hidden(store_, ids_[6], false, &error), STORE_OK) << error;  // not hidden
   expect_counts_as_counted("showing");
-  ASSERT_EQ(store_clear_mark(store_, ids_[10], MARK_TOO_FAST, "admin", 1, &error), STORE_OK)
+  ASSERT_EQ(store_clear_mark(store_, ids_[10], MARK_TOO_FAST, "admin", 1, "", &error), STORE_OK)
       << error;
-  ASSERT_EQ(store_clear_mark(store_, ids_[3], MARK_TOO_FAST, "admin", 1, &error), STORE_OK)
+  ASSERT_EQ(store_clear_mark(store_, ids_[3], MARK_TOO_FAST, "admin", 1, "", &error), STORE_OK)
       << error;  // hidden: still out
-  ASSERT_EQ(store_clear_mark(store_, ids_[1], MARK_TOO_FAST, "admin", 1, &error), STORE_NOT_FOUND);
+  ASSERT_EQ(store_clear_mark(store_, ids_[1], MARK_TOO_FAST, "admin", 1, "", &error),
+            STORE_NOT_FOUND);
   expect_counts_as_counted("clearing implausible marks");
   ASSERT_EQ(store_set_hidden(store_, ids_[3], false, &error), STORE_OK) << error;
-  ASSERT_EQ(store_delete_run(store_, ids_[0], &error), STORE_OK) << error;
-  ASSERT_EQ(store_delete_run(store_, ids_[5], &error), STORE_OK) << error;   // hidden
-  ASSERT_EQ(store_delete_run(store_, ids_[17], &error), STORE_OK) << error;  // implausible
-  ASSERT_EQ(store_delete_run(store_, ids_[17], &error), STORE_NOT_FOUND);
+  ASSERT_EQ(store_delete_run(store_, ids_[0], RUN_WITHDRAWN, &error), STORE_OK) << error;
+  ASSERT_EQ(store_delete_run(store_, ids_[5], RUN_WITHDRAWN, &error), STORE_OK) << error;  // hidden
+  ASSERT_EQ(store_delete_run(store_, ids_[17], RUN_WITHDRAWN, &error), STORE_OK)
+      << error;  // implausible
+  ASSERT_EQ(store_delete_run(store_, ids_[17], RUN_WITHDRAWN, &error), STORE_NOT_FOUND);
   expect_counts_as_counted("deleting");
   std::vector<NewRun> batch;  // in one transaction, with a duplicate that counts nothing
   for (int n = 24; n < 30; ++n) batch.push_back(run_of(n, n == 24));

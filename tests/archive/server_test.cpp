@@ -45,13 +45,14 @@ Reply send(const ArchiveServer& server, const std::string& method, const std::st
   if (!source.empty()) client.set_interface(source);
   client.set_read_timeout(60);
   const char* at = path.c_str();
-  httplib::Result result = method == "POST"      ? client.Post(at, headers, body, "text/plain")
-                           : method == "DELETE"  ? client.Delete(at, headers)
-                           : method == "PUT"     ? client.Put(at, headers, body, "text/plain")
-                           : method == "PATCH"   ? client.Patch(at, headers, body, "text/plain")
-                           : method == "OPTIONS" ? client.Options(at, headers)
-                           : method == "HEAD"    ? client.Head(at, headers)
-                                                 : client.Get(at, headers);
+  httplib::Result result =
+      method == "POST"      ? client.Post(at, headers, body, "application/octet-stream")
+      : method == "DELETE"  ? client.Delete(at, headers)
+      : method == "PUT"     ? client.Put(at, headers, body, "application/octet-stream")
+      : method == "PATCH"   ? client.Patch(at, headers, body, "application/octet-stream")
+      : method == "OPTIONS" ? client.Options(at, headers)
+      : method == "HEAD"    ? client.Head(at, headers)
+                            : client.Get(at, headers);
   if (!result) return {};
   return {result->status,
           result->body,
@@ -246,6 +247,41 @@ TEST_P(ServerTest, RefusesWithOneReasonEach) {
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 1);
 }
 
+/*
+** The log an administrator reads: the start, each upload's line naming the run it made or the
+** rule a refused one broke (never the person's answers), and the stop.
+*/
+TEST_P(ServerTest, LogsEachUploadsOutcomeAndTheStartAndStop) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string sent = with_answers(archive_fixture("one_copy.results"), "Ada Lovelace",
+                                        "12 Engine Row, London", "ada@example.org");
+  ASSERT_EQ(upload(server, sent).status, 201);
+  ASSERT_EQ(upload(server, sent).status, 200);
+  ASSERT_EQ(upload(server, with_field(sent, 10, 3, "173688")).status, 422);
+  const std::string upload_line = "127.0.0.1 POST /api/runs ";
+  const std::string log = server.log_with(upload_line, 3);
+  for (const std::string& said :
+       {upload_line + "201 stored as run 1\n", upload_line + "200 already stored as run 1\n",
+        upload_line +
+            "422 upload refused: line 10: field 3 (quality) is not field 1 x field 2\n"}) {
+    EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+  }
+  EXPECT_EQ(server.stop(SIGTERM), 0);
+  const std::string whole = server.log();
+  for (const char* answer : {"Ada", "Engine Row", "ada@example.org"}) {
+    EXPECT_EQ(whole.find(answer), std::string::npos) << answer;
+  }
+  const size_t started = whole.find("; listening on " + server.url() + "\n");
+  const size_t stopping = whole.find(
+      "vant-archive: SIGTERM received: finishing the requests in progress, then "
+      "stopping\n");
+  const size_t stopped = whole.find("vant-archive: stopped\n");
+  EXPECT_LT(started, stopping) << whole;
+  EXPECT_LT(stopping, stopped) << whole;
+  EXPECT_NE(stopped, std::string::npos) << whole;
+}
+
 // A text filter that is no UTF-8 text, or holds a NUL, is refused naming it; other text filters
 // match as they are. The log stamps each request's line with the time.
 TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
@@ -406,7 +442,7 @@ TEST_P(ServerTest, ConfirmsNoGuessOfThePersonsAnswers) {
 }
 
 // The person's answers reach no public answer; the administrator exports them; the sender's
-// token withdraws the run; the administrator hides one.
+// token withdraws the run; the administrator hides one and deletes it for good.
 TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
   const std::string admin_file = scratch_folder() + "/admin-token";
   { std::ofstream(admin_file) << ADMIN_TOKEN << "\n"; }
@@ -464,6 +500,14 @@ TEST_P(ServerTest, KeepsThePersonPrivateAndObeysTokens) {
   EXPECT_EQ(request(server, "GET", "/api/runs/1").status, 404);
   EXPECT_EQ(request(server, "DELETE", "/api/runs/2", "", ADMIN_TOKEN).status, 200);
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs", "", ADMIN_TOKEN).body)["total"], 0);
+
+  // What the administrator deleted is refused when anyone sends it again; what its sender
+  // withdrew may come back.
+  const Reply again = upload(server, archive_fixture("two_copies.results"));
+  EXPECT_EQ(again.status, 410);
+  EXPECT_EQ(again.body,
+            R"({"error":"this file's run was deleted from this archive; it is not taken again"})");
+  EXPECT_EQ(upload(server, sent).status, 201);
 }
 
 // To anyone but the administrator a hidden run is no run: every answer about it is the one the
@@ -515,7 +559,7 @@ TEST_P(ServerTest, AnswersAboutAHiddenRunAsAboutNoRun) {
     EXPECT_EQ(hidden[i].status, absent[i].status);
     EXPECT_EQ(hidden[i].body, absent[i].body);
   }
-  EXPECT_EQ(upload(server, file).status, 201);  // sent again once gone: a new run
+  EXPECT_EQ(upload(server, file).status, 410);  // deleted by the administrator: for good
 }
 
 // Machine facts sent beside a file are kept apart from it as the sender's claims: the run's JSON
@@ -864,14 +908,17 @@ std::vector<std::string> mark_kinds(const json& run) {
   return kinds;
 }
 
-// The administrator's clearing of a mark, named (when not empty) in X-Admin-Name.
+// The administrator's clearing of a mark, named (when not empty) in X-Admin-Name, with the note
+// (when not empty) as a form field.
 int clear_mark(const ArchiveServer& server, const std::string& path, const std::string& token,
-               const std::string& name) {
+               const std::string& name, const std::string& note = "") {
   httplib::Client client("127.0.0.1", server.port());
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   if (!name.empty()) headers.emplace("X-Admin-Name", name);
-  const httplib::Result result = client.Post(path.c_str(), headers, "", "text/plain");
+  httplib::Params form;
+  if (!note.empty()) form.emplace("note", note);
+  const httplib::Result result = client.Post(path.c_str(), headers, form);
   return result ? result->status : 0;
 }
 }  // namespace
@@ -940,10 +987,16 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
   EXPECT_EQ(clear_mark(server, clear + "noisy/clear", ADMIN_TOKEN, ""), 404);
   EXPECT_EQ(clear_mark(server, clear + "slow/clear", ADMIN_TOKEN, ""), 404);
   EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace\x01"), 400);
-  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace Hopper"), 200);
+  const std::string note = "the clock rate was a typo: 3.5 GHz, the owner says \xE2\x80\x94 kept";
+  for (const std::string& bad :
+       {std::string("two\nlines"), std::string("\xFF"), std::string(501, 'n')}) {
+    EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace", bad), 400);
+  }
+  EXPECT_EQ(clear_mark(server, clear + "too_fast/clear", ADMIN_TOKEN, "Grace Hopper", note), 200);
   const json cleared = run_of(server, fast);
   EXPECT_EQ(cleared["marks"][0]["cleared"], true);
   EXPECT_EQ(cleared["marks"][0]["cleared_by"], "Grace Hopper");
+  EXPECT_EQ(cleared["marks"][0]["cleared_note"], note);
   EXPECT_EQ(cleared["standing"]["rank_all"], 1);  // back in the ranking, its net the highest
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 8);
   EXPECT_NE(server.log().find("too_fast mark cleared by Grace Hopper"), std::string::npos)

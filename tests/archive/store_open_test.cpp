@@ -210,7 +210,7 @@ TEST(StoreOpenTest, RefusesChangesOnceItsFileIsDeletedOrReplaced) {
     EXPECT_EQ(store_set_hidden(store, 1, true, &error), STORE_ERROR);
     EXPECT_EQ(error, reason);
     error.clear();
-    EXPECT_EQ(store_delete_run(store, 1, &error), STORE_ERROR);
+    EXPECT_EQ(store_delete_run(store, 1, RUN_WITHDRAWN, &error), STORE_ERROR);
     EXPECT_EQ(error, reason);
     EXPECT_EQ(store_find_hash(store, "first", &id, &error), STORE_OK) << error;
     store_close(store);

@@ -457,12 +457,17 @@ TEST_P(StoreTest, HidesDeletesAndGivesThePersonalFieldsToTheAdministrator) {
   EXPECT_EQ(fields[0].address, "Street 1, City, ST, Country");
   EXPECT_EQ(fields[1].email, "person2@example.org");
 
-  EXPECT_EQ(store_delete_run(store_, second, &error), STORE_OK);
-  EXPECT_EQ(store_delete_run(store_, second, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_delete_run(store_, second, RUN_WITHDRAWN, &error), STORE_OK);
+  EXPECT_EQ(store_delete_run(store_, second, RUN_WITHDRAWN, &error), STORE_NOT_FOUND);
   EXPECT_EQ(store_set_hidden(store_, second, true, &error), STORE_NOT_FOUND);
   EXPECT_EQ(ids_of(with_hidden), std::vector<int64_t>{first});
   // A deleted run's id is never given again.
   EXPECT_GT(add(sample_run(2)), second);
+  // A withdrawn run's file is forgotten; one the administrator deleted is kept, for good.
+  EXPECT_EQ(store_find_deleted(store_, sample_run(2).content_hash, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_delete_run(store_, first, RUN_DELETED_FOR_GOOD, &error), STORE_OK);
+  EXPECT_EQ(store_delete_run(store_, first, RUN_DELETED_FOR_GOOD, &error), STORE_NOT_FOUND);
+  EXPECT_EQ(store_find_deleted(store_, sample_run(1).content_hash, &error), STORE_OK) << error;
 }
 
 // A run's machine facts come back field by field (each one unlike the others, so that a cell
@@ -500,7 +505,7 @@ TEST_P(StoreTest, KeepsMachineFactsApartAndDropsThemWithTheRun) {
   ASSERT_EQ(store_read_standing(store_, without, &standing, &error), STORE_OK) << error;
   EXPECT_EQ(standing.group_name, "Intel Xeon 50%_2");
   EXPECT_FALSE(standing.group_from_facts);
-  ASSERT_EQ(store_delete_run(store_, with, &error), STORE_OK);
+  ASSERT_EQ(store_delete_run(store_, with, RUN_WITHDRAWN, &error), STORE_OK);
   EXPECT_EQ(store_machine_facts(store_, with, &read, &error), STORE_NOT_FOUND);
 }
 
@@ -535,7 +540,8 @@ std::vector<std::string> unusual_marks(Store* store, const std::vector<int64_t>&
 /*
 ** Each run added judges its group's runs anew: an outlier that came first is marked once five
 ** others have come, and loses the mark when the group grows broad enough to hold it; a mark an
-** administrator cleared stays, cleared, whatever the group says later.
+** administrator cleared stays, cleared, whatever the group says later, and its record (who
+** cleared it) is the first clearing's, whoever clears it again.
 */
 TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   std::vector<int64_t> runs;
@@ -556,12 +562,33 @@ TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   runs.clear();
   add_figures("cleared", {10, 20, 20.5, 19.5, 20.2, 19.8});
   std::string error;
-  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, &error), STORE_OK)
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Ada", 1700000000, "", &error),
+            STORE_OK)
       << error;
   add_figures("cleared", {20.1});  // still unusual: the cleared mark is not raised again
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
+  // Cleared again, by another: the first record stays.
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Eve", 1800000000, &error), STORE_OK)
+      << error;
+  EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
   add_figures("cleared", {10.5, 11, 12, 13, 14, 15, 16});  // no longer unusual: the record stays
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
+}
+
+// A run sent again as another file (a new date, other answers) has the same figures: the copies
+// count as one measurement, so that they never clear the first's unusual mark, nor outvote the
+// group by their number.
+TEST_P(StoreTest, JudgesARunSentAgainAsOne) {
+  std::vector<int64_t> runs;
+  int n = 1;
+  for (double figure : {100.0, 98.0, 103.0, 101.0, 99.0, 150.0}) {
+    runs.push_back(add(group_run(n++, "resent", figure)));
+  }
+  EXPECT_EQ(unusual_marks(store_, {runs.back()}), std::vector<std::string>{"unusual"});
+  for (int copy = 0; copy < 6; ++copy) runs.push_back(add(group_run(n++, "resent", 150)));
+  EXPECT_EQ(unusual_marks(store_, runs),
+            (std::vector<std::string>{"-", "-", "-", "-", "-", "unusual", "unusual", "unusual",
+                                      "unusual", "unusual", "unusual", "unusual"}));
 }
 
 // Uploads to one group from several connections at once leave the marks a one-by-one arrival

@@ -126,6 +126,10 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      9,
      6},
+    {"version 10",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     10,
+     6},
 };
 
 // text with the backend's types in place of the tokens.
@@ -347,6 +351,9 @@ TEST_P(StoreUpgradeTest, BringsEveryReleasedSchemaToTheCurrentOneKeepingEveryRun
       EXPECT_EQ(standing.of_all, 3) << run;
       EXPECT_EQ(standing.rank_group, 1) << run;
     }
+    // A stored run deleted for good leaves its file's hash behind.
+    ASSERT_EQ(store_delete_run(store, 3, RUN_DELETED_FOR_GOOD, &error), STORE_OK) << error;
+    EXPECT_EQ(store_find_deleted(store, sha256_hex(public_file(3)), &error), STORE_OK) << error;
     store_close(store);
     store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
     ASSERT_NE(store, nullptr) << error;
@@ -400,7 +407,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 5];
+  const Released& version_5 = RELEASED[std::size(RELEASED) - 6];
   ASSERT_EQ(version_5.version, 5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));

@@ -3,17 +3,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "chart_test_support.h"
 #include "scaling.h"
 #include "svg_chart.h"
+#include "text_width.h"
 #include "trailer_value.h"
 
 // Written into memory, as a server writes a response, the chart is the very one vant-plot
 // writes into its file (the golden file is its output).
 TEST(ChartLibrary, WritesTheSameChartIntoMemory) {
-  const std::vector<PlotFile> files = {fixture("bare.results"), fixture("submitted.results")};
+  std::vector<PlotFile> files = {fixture("bare.results"), fixture("submitted.results")};
+  for (PlotFile& file : files) {  // as vant-plot has them by default
+    withhold_personal_answers(&file.data);
+    describe_plot_file(&file);
+  }
   const CacheList caches = caches_of("L0=1K,L1=48K,L2=1M,L3=8G");
   char* bytes = nullptr;
   size_t size = 0;
@@ -151,4 +158,41 @@ TEST(ChartLibrary, TheLegendNamesEachPeakWhenNormalisedAndTheZerosLeftOut) {
   EXPECT_NE(log.find(" ZELTS (recomputed), 1 point of 0 not shown</text>"), std::string::npos)
       << log;
   EXPECT_EQ(svg_of(files, SCALE_LINEAR).find("not shown"), std::string::npos);
+}
+
+// A label too long for the chart is cut with an ellipsis so that its legend row, figures and
+// all, stays inside the chart's width; a short one stays whole.
+TEST(ChartLibrary, CutsALongLabelSoItsLegendRowFitsTheChart) {
+  PlotFile long_named = fixture("machine.results");
+  long_named.data.trailer.values[trailer_index("model")] =
+      std::string(300, 'W') + " \xC3\xA9tag\xC3\xA8re";  // wide letters, then two-byte ones
+  withhold_personal_answers(&long_named.data);           // the label is the model alone
+  describe_plot_file(&long_named);
+  const std::vector<PlotFile> files = {fixture("bare.results"), long_named};
+  const std::string svg = svg_of(files, SCALE_LINEAR);
+  const std::string width_at = "viewBox=\"0 0 ";
+  const double width = std::strtod(svg.c_str() + svg.find(width_at) + width_at.size(), nullptr);
+  const std::string row_at = ">WWW";
+  const size_t row = svg.find(row_at);
+  ASSERT_NE(row, std::string::npos) << svg;
+  const size_t x_at = svg.rfind("<text x=\"", row) + std::strlen("<text x=\"");
+  const double x = std::strtod(svg.c_str() + x_at, nullptr);
+  const std::string text = svg.substr(row + 1, svg.find("</text>", row) - row - 1);
+  EXPECT_LE(x + text_width(text.c_str(), CHART_FONT_SIZE), width) << text;
+  EXPECT_NE(text.find("W\xE2\x80\xA6: net 1.41 billion ZELTS"), std::string::npos) << text;
+  EXPECT_NE(svg.find(">bare.results: net 130 ZELTS (recomputed)</text>"), std::string::npos);
+}
+
+// Cut on whole characters only, never inside a UTF-8 sequence.
+TEST(ChartLibrary, CutsTextOnWholeCharacters) {
+  const std::string text = "ab\xC3\xA9\xC3\xA9\xC3\xA9";
+  EXPECT_EQ(text_cut_to_width(text, 12, text_width(text.c_str(), 12)), text);
+  for (double width = 0; width < text_width(text.c_str(), 12); width += 1) {
+    const std::string cut = text_cut_to_width(text, 12, width);
+    ASSERT_TRUE(cut.ends_with("\xE2\x80\xA6")) << width;
+    const std::string kept = cut.substr(0, cut.size() - 3);
+    EXPECT_EQ(text.substr(0, kept.size()), kept);
+    EXPECT_TRUE(kept.size() <= 2 || kept.size() % 2 == 0) << width;  // after "ab", whole pairs
+    EXPECT_TRUE(kept.empty() || text_width(cut.c_str(), 12) <= width) << width;
+  }
 }

@@ -21,9 +21,13 @@ std::string bytes_text(int64_t bytes) {
 
 TEST(Units, BytesAreNamedInTheLargestWholeUnit) {
   EXPECT_EQ(bytes_text(168), "168 B");
-  EXPECT_EQ(bytes_text(1023), "1023 B");
+  EXPECT_EQ(bytes_text(999), "999 B");
+  EXPECT_EQ(bytes_text(1000), "0.98 KiB");  // never four digits before the point
   EXPECT_EQ(bytes_text(1024), "1 KiB");
   EXPECT_EQ(bytes_text(84000), "82.0 KiB");
+  EXPECT_EQ(bytes_text(84 * 12222), "0.98 MiB");  // a data line's 1002.6 KiB
+  EXPECT_EQ(bytes_text(1000 * 1024), "0.98 MiB");
+  EXPECT_EQ(bytes_text(999 * 1024), "999 KiB");
   EXPECT_EQ(bytes_text(int64_t{3} << 30), "3 GiB");
   EXPECT_EQ(bytes_text(INT64_MAX), "8.0 EiB");
   char text[32];

@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "fitness_check.h"
 #include "machine_readings.h"
 #include "program_run.h"
 #include "support.h"
@@ -20,10 +21,12 @@ TEST(Check, NamesTheHypervisorOfThisVirtualMachine) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exit_status, 1) << run.console;
   EXPECT_EQ(run.errors, "");
-  const std::string named = vendor.empty() ? "present" : vendor;
-  EXPECT_NE(run.console.find("  SPOILS   Hypervisor: " + named + " (cpuid hypervisor bit"),
-            std::string::npos)
-      << run.console;
+  const char* known = hypervisor_name(vendor);
+  const std::string named =
+      known != nullptr ? std::string(known) + " (cpuid hypervisor bit, vendor text " + vendor
+      : vendor.empty() ? "present (cpuid hypervisor bit"
+                       : vendor + " (cpuid hypervisor bit";
+  EXPECT_NE(run.console.find("  SPOILS   Hypervisor: " + named), std::string::npos) << run.console;
   // Seven conditions, each with its verdict, a "What to do" line under each that spoils, and
   // the verdict on the machine last.
   const std::regex shape(

@@ -42,12 +42,16 @@ TEST(Copies, TwoCopiesRunFromStartToEndAndVantPlotReadsTheirFile) {
   setup.arguments = {"--copies", "2"};
   RunOutcome run = run_program(folder, setup);
 
-  // Told once, right after the probe report; the rest of the console is the one-copy one.
+  // Told once, right after the probe report; the rest but for the share of the limit below is
+  // the one-copy console.
   const std::string copies_line = take_line_after_probe(&run.console);
   EXPECT_TRUE(copies_line.starts_with("Copies: 2 at once, one per ")) << copies_line;
   EXPECT_TRUE(copies_line.ends_with(" NUMA node)\n") || copies_line.ends_with(" NUMA nodes)\n"))
       << copies_line;
   EXPECT_EQ(run.console.find("Copies:"), std::string::npos);  // once only
+  // Then each copy's share of the limit, which every copy's arrays charge together.
+  EXPECT_EQ(take_line_after_probe(&run.console),
+            "Memory: the limit of 2048 KB is shared, 1024 KB for each of the 2 copies\n");
   SweepReport report;
   std::string after_net;
   ASSERT_TRUE(ran_to_net_figure(run, 0, &report, &after_net));

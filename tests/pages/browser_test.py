@@ -32,6 +32,7 @@ from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
 ARGS = None
@@ -43,6 +44,16 @@ PRIVATE = ["Private Person", "1 Secret Lane", "Hidden City", "Nowhere State", "p
 PREFIX = "/archive"  # the path a proxy publishes the archive under, in the prefix tests
 PHONE_WIDTH = 412
 TALLEST_ROW = 200  # pixels: a row squeezed into a narrow column grows far beyond this
+# Answers as long as a sender may write (the file's lines take up to 1100 bytes): the lists cut
+# them to a line, the run's page shows them whole.
+LONG_ANSWERS = {
+    b"#Date Taken: ": b"2026-12-13, on the second try: the first was cut short by a power failure"
+                      b" in the building, so this one ran at night with the heating off",
+    b"#Model name/number: ": b"Workstation " + b"with a very long model name " * 8,
+    b"#Operating System: ": b"Linux 6.18.0-1-amd64 #1 SMP PREEMPT_DYNAMIC Debian 6.18.2-1 "
+                            b"(2026-11-30) x86_64 GNU/Linux, with every mitigation left on",
+    b"#Processor: ": b"AMD EPYC 9654 96-Core Processor " * 20,
+}
 BROWSER_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--window-size=1280,1000", "--hide-scrollbars"]
@@ -66,8 +77,8 @@ class Archive:
         environment = dict(os.environ, VANT_ARCHIVE_ADMIN_TOKEN=ADMIN_TOKEN)
         with open(self.log_path, "w") as log:
             self.process = subprocess.Popen(
-                [ARGS.archive, "serve", "--listen", "127.0.0.1:0", "--db",
-                 os.path.join(folder, name + ".sqlite")] + list(options), stderr=log,
+                [ARGS.archive, "serve", "--listen", "127.0.0.1:0", "--uploads-per-hour", "0",
+                 "--db", os.path.join(folder, name + ".sqlite")] + list(options), stderr=log,
                 env=environment)
         self.url = None
         for _ in range(200):
@@ -88,6 +99,8 @@ class Archive:
 
     def request(self, path, body=None, token=None, method=None):
         request = urllib.request.Request(self.url + path, data=body, method=method)
+        if body is not None:  # as bytes: the archive refuses the form type urllib would name
+            request.add_header("Content-Type", "application/octet-stream")
         if token:
             request.add_header("Authorization", "Bearer " + token)
         try:
@@ -151,6 +164,16 @@ def without_trailer(file_bytes):
     return file_bytes[:file_bytes.index(b"#Name:")]
 
 
+def with_long_answers(file_bytes):
+    """The results file with its trailer's answers replaced by LONG_ANSWERS."""
+    lines = file_bytes.split(b"\r\n")
+    for i, line in enumerate(lines):
+        for label, text in LONG_ANSWERS.items():
+            if line.startswith(label):
+                lines[i] = label + text.strip()
+    return b"\r\n".join(lines)
+
+
 def hostile_run(folder):
     """The results file of a sped-up run of the benchmark (limited to 2 MB) whose answers are
     hostile: markup in the model and processor, bytes that are no UTF-8 in the system."""
@@ -170,7 +193,8 @@ def hostile_run(folder):
 
 
 def setUpModule():
-    global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE, PROXY, PREFIXED, PREFIXED_RUNS
+    global FOLDER, ARCHIVE, DRIVER, RUNS, MACHINE_FILE, PROXY, PREFIXED, PREFIXED_RUNS, LONG, \
+        LONG_RUN, LONG_SPARE
     FOLDER = tempfile.mkdtemp(prefix="vant-browser-")
     try:
         hostile = hostile_run(FOLDER)
@@ -200,6 +224,11 @@ def setUpModule():
             two_copies = f.read()
         PREFIXED_RUNS += [PREFIXED.upload(two_copies)["id"],
                           PREFIXED.upload(without_trailer(two_copies))["id"]]
+        # A third archive whose run has the longest answers, beside a run of short ones.
+        LONG = Archive(FOLDER, "long")
+        LONG_RUN = LONG.upload(with_long_answers(MACHINE_FILE))["id"]
+        LONG.upload(MACHINE_FILE)
+        LONG_SPARE = LONG.upload(MACHINE_FILE.replace(b"#Date Taken: ", b"#Date Taken: spare ", 1))["id"]
         DRIVER = start_browser(os.path.join(FOLDER, "profile"), javascript=True)
     except BaseException:
         tearDownModule()
@@ -207,7 +236,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    for name in ["DRIVER", "ARCHIVE", "PREFIXED", "PROXY"]:
+    for name in ["DRIVER", "ARCHIVE", "PREFIXED", "PROXY", "LONG"]:
         thing = globals().get(name)
         if thing is not None:
             thing.quit() if name == "DRIVER" else thing.stop()
@@ -241,6 +270,14 @@ class Pages(unittest.TestCase):
         button.click()
         WebDriverWait(driver, 30).until(lambda d: d.current_url != before and
                                         d.execute_script("return document.readyState") == "complete")
+
+    def post(self, button):
+        """Clicks a form's button whose answer leads back to the same address, and waits for the
+        page it loads."""
+        button.click()
+        WebDriverWait(DRIVER, 30).until(expected_conditions.staleness_of(button))
+        WebDriverWait(DRIVER, 30).until(
+            lambda d: d.execute_script("return document.readyState") == "complete")
 
     def assertNoDialogOrError(self, driver, where):
         try:
@@ -455,6 +492,89 @@ class Pages(unittest.TestCase):
         finally:
             DRIVER.set_window_size(1280, 1000)
             DRIVER.get_log("browser")  # the 404 page's own status, reported as a failed load
+
+    def test_long_answers_are_cut_in_the_lists_and_whole_on_the_runs_page(self):
+        """However long the answers, every leaderboard row keeps to one line at 1280 px and to
+        its card at a phone's width, the received time and the marks on screen; each long text
+        is cut with an ellipsis, whole in its title, and whole on the run's page."""
+        try:
+            for width in [1280, PHONE_WIDTH]:
+                DRIVER.set_window_size(width, 1000)
+                DRIVER.get(LONG.url + "/")
+                self.assertNoDialogOrError(DRIVER, "the leaderboard of long answers")
+                measured = DRIVER.execute_script("""
+                    var page = document.documentElement;
+                    var box = document.querySelector(".table-scroll");
+                    var rows = Array.from(document.querySelectorAll("table.runs tbody tr"));
+                    var right = Math.max(...rows.map(r => Math.max(
+                        r.querySelector("td.received").getBoundingClientRect().right,
+                        r.querySelector("td.marks").getBoundingClientRect().right)));
+                    var long = document.querySelector('tr[data-run="' + arguments[0] + '"]');
+                    var cuts = Array.from(long.querySelectorAll(".cut")).map(
+                        c => [c.closest("td").className, c.scrollWidth > c.clientWidth,
+                              c.getAttribute("title")]);
+                    return [page.clientWidth, page.scrollWidth, box.scrollWidth - box.clientWidth,
+                            right, rows.map(r => r.getBoundingClientRect().height), cuts];""",
+                    LONG_RUN)
+                client, scrolled, box_overflow, right, heights, cuts = measured
+                self.assertLessEqual(scrolled, client, width)
+                self.assertLessEqual(box_overflow, 0, width)
+                self.assertLessEqual(right, client, width)
+                # The long answers' row is no taller than the short answers' one.
+                self.assertLessEqual(max(heights) - min(heights), 1, "%d px: %s" % (width, heights))
+                self.assertLess(max(heights), TALLEST_ROW, width)
+                long = {"taken": b"#Date Taken: ", "model": b"#Model name/number: ",
+                        "os": b"#Operating System: ", "processor": b"#Processor: "}
+                self.assertEqual(sorted(cut[0] for cut in cuts), sorted(long))
+                for cell, cut, title in cuts:
+                    self.assertTrue(cut, "%s at %d px" % (cell, width))
+                    self.assertEqual(title, LONG_ANSWERS[long[cell]].decode().strip(), cell)
+            DRIVER.set_window_size(1280, 1000)
+            DRIVER.get(LONG.url + "/runs/%d" % LONG_RUN)
+            page = DRIVER.find_element(By.TAG_NAME, "main").text
+            for text in LONG_ANSWERS.values():
+                self.assertIn(text.decode().strip(), page)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
+
+    def test_at_a_phones_width_what_a_visitor_came_for_is_on_screen(self):
+        """At 412 px every chart fits its frame, its title and the group chart's "this run"
+        marker in view; the compare page's summary shows each net figure and its scaling table
+        every column, neither scrolling inside its box."""
+        paths = ["/runs/%d" % RUNS["machine"], "/runs/%d" % RUNS["two_copies"],
+                 "/compare?run=%d&run=%d&run=%d" % (RUNS["one_copy"], RUNS["two_copies"],
+                                                    RUNS["machine"])]
+        DRIVER.set_window_size(PHONE_WIDTH, 900)
+        try:
+            for path in paths:
+                self.visit(path)
+                measured = DRIVER.execute_script("""
+                    var width = document.documentElement.clientWidth;
+                    var inside = e => { var r = e.getBoundingClientRect();
+                                        return r.left >= 0 && r.right <= width + 0.5; };
+                    var charts = Array.from(document.querySelectorAll("figure.chart svg"));
+                    var texts = Array.from(document.querySelectorAll(
+                        "figure.chart svg text.title, figure.group-chart svg text"))
+                        .filter(t => /this run|VANT:/.test(t.textContent));
+                    var boxes = Array.from(document.querySelectorAll(
+                        "table.summary, table.scaling")).map(t => t.closest(".table-scroll"));
+                    var cells = Array.from(document.querySelectorAll(
+                        "table.summary td:last-child, table.scaling th"));
+                    return [charts.length, charts.filter(c => !inside(c)).length,
+                            texts.length, texts.filter(t => !inside(t)).map(t => t.textContent),
+                            boxes.filter(b => b.scrollWidth > b.clientWidth).length,
+                            cells.length, cells.filter(c => !inside(c)).map(c => c.textContent)];""")
+                charts, charts_out, texts, texts_out, boxes_over, cells, cells_out = measured
+                self.assertGreater(charts, 0, path)
+                self.assertEqual(charts_out, 0, path)
+                self.assertGreater(texts, 0, path)
+                self.assertEqual(texts_out, [], path)
+                self.assertEqual(boxes_over, 0, path)
+                self.assertEqual(cells_out, [], path)
+                if path.startswith("/compare"):
+                    self.assertGreater(cells, 5, path)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
 
     def test_behind_a_path_prefix_every_address_carries_it(self):
         """Through a proxy that strips PREFIX: every link, asset and form action of every page
@@ -681,7 +801,10 @@ class Pages(unittest.TestCase):
                 self.visit_prefixed(signed_in + "/admin/hidden")
                 self.assertEqual(DRIVER.find_element(By.TAG_NAME, "h1").text, "Hidden runs")
                 self.assertEqual([r[0] for r in self.rows()], [RUNS["hidden"]])
-                self.assertEqual(DRIVER.find_elements(By.CSS_SELECTOR, "td.model a"), [])
+                self.assertEqual(  # to the administrator's page of the run, never the public one
+                    [a.get_attribute("href")[-len("/admin/runs/%d" % RUNS["hidden"]):]
+                     for a in DRIVER.find_elements(By.CSS_SELECTOR, "td.model a")],
+                    ["/admin/runs/%d" % RUNS["hidden"]])
                 widths = DRIVER.execute_script(
                     "return [document.documentElement.scrollWidth, window.innerWidth]")
                 self.assertLessEqual(widths[0], widths[1], width)
@@ -690,6 +813,50 @@ class Pages(unittest.TestCase):
         finally:
             DRIVER.set_window_size(1280, 1000)
         request = urllib.request.Request(ARCHIVE.url + "/admin/hidden")
+        request.add_header("Authorization", "Basic " + base64.b64encode(
+            ("admin:" + ADMIN_TOKEN).encode()).decode())
+        with urllib.request.urlopen(request, timeout=60) as answer:
+            html5lib.HTMLParser(strict=True).parse(answer.read())
+
+    def test_the_administrator_shows_hides_and_deletes_by_the_runs_buttons(self):
+        """Signed in, the administrator opens a hidden run's own page from the hidden list, shows
+        it and hides it again by its buttons; Delete does nothing until its box is ticked; each
+        page reads at a phone's width and passes the HTML checker."""
+        signed_in = ARCHIVE.url.replace("http://", "http://admin:%s@" % ADMIN_TOKEN, 1)
+        page = "/admin/runs/%d" % RUNS["hidden"]
+        try:
+            for width in [1280, PHONE_WIDTH]:
+                DRIVER.set_window_size(width, 1000)
+                self.visit_prefixed(signed_in + "/admin/hidden")
+                self.submit(DRIVER.find_element(By.CSS_SELECTOR, "td.model a"))
+                self.assertTrue(DRIVER.current_url.endswith(page), DRIVER.current_url)
+                panel = DRIVER.find_element(By.CSS_SELECTOR, "section.admin")
+                self.assertIn("This run is hidden", panel.text)
+                widths = DRIVER.execute_script(
+                    "return [document.documentElement.scrollWidth, window.innerWidth]")
+                self.assertLessEqual(widths[0], widths[1], width)
+                self.post(panel.find_element(By.XPATH, ".//button[starts-with(., 'Show run')]"))
+                self.assertTrue(DRIVER.current_url.endswith(page), DRIVER.current_url)
+                self.assertIn("This run is public",
+                              DRIVER.find_element(By.CSS_SELECTOR, "section.admin").text)
+                self.assertEqual(ARCHIVE.request("/runs/%d" % RUNS["hidden"])[0], 200)
+                self.post(DRIVER.find_element(By.XPATH, "//button[starts-with(., 'Hide run')]"))
+                self.assertIn("This run is hidden",
+                              DRIVER.find_element(By.CSS_SELECTOR, "section.admin").text)
+                self.assertEqual(ARCHIVE.request("/runs/%d" % RUNS["hidden"])[0], 404)
+            DRIVER.set_window_size(1280, 1000)
+            spare = LONG.url.replace("http://", "http://admin:%s@" % ADMIN_TOKEN, 1)
+            DRIVER.get(spare + "/admin/runs/%d" % LONG_SPARE)
+            delete = DRIVER.find_element(By.XPATH, "//button[starts-with(., 'Delete run')]")
+            delete.click()  # the box not ticked: the browser keeps the form
+            self.assertTrue(DRIVER.current_url.endswith("/admin/runs/%d" % LONG_SPARE))
+            DRIVER.find_element(By.CSS_SELECTOR, "input[name=confirm]").click()
+            self.submit(delete)
+            self.assertTrue(DRIVER.current_url.endswith("/admin/hidden"), DRIVER.current_url)
+            self.assertEqual(LONG.request("/runs/%d" % LONG_SPARE)[0], 404)
+        finally:
+            DRIVER.set_window_size(1280, 1000)
+        request = urllib.request.Request(ARCHIVE.url + page)
         request.add_header("Authorization", "Basic " + base64.b64encode(
             ("admin:" + ADMIN_TOKEN).encode()).decode())
         with urllib.request.urlopen(request, timeout=60) as answer:

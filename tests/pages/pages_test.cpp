@@ -62,7 +62,7 @@ std::string fragment(const std::string& text, const std::string& opening,
 // A mark as the store hands it over, not cleared.
 RunMark mark(MarkKind kind, bool implausible, double figure, double threshold,
              const std::string& reason) {
-  return RunMark{kind, implausible, figure, threshold, reason, false, "", 0};
+  return RunMark{kind, implausible, figure, threshold, reason, false, "", 0, ""};
 }
 
 int occurrences(const std::string& text, const std::string& part) {
@@ -95,6 +95,15 @@ TEST(HtmlOut, ShowsEveryTextAsTextAndEveryBadByteAsReplacement) {
       {"\xC2\x85", "\xEF\xBF\xBD"},                              // a C1 control
       {"\xEF\xB7\x90", "\xEF\xBF\xBD"},                          // U+FDD0, a noncharacter
       {"\xEF\xBF\xBE", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FFFE, as the chart shows it
+      // Bidirectional controls: U+202A, U+202E (the right-to-left override), U+2066, U+2069,
+      // U+200E, U+200F, U+061C; U+2029 and U+2070 beside them are kept.
+      {"a\xE2\x80\xAA\xE2\x80\xAE"
+       "b",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},
+      {"\xE2\x81\xA6\xE2\x81\xA9", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xE2\x80\xA9\xE2\x81\xB0\xD8\x9B", "\xE2\x80\xA9\xE2\x81\xB0\xD8\x9B"},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -385,6 +394,7 @@ TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
   view.standing.marks[1].cleared = true;
   view.standing.marks[1].cleared_by = "ops <on call>";
   view.standing.marks[1].cleared_at = 1797206400 + 13 * 3600 + 5 * 60;
+  view.standing.marks[1].cleared_note = "reran it on a quiet <machine>: same jumps";
   EXPECT_EQ(
       fragment(run_page(PageFrame{}, view), "<ul class=\"marks\">", "</ul>"),
       "<ul class=\"marks\">\n"
@@ -393,7 +403,8 @@ TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
       "1.50, bound 3.20)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
       "<li class=\"cleared\"><a class=\"badge cleared\" href=\"/about#mark-noisy\">noisy</a> "
       "rates jump by 31% <span class=\"figure\">(figure 0.310, bound 0.120)</span> <em>Cleared "
-      "by ops &lt;on call&gt; on 2026-12-14 13:05 UTC after checking the run.</em></li>\n"
+      "by ops &lt;on call&gt; on 2026-12-14 13:05 UTC: &ldquo;reran it on a quiet "
+      "&lt;machine&gt;: same jumps&rdquo;</em></li>\n"
       "<li><a class=\"badge warn\" href=\"/about#mark-unusual\">unusual for its processor</a> "
       "net figure far above the group&#39;s median <span class=\"figure\">(figure 2.04 "
       "billion, bound 1.60 billion)</span></li>\n"
@@ -401,6 +412,11 @@ TEST(RunPage, ListsEachMarkWithItsFigureAndWhoClearedIt) {
       "contradicted</a> claims 64 copies; its header says 1 <span class=\"figure\">(figure "
       "64.0, bound 1.00)</span> <em>Implausible: left out of the default ranking.</em></li>\n"
       "</ul>");
+  view.standing.marks[1].cleared_note.clear();  // cleared with no words: none put in its mouth
+  EXPECT_NE(run_page(PageFrame{}, view)
+                .find("<em>Cleared by ops &lt;on call&gt; on 2026-12-14 13:05 UTC, who left no "
+                      "note.</em>"),
+            std::string::npos);
 }
 
 // The group's chart: drawn for two runs or more, captioned and titled with the group, the run
@@ -587,6 +603,11 @@ TEST(RunPage, SetsTheFilesFixedLinesApartFromTheMachine) {
   // The time it arrived, to the minute and said to be UTC.
   EXPECT_NE(page.find(" \xC2\xB7 <span class=\"when\">received 2026-12-14 00:00 UTC</span></p>"),
             std::string::npos);
+  // A file without answers was sent all the same: what is missing is the questionnaire.
+  const std::string bare = run_page(PageFrame{}, fixture_view(6, "bare.results"));
+  EXPECT_NE(bare.find("<h2>Machine</h2>\n<p class=\"muted\">The questionnaire was declined when "
+                      "this run ended: its file has no answers about the machine.</p>"),
+            std::string::npos);
 }
 
 // Runs sent without the answers about their machine are not one machine.
@@ -735,4 +756,24 @@ TEST(StaticFiles, ServesTheArchivesOwnFilesWithTheirTypes) {
   }
   EXPECT_EQ(static_file("/static/other.css"), nullptr);
   EXPECT_EQ(static_file("/static/archive.css/"), nullptr);
+}
+
+// The points' memory is the file's 84 bytes a subinterval, which the page says beside the 96 the
+// arrays take, and the about page explains; no size shows four digits before its point.
+TEST(RunPage, ThePointsSayWhichMemoryFigureTheyShow) {
+  RunView view = fixture_view(5, "machine.results");
+  view.data.points.front().memory = 84 * 12222;
+  const std::string points =
+      fragment(run_page(PageFrame{}, view), "<section><h2>Points</h2>", "</thead>");
+  EXPECT_NE(points.find("<p class=\"muted\">Memory is the file's own figure, 84 bytes a "
+                        "subinterval as the results format fixes it; vant's arrays take 96, a "
+                        "seventh more (<a href=\"/about#memory\">why both</a>).</p>"),
+            std::string::npos)
+      << points;
+  EXPECT_NE(run_page(PageFrame{}, view).find("data-bytes=\"1026648\">0.98 MiB</td>"),
+            std::string::npos);
+  EXPECT_NE(about_page(PageFrame{})
+                .find("<section id=\"memory\"><h2>Memory: 84 or 96 bytes a "
+                      "subinterval</h2>"),
+            std::string::npos);
 }

@@ -160,7 +160,8 @@ TEST(CommandLine, AFileIsReadWholeUpToTheSizeLimitAndRefusedOneByteBeyond) {
     const PlotRun run = run_vant_plot({"--csv", path});
     if (size == LARGEST_RESULTS_FILE) {
       EXPECT_EQ(run.status, 0) << run.err;
-      EXPECT_NE(run.out.find(path + "," + path + ",42,yes,0.5,42,21,10,840,"), std::string::npos);
+      EXPECT_NE(run.out.find(path + "," + path + ",42,yes,1,1,0.5,42,21,10,840,"),
+                std::string::npos);
     } else {
       EXPECT_EQ(run.status, 2);
       EXPECT_EQ(run.err, "cannot read " + path +

@@ -152,3 +152,51 @@ TEST(Export, CsvAndJsonMatchGoldenFilesOnStandardOutputAndInAFile) {
     EXPECT_EQ(file_contents(path), golden);
   }
 }
+
+// A chart or an export is made to be shared: the person's answers leave the legend, the table,
+// the CSV and the JSON unless --with-personal asks for them; the copies and ranks are fields of
+// their own in both exports.
+TEST(Export, LeavesThePersonsAnswersOutUnlessAskedAndGivesCopiesAndRanksAsFields) {
+  const char* answers[] = {"Ann", "1 Main St", "Springfield", "ann@example.org"};
+  const std::string folder = fresh_folder();
+  const std::string chart = folder + "/chart.svg";
+  for (const bool with_personal : {false, true}) {
+    SCOPED_TRACE(with_personal ? "--with-personal" : "by default");
+    std::vector<std::string> outputs;
+    for (const char* format : {"--csv", "--json"}) {
+      std::vector<std::string> arguments = {format, "submitted.results"};
+      if (with_personal) arguments.push_back("--with-personal");
+      const PlotRun run = run_vant_plot(arguments);
+      ASSERT_EQ(run.status, 0) << run.err;
+      outputs.push_back(run.out);
+    }
+    std::vector<std::string> drawn = {"submitted.results", "-o", chart};
+    if (with_personal) drawn.push_back("--with-personal");
+    for (const std::string& output : outputs) {
+      for (const char* answer : answers) {
+        EXPECT_EQ(output.find(answer) != std::string::npos, with_personal) << answer << output;
+      }
+    }
+    // The table and the legend name the person only when asked, beside the model.
+    const PlotRun table = run_vant_plot(drawn);
+    ASSERT_EQ(table.status, 0) << table.err;
+    const std::string label =
+        with_personal ? "Ann &lt;&quot;Q&quot;&gt; &amp; Co (Box 5 &amp; 6)" : "Box 5 &amp; 6";
+    EXPECT_NE(file_contents(chart).find(">" + label + ": net "), std::string::npos);
+    EXPECT_EQ(table.out.find("Ann") != std::string::npos, with_personal) << table.out;
+  }
+  const PlotRun csv = run_vant_plot({"--csv", "cluster.results"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n'))
+                .rfind("file,label,net_zelts,net_recomputed,"
+                       "copies,ranks,seconds_per_call,",
+                       0),
+            0u);
+  EXPECT_NE(
+      csv.out.find(
+          "\ncluster.results,cluster.results [4 ranks x 2 copies],1245910.0931001552,yes,2,4,"),
+      std::string::npos)
+      << csv.out;
+  const PlotRun json = run_vant_plot({"--json", "cluster.results"});
+  EXPECT_NE(json.out.find("\"copies\": 2,\n      \"ranks\": 4,"), std::string::npos) << json.out;
+}

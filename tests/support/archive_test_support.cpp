@@ -183,8 +183,10 @@ ArchiveServer::ArchiveServer(const std::string& target, const std::vector<std::s
     const int log = open(log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(log, STDERR_FILENO);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<std::string> argv = {archive_binary(), "serve", "--listen",
-                                     "127.0.0.1:0",    "--db",  target};
+    // Tests send many runs from one address: uploads unbounded over time, unless arguments
+    // bound them again.
+    std::vector<std::string> argv = {archive_binary(), "serve", "--listen",           "127.0.0.1:0",
+                                     "--db",           target,  "--uploads-per-hour", "0"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -47,8 +47,8 @@ bool run_sql(const std::string& target, const std::string& sql, std::string* err
 class ArchiveServer {
  public:
   /*
-  ** Starts vant-archive serve --listen 127.0.0.1:0 --db target with the extra arguments and
-  ** environment, and waits until it listens.
+  ** Starts vant-archive serve --listen 127.0.0.1:0 --db target --uploads-per-hour 0 with the
+  ** extra arguments and environment, and waits until it listens.
   */
   ArchiveServer(const std::string& target, const std::vector<std::string>& arguments = {},
                 const std::map<std::string, std::string>& environment = {});

@@ -27,7 +27,7 @@ void api_command(std::string* out, const HiddenRunsView& view, const char* optio
                  const char* path) {
   *out += "<code class=\"command\">curl ";
   *out += options;
-  *out += "-H \"Authorization: Bearer $(cat admin-token)\" ";
+  *out += "-H @admin-headers ";
   html_text(out, view.archive_url);
   *out += path;
   *out += "</code>";
@@ -66,8 +66,10 @@ std::string hidden_page(const PageFrame& frame, const HiddenRunsView& view) {
   out +=
       "<section class=\"commands\"><h2>A run through the API</h2>\n<p>Each run's page above, "
       "signed in as now, has its Hide, Show, Delete and Clear-mark buttons; the public finds no "
-      "page of a hidden run. The API answers the administrator's token. With the token in the "
-      "file <code>admin-token</code> and the run's id for ID:</p>\n<p>Read it: ";
+      "page of a hidden run. The API answers the administrator's token. With the line "
+      "<code>Authorization: Bearer</code>, a space and the token in the file "
+      "<code>admin-headers</code> (readable by you alone: curl reads it, so the token is never "
+      "on a command line) and the run's id for ID:</p>\n<p>Read it: ";
   api_command(&out, view, "", "/api/runs/ID");
   out += "</p>\n<p>Its file as it was sent: ";
   api_command(&out, view, "", "/api/admin/runs/ID/file");

@@ -282,7 +282,7 @@ void admin_change(Archive* archive, const httplib::Request& req, httplib::Respon
       return send_page_error(archive, res, 400,
                              "tick the box that says to delete the run: nothing was deleted");
     }
-    if (id != 0) status = store_delete_run(archive->store, id, &error);
+    if (id != 0) status = store_delete_run(archive->store, id, RUN_DELETED_FOR_GOOD, &error);
     done = "run " + std::to_string(id) + " deleted";
     next = HIDDEN_RUNS_PATH;
   } else {

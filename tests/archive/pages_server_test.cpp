@@ -381,8 +381,7 @@ TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
     EXPECT_EQ(page.body.find("href=\"/runs/"), std::string::npos);  // no page to link to
     EXPECT_EQ(page.body.find("name=\"run\""), std::string::npos);   // nothing to compare
     EXPECT_EQ(page.body.find(ADMIN_TOKEN), std::string::npos);
-    EXPECT_NE(page.body.find("<code class=\"command\">curl -X POST -H \"Authorization: Bearer "
-                             "$(cat admin-token)\" " +
+    EXPECT_NE(page.body.find("<code class=\"command\">curl -X POST -H @admin-headers " +
                              server.url() + "/api/admin/runs/ID/show</code>"),
               std::string::npos);
     const Answer first = get(server, "/admin/hidden?order=date&direction=asc&limit=1", admin);
@@ -417,7 +416,7 @@ TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
       }
     }
     EXPECT_GT(addresses, 6u);
-    EXPECT_NE(page.find("$(cat admin-token)\" https://example.org/archive/api/admin/runs/ID/show"),
+    EXPECT_NE(page.find("@admin-headers https://example.org/archive/api/admin/runs/ID/show"),
               std::string::npos);
   }
   ArchiveServer server(target_);  // no administrator's token

@@ -68,7 +68,7 @@ printf '*:*:vant_archive:vant_archive:%s\n' "$password" >"$PGPASSFILE"
 chmod 600 "$PGPASSFILE"
 start_server || fail "vant-archive did not start"
 grep -q "PostgreSQL database, schema version" "$folder/archive.log" || fail "not PostgreSQL"
-status=$(curl -s -o "$folder/reply" -w '%{http_code}' --data-binary @"$fixture" "$url/api/runs")
+status=$(curl -s -o "$folder/reply" -w '%{http_code}' -H 'Content-Type: application/octet-stream' --data-binary @"$fixture" "$url/api/runs")
 [ "$status" = 201 ] || fail "upload answered $status: $(cat "$folder/reply")"
 curl -s "$url/api/runs" | grep -q '"total":1' || fail "the run is not listed"
 # The tables are the role's own; PUBLIC has no right on the database.

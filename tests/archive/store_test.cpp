@@ -568,7 +568,8 @@ TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   add_figures("cleared", {20.1});  // still unusual: the cleared mark is not raised again
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
   // Cleared again, by another: the first record stays.
-  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Eve", 1800000000, &error), STORE_OK)
+  ASSERT_EQ(store_clear_mark(store_, runs[0], MARK_UNUSUAL, "Eve", 1800000000, "again", &error),
+            STORE_OK)
       << error;
   EXPECT_EQ(unusual_marks(store_, {runs[0]}), std::vector<std::string>{"cleared by Ada"});
   add_figures("cleared", {10.5, 11, 12, 13, 14, 15, 16});  // no longer unusual: the record stays

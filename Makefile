@@ -85,7 +85,7 @@ test-tsan:
 	  --output-on-failure --no-tests=error -j "$$JOBS" -R '^(CopiesRun|CopiesPlan|Placement|Copies)\.'
 
 # Coverage-guided fuzzing of the whole dialogue, then of the results-file reader (and vant-plot's
-# writers on what it accepts), then of the archive server's HTTP requests and uploads, for
+# writers on what it accepts) and the sweeps-file reader (and its writer), then of the archive server's HTTP requests and uploads, for
 # FUZZ_SECONDS each; fails on any finding.
 # New inputs go to the build folder, the committed seeds stay as they are.
 fuzz:

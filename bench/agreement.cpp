@@ -34,6 +34,8 @@ void compare(const NamedKernel& k, const Grid& g, int32_t n) {
                                w.index_queue, &status);
   const double plain = plain_integrate(&g.width, &g.height, &g.max_whole, &n, w.records,
                                        w.error_queue, w.index_queue, &status);
+  // Bit for bit, so that -0.0 against 0.0 is a disagreement too.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   if (std::memcmp(&fast, &plain, sizeof fast) != 0) {
     std::fprintf(stderr,
                  "vant_bench: KERNELS DISAGREE on grid %.17g by %.17g at n = %d: "

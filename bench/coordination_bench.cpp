@@ -53,7 +53,7 @@ void bm_coordination(benchmark::State& state, ClusterJob* job) {
   const CopiesSetup local{1, seconds_since_start, nullptr, nullptr, nullptr};
   std::vector<double> coordinated, copies, plain;
   bool failed = false;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     double gap = 0;
     RunStatus status = STATUS_OK;
     CopiesOutcome outcome{};

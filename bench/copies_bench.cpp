@@ -121,7 +121,7 @@ void bm_copies_run(benchmark::State& state) {
     anchor_slowest.push_back(processes.together);
     anchor_slowest_own.push_back(processes.slowest_over_mean);
   };
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     if (anchor_first) time_anchor();
     double gap = 0;
     RunStatus status = STATUS_OK;
@@ -163,7 +163,7 @@ void bm_triad(benchmark::State& state) {
   std::vector<double> a(length, 0.0), b(length, 1.0), c(length, 2.0);
   const auto threads = static_cast<size_t>(m.cores);
   double seconds = 1e32;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;
     for (size_t t = 0; t < threads; ++t) {

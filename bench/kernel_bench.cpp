@@ -15,7 +15,7 @@ void bm_kernel(benchmark::State& state, KernelFn kernel) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const Workspace& w = shared_workspace();
   RunStatus status = STATUS_MEMORY;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     double gap = kernel(&DEFAULT_WIDTH, &DEFAULT_HEIGHT, &DEFAULT_MAX_WHOLE, &n, w.records,
                         w.error_queue, w.index_queue, &status);
     benchmark::DoNotOptimize(gap);

@@ -163,10 +163,10 @@ void time_pages(benchmark::State& state, const std::vector<std::string>& paths) 
   std::vector<double> milliseconds;
   size_t bytes = 0;
   size_t next = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     const std::string& path = paths[next++ % paths.size()];
     const auto start = std::chrono::steady_clock::now();
-    const httplib::Result result = client.Get(path.c_str());
+    const httplib::Result result = client.Get(path);
     const auto end = std::chrono::steady_clock::now();
     if (!result || result->status != 200) {
       state.SkipWithError(("no page at " + path).c_str());
@@ -191,7 +191,7 @@ std::vector<std::string> spread_paths(const std::string& prefix, int64_t count, 
 }
 
 void register_page_benchmarks() {
-  const auto page = [](const char* name, std::vector<std::string> paths) {
+  const auto page = [](const char* name, const std::vector<std::string>& paths) {
     benchmark::RegisterBenchmark(name,
                                  [paths](benchmark::State& state) { time_pages(state, paths); })
         ->Iterations(REQUESTS)

@@ -27,7 +27,7 @@ void bm_timed_run(benchmark::State& state) {
   memory_limit = NO_MEMORY_LIMIT;
   RunStatus status = STATUS_OK;
   double gap = 0;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     double fastest =
         timed_run(&reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT, &DEFAULT_MAX_WHOLE, &n, &status);
     benchmark::DoNotOptimize(fastest);
@@ -43,7 +43,7 @@ void bm_bare_loop(benchmark::State& state) {
   const int32_t calls = TRIAL_COUNT * static_cast<int32_t>(state.range(1));
   const Workspace& w = shared_workspace();
   RunStatus status = STATUS_OK;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
     for (int32_t call = 0; call < calls; ++call) {
       double gap = hierarchical_integrate(&DEFAULT_WIDTH, &DEFAULT_HEIGHT, &DEFAULT_MAX_WHOLE, &n,
                                           w.records, w.error_queue, w.index_queue, &status);

@@ -74,7 +74,8 @@ UploadFigure measure_uploads(const std::string& database, const std::string& tar
         sockaddr_in from{};
         from.sin_family = AF_INET;
         inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-        bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        // A failed bind leaves the system's own source address: the upload still counts.
+        static_cast<void>(bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from));
       });
       for (int32_t n = next++; n < settings.most_uploads && Clock::now() < end; n = next++) {
         const httplib::Result result =

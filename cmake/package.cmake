@@ -1,6 +1,7 @@
 # The Debian packages, one per kind of user, each depending only on what its programs link:
 # `cpack -G DEB` in the build folder makes
-#   vant          vant, vant-plot and vant-submit (where libcurl was found), and their pages
+#   vant          vant, vant-plot, vant-compare and vant-submit (where libcurl was found), and
+#                 their pages
 #   vant-mpi      vant-mpi and its page, where MPI was found (component mpi)
 #   vant-archive  the archive server, its page and its systemd unit, where it is built
 #                 (component archive)
@@ -21,8 +22,9 @@ set(CPACK_COMPONENT_VANT_DESCRIPTION
     "console benchmark of how fast a machine tightens a numerical bound
 VANT times one fixed numerical job at a rising number of subintervals, from a
 few bytes in cache to many megabytes in main memory, and folds the rates into
-one net figure. vant-plot charts and compares its results files; vant-submit
-sends them to a results archive.")
+one net figure. vant-plot charts and compares its results files, vant-compare
+says whether they differ for real; vant-submit sends them to a results
+archive.")
 
 if(TARGET vant-mpi)
   list(APPEND CPACK_COMPONENTS_ALL mpi)

@@ -97,7 +97,10 @@ TEST(FitnessCheck, WholeReportsOfAFitAnUnfitAndAnUnreadableMachine) {
        {CPU + "cpu0/thermal_throttle/package_throttle_count", "0\n"},
        {"proc/stat", stat("1000 0 500 8000 100 0 0 400 0 0", 2)},
        {"proc/loadavg", "0.05 0.10 0.20 1/100 1234\n"},
-       {"proc/cpuinfo", cpuinfo(2, "fpu sse2 hypervisor_x", "3000.000")}},
+       {"proc/cpuinfo", cpuinfo(2, "fpu sse2 hypervisor_x", "3000.000")},
+       {"sys/kernel/mm/transparent_hugepage/enabled", "always [madvise] never\n"},
+       {"sys/kernel/mm/transparent_hugepage/defrag", "always defer [defer+madvise] never\n"},
+       {"proc/sys/kernel/randomize_va_space", "2\n"}},
       {{"proc/stat", stat("1002 0 501 8197 100 0 0 400 0 0", 2)}},  // 3 of 200 ticks busy
       CPUID_NO_HYPERVISOR,
       ""};
@@ -113,28 +116,36 @@ TEST(FitnessCheck, WholeReportsOfAFitAnUnfitAndAnUnreadableMachine) {
             "  ok       Hypervisor: none (no cpuid hypervisor bit, no flag in /proc/cpuinfo)\n"
             "  ok       Clock rates: 3000 to 3050 MHz across 2 processors "
             "(cpu*/cpufreq/scaling_cur_freq)\n"
+            "  ok       Transparent huge pages: madvise (defrag defer+madvise): the arrays get 4 "
+            "KiB pages in every run (vant asks for no huge pages)\n"
+            "  ok       Address space randomisation: 2 (all, the heap too): each run places the "
+            "arrays anew, so their cache alignment, and memory-level timings with it, differ a "
+            "little from run to run; vant --sweeps measures that spread\n"
             "Fit to measure: nothing read here spoils timings.\n");
   EXPECT_EQ(good.status, 0);
 
   // Three processors: 300 ticks pass, 150 busy and 15 stolen; throttling goes from 7 to 9.
-  const FakeMachine unfit{{{CPU + "cpu0/cpufreq/scaling_governor", "powersave\n"},
-                           {CPU + "cpu1/cpufreq/scaling_governor", "schedutil\n"},
-                           {CPU + "cpu2/cpufreq/scaling_governor", "performance\n"},
-                           {CPU + "cpu0/cpufreq/scaling_cur_freq", "800000\n"},
-                           {CPU + "cpu1/cpufreq/scaling_cur_freq", "3400000\n"},
-                           {CPU + "cpu2/cpufreq/scaling_cur_freq", "3400000\n"},
-                           {CPU + "cpufreq/boost", "1\n"},
-                           {CPU + "cpu0/thermal_throttle/core_throttle_count", "3\n"},
-                           {CPU + "cpu0/thermal_throttle/package_throttle_count", "2\n"},
-                           {CPU + "cpu1/thermal_throttle/core_throttle_count", "0\n"},
-                           {CPU + "cpu1/thermal_throttle/package_throttle_count", "2\n"},
-                           {"proc/stat", stat("1000 0 500 8000 100 0 0 400 0 0", 3)},
-                           {"proc/loadavg", "2.50 1.00 0.50 3/200 999\n"},
-                           {"proc/cpuinfo", cpuinfo(3, "fpu hypervisor sse2", "3400.000")}},
-                          {{"proc/stat", stat("1100 0 550 8135 100 0 0 415 0 0", 3)},
-                           {CPU + "cpu0/thermal_throttle/core_throttle_count", "5\n"}},
-                          CPUID_HYPERVISOR,
-                          "KVMKVMKVM"};
+  const FakeMachine unfit{
+      {{CPU + "cpu0/cpufreq/scaling_governor", "powersave\n"},
+       {CPU + "cpu1/cpufreq/scaling_governor", "schedutil\n"},
+       {CPU + "cpu2/cpufreq/scaling_governor", "performance\n"},
+       {CPU + "cpu0/cpufreq/scaling_cur_freq", "800000\n"},
+       {CPU + "cpu1/cpufreq/scaling_cur_freq", "3400000\n"},
+       {CPU + "cpu2/cpufreq/scaling_cur_freq", "3400000\n"},
+       {CPU + "cpufreq/boost", "1\n"},
+       {CPU + "cpu0/thermal_throttle/core_throttle_count", "3\n"},
+       {CPU + "cpu0/thermal_throttle/package_throttle_count", "2\n"},
+       {CPU + "cpu1/thermal_throttle/core_throttle_count", "0\n"},
+       {CPU + "cpu1/thermal_throttle/package_throttle_count", "2\n"},
+       {"proc/stat", stat("1000 0 500 8000 100 0 0 400 0 0", 3)},
+       {"proc/loadavg", "2.50 1.00 0.50 3/200 999\n"},
+       {"proc/cpuinfo", cpuinfo(3, "fpu hypervisor sse2", "3400.000")},
+       {"sys/kernel/mm/transparent_hugepage/enabled", "[always] madvise never\n"},
+       {"proc/sys/kernel/randomize_va_space", "0\n"}},
+      {{"proc/stat", stat("1100 0 550 8135 100 0 0 415 0 0", 3)},
+       {CPU + "cpu0/thermal_throttle/core_throttle_count", "5\n"}},
+      CPUID_HYPERVISOR,
+      "KVMKVMKVM"};
   const Checked bad = check(unfit);
   EXPECT_EQ(bad.text,
             "What on this machine spoils timings now:\n"
@@ -167,7 +178,15 @@ TEST(FitnessCheck, WholeReportsOfAFitAnUnfitAndAnUnreadableMachine) {
                 DO +
                 "processors run at different rates, so copies on the slower ones time slower: set "
                 "the performance governor and turn turbo off, then check again\n"
-                "Not fit to measure: 7 conditions spoil timings.\n");
+                "  SPOILS   Transparent huge pages: always (defrag unknown): the kernel gives the "
+                "arrays 2 MiB pages where it finds them free, so memory-level timings change with "
+                "how fragmented memory is\n" +
+                DO +
+                "as root: echo madvise > /sys/kernel/mm/transparent_hugepage/enabled; then the "
+                "arrays get 4 KiB pages in every run (vant asks for no huge pages)\n"
+                "  ok       Address space randomisation: 0 (off): every run places the arrays "
+                "alike, so runs repeat one layout's memory-level timings, lucky or not\n"
+                "Not fit to measure: 8 conditions spoil timings.\n");
   EXPECT_EQ(bad.status, 1);
 
   const Checked bare = check(FakeMachine{{}, {}, CPUID_UNAVAILABLE, ""});
@@ -185,7 +204,9 @@ TEST(FitnessCheck, WholeReportsOfAFitAnUnfitAndAnUnreadableMachine) {
             "flags\n"
             "  unknown  Clock rates: neither cpu*/cpufreq/scaling_cur_freq nor \"cpu MHz\" in "
             "/proc/cpuinfo\n"
-            "Fit to measure: nothing read here spoils timings (7 unknown).\n");
+            "  unknown  Transparent huge pages: no /sys/kernel/mm/transparent_hugepage/enabled\n"
+            "  unknown  Address space randomisation: no /proc/sys/kernel/randomize_va_space\n"
+            "Fit to measure: nothing read here spoils timings (9 unknown).\n");
   EXPECT_EQ(bare.status, 0);
 }
 
@@ -258,6 +279,29 @@ TEST(FitnessCheck, EachReadingFromItsOtherSources) {
        "Thermal throttling",
        "  unknown  Thermal throttling: no cpu*/thermal_throttle counts under "
        "/sys/devices/system/cpu"},
+      {"huge pages never, their defragmentation unread",
+       {{{"sys/kernel/mm/transparent_hugepage/enabled", "always madvise [never]\n"}},
+        {},
+        CPUID_UNAVAILABLE,
+        ""},
+       "Transparent huge pages",
+       "  ok       Transparent huge pages: never (defrag unknown): the arrays get 4 KiB pages in "
+       "every run (vant asks for no huge pages)"},
+      {"a huge page setting this check does not know",
+       {{{"sys/kernel/mm/transparent_hugepage/enabled", "sometimes\n"}}, {}, CPUID_UNAVAILABLE, ""},
+       "Transparent huge pages",
+       "  unknown  Transparent huge pages: sometimes (defrag unknown): a setting this check does "
+       "not know"},
+      {"randomisation of all but the heap",
+       {{{"proc/sys/kernel/randomize_va_space", "1\n"}}, {}, CPUID_UNAVAILABLE, ""},
+       "Address space randomisation",
+       "  ok       Address space randomisation: 1 (stack, libraries and mappings): each run places "
+       "the arrays anew, so their cache alignment, and memory-level timings with it, differ a "
+       "little from run to run; vant --sweeps measures that spread"},
+      {"a randomisation setting this check does not know",
+       {{{"proc/sys/kernel/randomize_va_space", "3\n"}}, {}, CPUID_UNAVAILABLE, ""},
+       "Address space randomisation",
+       "  unknown  Address space randomisation: 3: a setting this check does not know"},
   };
   for (const Case& c : cases) {
     const std::string text = check(c.machine).text;

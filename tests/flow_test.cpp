@@ -105,7 +105,7 @@ TEST(Flow, AWholeRunDeclined) {
     ScriptedRun (*answer)(int32_t n, int32_t call);
     const char* sweep_end;
     const RunPlan* plan;
-    std::string header = "";
+    std::string header{};
   };
   const char* const memory_limited =
       "\nThis run was memory limited at 4 subintervals -> 252 bytes\n";

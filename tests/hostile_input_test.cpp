@@ -2,6 +2,7 @@
 // 32-bit range.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -92,7 +93,8 @@ TEST_F(WholeRun, EmptyInputRunsWithoutLimitAndDeclines) {
 TEST_F(WholeRun, InputEndingAtEveryQuestionLeavesTheRestEmpty) {
   for (size_t answered = 0; answered <= 14; ++answered) {
     SCOPED_TRACE(answered);
-    const std::vector<std::string> given(ANSWERS.begin(), ANSWERS.begin() + answered);
+    const std::vector<std::string> given(ANSWERS.begin(),
+                                         ANSWERS.begin() + static_cast<std::ptrdiff_t>(answered));
     run(answer_lines(given, "\n"));
     std::vector<std::string> expected = given;
     expected.resize(14);  // questions met by the end of input are answered with empty texts

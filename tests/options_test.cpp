@@ -125,6 +125,67 @@ TEST(Options, ABadCopiesValueIsNamedOnOneLine) {
             "'vant-mpi --help'\n");
 }
 
+TEST(Options, SweepsAndTheirSeed) {
+  const struct {
+    std::vector<const char*> words;
+    ProgramAction action;
+    int32_t sweeps;
+    bool seed_given;
+    uint64_t seed;
+    const char* bad_option;
+    const char* bad_value;
+  } cases[] = {
+      {{}, ACTION_RUN, 1, false, 0, nullptr, nullptr},
+      {{"--sweeps", "10"}, ACTION_RUN, 10, false, 0, nullptr, nullptr},
+      {{"--sweeps=1"}, ACTION_RUN, 1, false, 0, nullptr, nullptr},  // the classic run
+      {{"--sweeps", "1000", "--seed", "18446744073709551615"},
+       ACTION_RUN,
+       1000,
+       true,
+       UINT64_MAX,
+       nullptr,
+       nullptr},
+      {{"--seed=0", "--sweeps", "2", "--copies", "3"}, ACTION_RUN, 2, true, 0, nullptr, nullptr},
+      {{"--sweeps", "0"}, ACTION_BAD_SWEEPS, 1, false, 0, "--sweeps", "0"},
+      {{"--sweeps", "1001"}, ACTION_BAD_SWEEPS, 1, false, 0, "--sweeps", "1001"},
+      {{"--sweeps", "auto"}, ACTION_BAD_SWEEPS, 1, false, 0, "--sweeps", "auto"},
+      {{"--sweeps", "-2"}, ACTION_BAD_SWEEPS, 1, false, 0, "--sweeps", "-2"},
+      {{"--sweeps"}, ACTION_BAD_SWEEPS, 1, false, 0, "--sweeps", nullptr},
+      {{"--sweeps", "3", "--seed", "18446744073709551616"},
+       ACTION_BAD_SWEEPS,
+       1,
+       false,
+       0,
+       "--seed",
+       "18446744073709551616"},
+      {{"--sweeps", "3", "--seed", "1e3"}, ACTION_BAD_SWEEPS, 1, false, 0, "--seed", "1e3"},
+      {{"--seed", "5"}, ACTION_BAD_SWEEPS, 1, false, 0, "--seed", nullptr},  // with no sweeps
+      {{"--seed", "5", "--sweeps", "1"}, ACTION_BAD_SWEEPS, 1, false, 0, "--seed", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.words.empty() ? "(none)" : c.words.back();
+    const ProgramOptions options = parse(c.words);
+    EXPECT_EQ(options.action, c.action) << shown;
+    EXPECT_EQ(options.sweeps, c.sweeps) << shown;
+    EXPECT_EQ(options.seed_given, c.seed_given) << shown;
+    EXPECT_EQ(options.seed, c.seed) << shown;
+    EXPECT_STREQ(options.bad_option, c.bad_option) << shown;
+    EXPECT_STREQ(options.bad_argument, c.bad_value) << shown;
+  }
+  const auto line = [](const char* option, const char* value) {
+    return printed_by([=](FILE* err) { print_bad_sweeps(err, "vant", option, value); });
+  };
+  EXPECT_EQ(line("--sweeps", "auto"),
+            "vant: bad --sweeps value 'auto': a whole number from 1 to 1000; see 'vant --help'\n");
+  EXPECT_EQ(line("--sweeps", nullptr),
+            "vant: --sweeps needs a value: a whole number from 1 to 1000; see 'vant --help'\n");
+  EXPECT_EQ(line("--seed", "x"),
+            "vant: bad --seed value 'x': a whole number from 0 to 18446744073709551615; see "
+            "'vant --help'\n");
+  EXPECT_EQ(line("--seed", nullptr),
+            "vant: --seed goes with --sweeps of 2 or more; see 'vant --help'\n");
+}
+
 TEST(Interrupt, WhatEachPhaseDoes) {
   struct Case {
     RunPhase phase;

@@ -269,7 +269,7 @@ struct SecondPassResult {
 };
 
 // Runs second_pass over samples with a scripted timed run.
-SecondPassResult second_pass_of(std::vector<Sample> samples,
+SecondPassResult second_pass_of(const std::vector<Sample>& samples,
                                 std::function<ScriptedRun(int32_t, int32_t)> answer,
                                 SampleTable* table, int32_t kernels = 1) {
   script = {};

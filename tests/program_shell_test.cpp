@@ -35,10 +35,10 @@ constexpr uint32_t given(ProgramAction action) {
 
 constexpr int RUN_STATUS = 7;
 
-int fake_run(void* context, int32_t copies, const char* program_name) {
+int fake_run(void* context, const ProgramOptions* options, const char* program_name) {
   auto* program = static_cast<FakeProgram*>(context);
   ++program->runs;
-  program->copies = copies;
+  program->copies = options->copies;
   program->program_name = program_name;
   return RUN_STATUS;
 }

@@ -14,7 +14,7 @@
 namespace {
 // Runs the program in folder as setup says; it must end by itself.
 RunOutcome run_to_end(const std::string& folder, const RunSetup& setup) {
-  const RunOutcome run = run_program(folder, setup);
+  RunOutcome run = run_program(folder, setup);
   EXPECT_TRUE(run.finished && run.signal == 0);
   return run;
 }

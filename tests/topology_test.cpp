@@ -5,6 +5,7 @@
 #include <hwloc.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -82,7 +83,7 @@ TEST(Topology, ModelNamesBecomeBoundedPrintableAscii) {
 TEST(Topology, TheLineFitsAnyBufferAndThisMachine) {
   TopologyDescription d =
       describe_topology(LoadedTopology("pack:1 l3:1(size=32MiB) core:4 l2:1(size=1MiB) pu:2").t);
-  std::strcpy(d.model, std::string(TOPOLOGY_MODEL_MAX, 'M').c_str());
+  std::snprintf(d.model, sizeof d.model, "%s", std::string(TOPOLOGY_MODEL_MAX, 'M').c_str());
   const std::string full = line_of(d);
   for (int32_t size : {1, 10, 40, 60, 80}) {
     char text[80];

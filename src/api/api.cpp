@@ -144,7 +144,8 @@ void send_list(Archive* archive, const httplib::Request& req, bool only_hidden,
                httplib::Response& res) {
   ListQuery query;
   std::vector<RefusedParam> refused;
-  if (!read_list_query(req.params, &query, &refused)) {
+  // every kind unless asked, as the list always gave before kinds were listed apart
+  if (!read_list_query(req.params, LIST_ANY_KIND, &query, &refused)) {
     return send_api_error(res, 400, refused[0].reason);
   }
   query.only_hidden = only_hidden;
@@ -153,7 +154,7 @@ void send_list(Archive* archive, const httplib::Request& req, bool only_hidden,
   std::string reason;
   const StoreStatus status = store_list_runs(archive->store, &query, &runs, &total, &reason);
   if (status != STORE_OK) return send_api_store_failure(res, status, reason);
-  send_json(res, 200, list_json(archive, runs, total, query.offset, query.limit));
+  send_json(res, 200, list_json(archive, runs, total, query));
 }
 
 void get_list(Archive* archive, const httplib::Request& req, httplib::Response& res) {

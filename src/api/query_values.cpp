@@ -50,6 +50,7 @@ const struct {
     {"model", "text of at most 200 bytes"},
     {"q", "text of at most 200 bytes"},
     {"view", "all, or best for each processor's best run"},
+    {"kind", "one-copy, copies, cluster or all"},
 };
 constexpr int64_t MOST_OFFSET = INT64_C(1) << 40;
 static_assert(MOST_LIMIT == 500 && MOST_FILTER_COUNT == 1073741824 && MOST_FILTER_TEXT == 200 &&
@@ -66,6 +67,12 @@ bool read_list_param(const std::string& name, const std::string& value, ListQuer
   if (name == "direction") {
     query->ascending = value == "asc";
     return value == "desc" || value == "asc";
+  }
+  if (name == "kind") {
+    for (int32_t kind = LIST_ONE_COPY; kind <= LIST_ANY_KIND; ++kind) {
+      if (value == KIND_NAMES[kind]) query->kind = static_cast<ListKind>(kind);
+    }
+    return value == KIND_NAMES[query->kind];
   }
   if (name == "view") {
     query->best_per_processor = value == "best";
@@ -89,10 +96,10 @@ bool read_list_param(const std::string& name, const std::string& value, ListQuer
 }
 }  // namespace
 
-bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
-                     std::vector<RefusedParam>* refused) {
-  *query = ListQuery{ORDER_NET, false, 0,  DEFAULT_LIMIT, 0,  0,  {},   {},
-                     false,     false, {}, false,         {}, {}, false};
+bool read_list_query(const std::multimap<std::string, std::string>& params, ListKind kind,
+                     ListQuery* query, std::vector<RefusedParam>* refused) {
+  *query = ListQuery{ORDER_NET, false, 0,  DEFAULT_LIMIT, 0,  0,  {},    {},
+                     false,     false, {}, false,         {}, {}, false, kind};
   refused->clear();
   for (auto at = params.begin(); at != params.end(); at = params.upper_bound(at->first)) {
     const std::string& name = at->first;

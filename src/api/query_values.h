@@ -26,13 +26,13 @@ struct RefusedParam {
 ** MOST_LIMIT; the filters copies, ranks, and the texts processor, os, model and q (any of the
 ** three), each is_filter_text; group, a processor group's key, is_filter_text; implausible, 1
 ** for the runs taken out of the ranking instead of the others, or 0; view: all, or best for each
-** processor text's best run) into query, public runs only. An empty value is the parameter's
-** default (for a filter: any). False with every parameter refused, in the order of params, for
-** an unknown parameter, a bad value, or one given two values (the same value given again
-** reaches params once).
+** processor text's best run; kind: one-copy, copies, cluster or all, kind when not given) into
+** query, public runs only. An empty value is the parameter's default (for a filter: any). False
+** with every parameter refused, in the order of params, for an unknown parameter, a bad value,
+** or one given two values (the same value given again reaches params once).
 */
-bool read_list_query(const std::multimap<std::string, std::string>& params, ListQuery* query,
-                     std::vector<RefusedParam>* refused);
+bool read_list_query(const std::multimap<std::string, std::string>& params, ListKind kind,
+                     ListQuery* query, std::vector<RefusedParam>* refused);
 
 /*
 ** Whether text may be looked for in a run's text fields: at most most bytes of valid UTF-8

@@ -8,6 +8,8 @@
 #include "json_text.h"
 #include "log_line.h"
 #include "private_answers.h"
+#include "processor_group.h"
+#include "run_marks.h"
 
 using nlohmann::ordered_json;
 
@@ -62,7 +64,10 @@ void to_json(ordered_json& json, const RunStanding& standing) {
           {"rank_group", rank_json(standing.rank_group)},
           {"of_group", standing.of_group},
           {"percentile_group", ranked ? ordered_json(standing.percentile_group) : nullptr},
-          {"group_nets", standing.group_nets}};
+          {"group_nets", standing.group_nets},
+          {"kind", KIND_NAMES[group_kind(standing.group_key)]},
+          {"rank_kind", rank_json(standing.rank_kind)},
+          {"of_kind", standing.of_kind}};
 }
 
 // What the machine did during the sweep, as the file states it; null for a figure not known.
@@ -133,6 +138,22 @@ ordered_json trailer_json(const Trailer& trailer) {
   return json;
 }
 
+/*
+** How the run's speed was judged (judge_speed): "judged" false when no clock rate was claimed,
+** so it was not judged for speed at its own clock, only at the fastest shipped clock; the clock
+** the floor was applied at and whose it was; each claim, null where none was made.
+*/
+ordered_json speed_json(const StoredRun& run) {
+  const SpeedJudgement speed =
+      judge_speed(run.data, run.has_machine_facts ? &run.machine_facts : nullptr);
+  const auto claim = [](double mhz) { return mhz > 0 ? ordered_json(mhz) : nullptr; };
+  return {{"judged", speed.clock_claimed},
+          {"clock_mhz", speed.judged_mhz},
+          {"clock_from", speed.source},
+          {"trailer_clock_mhz", claim(speed.trailer_mhz)},
+          {"facts_clock_mhz", claim(speed.facts_mhz)}};
+}
+
 // The machine facts as reported, each one the machine gave; null when none were sent.
 ordered_json machine_facts_object(const StoredRun& run) {
   if (!run.has_machine_facts) return nullptr;
@@ -144,8 +165,11 @@ ordered_json machine_facts_object(const StoredRun& run) {
 }  // namespace
 
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
-                      int64_t offset, int64_t limit) {
-  ordered_json json = {{"total", total}, {"offset", offset}, {"limit", limit}};
+                      const ListQuery& query) {
+  ordered_json json = {{"total", total},
+                       {"offset", query.offset},
+                       {"limit", query.limit},
+                       {"kind", KIND_NAMES[query.kind]}};
   ordered_json& list = json["runs"] = ordered_json::array();
   for (const RunSummary& run : runs) list.push_back(summary_json(archive, run));
   return json_text(json);
@@ -210,6 +234,7 @@ std::string run_json(const Archive* archive, const StoredRun& run) {
   ordered_json json = summary_json(archive, run.summary);
   json["checked"] = checked_json();
   json["standing"] = run.standing;
+  json["speed"] = speed_json(run);
   json["points"] = run.data.points;
   json["trailer"] = trailer_json(run.data.trailer);
   json["copies_header"] = run.data.header.present ? ordered_json(run.data.header) : nullptr;

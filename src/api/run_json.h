@@ -10,9 +10,12 @@
 #include "run_records.h"
 #include "stored_run.h"
 
-// {"total":N,"offset":O,"limit":L,"runs":[summary...]}; each summary as summary_fields writes it.
+/*
+** {"total":N,"offset":O,"limit":L,"kind":K,"runs":[summary...]} of query's list; K the kind of run
+** it holds (KIND_NAMES: "all" for every kind); each summary as summary_fields writes it.
+*/
 std::string list_json(const Archive* archive, const std::vector<RunSummary>& runs, int64_t total,
-                      int64_t offset, int64_t limit);
+                      const ListQuery& query);
 
 /*
 ** The runs of a list as CSV, one line each after a header line: place (first_place, then one

@@ -3,7 +3,7 @@
 #include "stored_run.h"
 
 void send_store_failure(httplib::Response& res, StoreStatus status, const std::string& error,
-                        RefusalWriter write, const std::string& not_found) {
+                        const RefusalWriter& write, const std::string& not_found) {
   if (status == STORE_NOT_FOUND) {
     write(res, 404, not_found);
   } else {
@@ -19,7 +19,7 @@ httplib::Server::Handler archive_route(Archive* archive, ArchiveHandler handler)
 }
 
 bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Response& res,
-               RefusalWriter write, const std::string& not_found, StoredRun* run) {
+               const RefusalWriter& write, const std::string& not_found, StoredRun* run) {
   std::string report, error;
   const StoreStatus status = id == 0
                                  ? STORE_NOT_FOUND
@@ -48,8 +48,8 @@ bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Respo
   return true;
 }
 
-bool fetch_standing(Archive* archive, StoredRun* run, httplib::Response& res, RefusalWriter write,
-                    const std::string& not_found) {
+bool fetch_standing(Archive* archive, StoredRun* run, httplib::Response& res,
+                    const RefusalWriter& write, const std::string& not_found) {
   std::string error;
   const StoreStatus status =
       store_read_standing(archive->store, run->summary.id, &run->standing, &error);

@@ -26,7 +26,7 @@ httplib::Server::Handler archive_route(Archive* archive, ArchiveHandler handler)
 ** status as 500 "storage failed", the store's own error only on the request's log line.
 */
 void send_store_failure(httplib::Response& res, StoreStatus status, const std::string& error,
-                        RefusalWriter write, const std::string& not_found);
+                        const RefusalWriter& write, const std::string& not_found);
 
 // A run as the store keeps it, its public file parsed.
 struct StoredRun {
@@ -48,14 +48,14 @@ struct StoredRun {
 ** request's log line).
 */
 bool fetch_run(Archive* archive, int64_t id, bool include_hidden, httplib::Response& res,
-               RefusalWriter write, const std::string& not_found, StoredRun* run);
+               const RefusalWriter& write, const std::string& not_found, StoredRun* run);
 
 /*
 ** Reads where run stands (store_read_standing) into run->standing; false after answering with
 ** write: 404 saying not_found when the run is gone since it was fetched, 500 when the store
 ** fails.
 */
-bool fetch_standing(Archive* archive, StoredRun* run, httplib::Response& res, RefusalWriter write,
-                    const std::string& not_found);
+bool fetch_standing(Archive* archive, StoredRun* run, httplib::Response& res,
+                    const RefusalWriter& write, const std::string& not_found);
 
 #endif

@@ -21,6 +21,7 @@
 #include "secrets.h"
 #include "server_setup.h"
 #include "small_file.h"
+#include "statistics_keeper.h"
 #include "terminal_text.h"
 
 namespace {
@@ -40,6 +41,11 @@ constexpr uint64_t UNQUEUED_BYTES = 8 * MIB;
 */
 constexpr double BURST_SHARE_OF_HOUR = 6;
 constexpr double ADDRESSES_PER_TOKEN = 8;
+/*
+** How often a server's connections read the planner's statistics anew, for those an import
+** gathered beside it: each reopens its database, a millisecond, so a few an hour cost nothing.
+*/
+constexpr std::chrono::minutes STATISTICS_PERIOD{15};
 
 // The archive's clock: seconds since 1970, UTC, as the runs' dates are kept.
 int64_t unix_seconds() {
@@ -59,6 +65,17 @@ Store* open_store(const ArchiveOptions* options, StoreUse use, int32_t connectio
   Store* store = store_open(options->db, use, connections, options->sqlite_sync, &error);
   if (!store) std::fprintf(err, "vant-archive: %s\n", error.c_str());
   return store;
+}
+
+/*
+** Gathers store's statistics at pace (store_gather_statistics), with a warning on err when
+** that fails: the archive still answers, by its old plans.
+*/
+void gather_statistics(Store* store, StatisticsPace pace, FILE* err) {
+  std::string error;
+  if (store_gather_statistics(store, pace, &error) != STORE_OK) {
+    write_log_line(err, "vant-archive: warning: the planner's statistics: " + error);
+  }
 }
 
 // The hash of a secret from its file (path not empty) or its variable, empty when neither
@@ -158,6 +175,8 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
 
   archive.store = open_store(options, STORE_SERVE, options->threads, err);
   if (!archive.store) return 1;
+  // Before the first request, which would otherwise plan without them.
+  gather_statistics(archive.store, STATISTICS_AT_ONCE, err);
   GuardedServer server(ConnectionLimits{options->threads, options->queue, options->per_client,
                                         options->request_seconds, options->head_seconds},
                        err);
@@ -193,12 +212,17 @@ int serve_command(const ArchiveOptions* options, FILE* err) {
   write_log_line(err, std::string("vant-archive: ") + store_backend(archive.store) +
                           " database, schema version " + std::to_string(SCHEMA_VERSION) +
                           "; listening on " + address);
+  StatisticsKeeper keeper;
+  keeper_start(&keeper, archive.store, STATISTICS_PERIOD);
   const bool served = server.listen_after_bind();
   if (!served) {
     failed.store(true);
-    pthread_kill(stopper.native_handle(), SIGTERM);  // ends its wait
+    // Ends the stopper's wait: SIGTERM is blocked in every thread and only sigwait takes it, so
+    // it ends no thread. NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
+    pthread_kill(stopper.native_handle(), SIGTERM);
   }
   stopper.join();
+  keeper_stop(&keeper);
   store_close(archive.store);
   write_log_line(err,
                  served ? "vant-archive: stopped" : "vant-archive: stopped: the server failed");
@@ -241,6 +265,9 @@ int import_command(const ArchiveOptions* options, FILE* out, FILE* err) {
       status = 1;
     }
   }
+  // Many runs at once may change the plans' picture; PostgreSQL's autovacuum would see them
+  // only after its next wake and a tenth of the table changed.
+  gather_statistics(archive.store, STATISTICS_STEPWISE, err);
   store_close(archive.store);
   return status;
 }

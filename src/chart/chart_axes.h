@@ -38,8 +38,8 @@ LogAxis widened_axis(const LogAxis* axis, int32_t below, int32_t above);
 // smallest and largest.
 LinearAxis value_axis(double smallest, double largest);
 
-// The same from smallest to largest alone, 0 left out where they leave it out.
-LinearAxis span_axis(double smallest, double largest);
+// The same from low to largest alone, 0 left out where they leave it out.
+LinearAxis span_axis(double low, double largest);
 
 // Where value falls on the axis, from 0 at its low end to 1 at its high end.
 double log_axis_fraction(const LogAxis* axis, double value);

@@ -126,7 +126,7 @@ void fit_axes(ChartLayout* layout, const PlotFile* files, int32_t count) {
   int64_t fewest_bytes = INT64_MAX;  // kept whole: a double would round the largest up to 2^63
   int64_t most_bytes = 0;
   double low_rate = INFINITY;
-  double high_rate = -INFINITY;
+  double high_rate = -INFINITY;  // NOLINT(bugprone-narrowing-conversions): exact, and wider
   for (int32_t i = 0; i < count; ++i) {
     for (const DataPoint& point : files[i].data.points) {
       const double up = point_up(scale, files[i], point);

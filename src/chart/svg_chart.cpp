@@ -21,6 +21,8 @@ constexpr int32_t COLOUR_COUNT = sizeof COLOURS / sizeof COLOURS[0];
 // the chart inline under a policy that forbids inline style still draws it as a file does.
 constexpr const char* GRID_LINE = "class=\"grid\" stroke=\"#e4e4e4\"";
 constexpr const char* AXIS_LINE = "class=\"axis\" stroke=\"#000\"";
+// A level's name stands this far above its bar, clear of the bar's stroke.
+constexpr double LEVEL_NAME_RISE = 5;
 constexpr const char* CACHE_LINE = "class=\"cache\" stroke=\"#666\" stroke-dasharray=\"6 4\"";
 
 void write_line(FILE* out, const char* look, double x1, double y1, double x2, double y2) {
@@ -221,10 +223,76 @@ void write_legend(FILE* out, const ChartLayout& layout, const PlotFile* files, i
     std::fputs("</text>\n", out);
   }
 }
+// Where a rate of file falls up the value axis: itself, or a percent of the file's peak on the
+// normalised scale; false where a logarithmic axis cannot show it.
+bool value_y(const ChartLayout& layout, const PlotFile& file, double rate, double* y) {
+  if (layout.scale == SCALE_LOG && rate <= 0) return false;
+  double up = rate;
+  if (layout.scale == SCALE_NORMALISED) {
+    up = file.summary.peak_rate > 0 ? rate / file.summary.peak_rate * 100 : 0;
+  }
+  *y = chart_y(&layout, up);
+  return true;
+}
+
+// Where a data line falls across the chart; false where the logarithmic axis cannot show it.
+bool point_x(const ChartLayout& layout, const DataPoint& point, double* x) {
+  const double across =
+      layout.across == AXIS_MEMORY ? static_cast<double>(point.memory) : point.time;
+  if (across <= 0) return false;
+  *x = chart_x(&layout, across);
+  return true;
+}
+
+// The band of a file's points' intervals: their upper ends in the order of the file, then
+// their lower ends back, faint in its colour.
+void write_band(FILE* out, const ChartLayout& layout, const PlotFile& file,
+                const FileFigures& figures, int32_t index) {
+  std::vector<ChartPoint> upper, lower;
+  for (size_t p = 0; p < file.data.points.size(); ++p) {
+    const MedianInterval& rate = figures.counts[p].rate;
+    double x = 0, top = 0, bottom = 0;
+    if (!rate.exists || !point_x(layout, file.data.points[p], &x) ||
+        !value_y(layout, file, rate.upper, &top) || !value_y(layout, file, rate.lower, &bottom)) {
+      continue;
+    }
+    upper.push_back({x, top});
+    lower.push_back({x, bottom});
+  }
+  if (upper.empty()) return;
+  std::fprintf(out, "<polygon class=\"interval\" fill=\"%s\" fill-opacity=\"0.2\" points=\"",
+               COLOURS[index % COLOUR_COUNT]);
+  for (const ChartPoint& point : upper) std::fprintf(out, "%.2f,%.2f ", point.x, point.y);
+  for (size_t i = lower.size(); i-- > 0;) {
+    std::fprintf(out, "%.2f,%.2f%s", lower[i].x, lower[i].y, i == 0 ? "" : " ");
+  }
+  std::fputs("\"/>\n", out);
+}
+
+// The first file's levels as grey bars at their rates across their sizes, each named above.
+void write_level_spans(FILE* out, const ChartLayout& layout, const PlotFile& file,
+                       const FileFigures& figures) {
+  for (const LevelFigures& level : figures.levels) {
+    double y = 0;
+    if (!value_y(layout, file, level.rate, &y)) continue;
+    const double left = chart_x(&layout, static_cast<double>(level.smallest));
+    const double right = chart_x(&layout, static_cast<double>(level.largest));
+    std::fprintf(out,
+                 "<line class=\"level\" stroke=\"#888\" stroke-width=\"3\" "
+                 "stroke-opacity=\"0.6\" x1=\"%.2f\" y1=\"%.2f\" x2=\"%.2f\" y2=\"%.2f\"/>\n",
+                 left, y, right, y);
+    std::fprintf(out,
+                 "<text class=\"level-name\" fill=\"#444\" x=\"%.2f\" y=\"%.2f\" "
+                 "text-anchor=\"middle\">",
+                 (left + right) / 2, y - LEVEL_NAME_RISE);
+    write_xml_text(out, level.name.c_str());
+    std::fputs("</text>\n", out);
+  }
+}
 }  // namespace
 
 void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                       ValueScale scale, const CacheList* caches) {
+                       ValueScale scale, const CacheList* caches, const FileFigures* figures) {
   const ChartLayout layout = lay_out_chart(files, count, axis, scale, caches);
   const ChartBox& plot = layout.plot;
   std::fprintf(out,
@@ -245,13 +313,19 @@ void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxi
                "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"none\" "
                "stroke=\"#000\"/>\n",
                plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top);
+  for (int32_t i = 0; figures != nullptr && i < count; ++i) {
+    if (figures[i].sweeps > 0) write_band(out, layout, files[i], figures[i], i);
+  }
+  if (figures != nullptr && count > 0 && axis == AXIS_MEMORY) {
+    write_level_spans(out, layout, files[0], figures[0]);
+  }
   for (int32_t i = 0; i < count; ++i) write_series(out, layout.series[i], i);
   write_legend(out, layout, files, count);
   std::fputs("</svg>\n", out);
 }
 
 void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                     ValueScale scale, const CacheList* caches) {
+                     ValueScale scale, const CacheList* caches, const FileFigures* figures) {
   std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out);
-  write_svg_element(out, files, count, axis, scale, caches);
+  write_svg_element(out, files, count, axis, scale, caches, figures);
 }

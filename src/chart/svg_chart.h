@@ -8,6 +8,7 @@
 #include "cache_marks.h"
 #include "chart_layout.h"
 #include "plot_file.h"
+#include "sweep_figures.h"
 
 /*
 ** Writes a standalone SVG document as lay_out_chart lays it out: title, axes with their titles,
@@ -17,12 +18,19 @@
 ** in words, "1 million", with minor ticks between). Every look is a
 ** presentation attribute (no style element or attribute), so the chart draws the same inline in
 ** a page whose policy forbids inline style.
+**
+** With figures (files[i]'s is figures[i]), each file of several sweeps also gets its points'
+** 95 % intervals as a band in its colour behind its line, and on the memory axis the first
+** file's levels are drawn as labelled spans: a grey bar at each level's rate across its sizes,
+** its name above it.
 */
 void write_svg_chart(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                     ValueScale scale, const CacheList* caches);
+                     ValueScale scale, const CacheList* caches,
+                     const FileFigures* figures = nullptr);
 
 // The same chart as an <svg> element alone, without the XML declaration: for a page to hold.
 void write_svg_element(FILE* out, const PlotFile* files, int32_t count, ChartAxis axis,
-                       ValueScale scale, const CacheList* caches);
+                       ValueScale scale, const CacheList* caches,
+                       const FileFigures* figures = nullptr);
 
 #endif

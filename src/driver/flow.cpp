@@ -43,8 +43,39 @@ RunPlan classic_plan(TimedRunFn* timed_run) {
   return RunPlan{TimedRun{run_classic, timed_run}, 1, nullptr, nullptr, nullptr, nullptr};
 }
 
+MeasureOutcome measure_one_sweep(void*, const MeasureInputs* run) {
+  SampleTable table{};
+  const RunPlan* plan = run->plan;
+  const ConditionsProbe* probe = plan->conditions;
+  if (probe != nullptr) probe->begin(probe->context);
+  enter_run_phase(PHASE_SWEEP);
+  first_pass(run->harness, run->calibration, run->clock_tick, &table, run->out);
+  enter_run_phase(PHASE_RESULTS_OPEN);  // a stop ends the sweep alone
+  const SweepConditions conditions =
+      probe != nullptr ? probe->end(probe->context) : SweepConditions{};
+  if (table.count == 0) return MeasureOutcome{false, 0.0, false};
+  write_run_header(run, probe != nullptr ? &conditions : nullptr);
+  enter_run_phase(PHASE_SECOND_PASS);
+  const double net_zelts =
+      second_pass(run->harness, run->calibration, run->clock_tick, &table, run->results, run->out);
+  return MeasureOutcome{true, net_zelts, false};
+}
+
+void write_run_header(const MeasureInputs* run, const SweepConditions* conditions) {
+  const RunPlan* plan = run->plan;
+  if (plan->copies_header != nullptr) write_copies_header(run->results, *plan->copies_header);
+  if (plan->cluster_header != nullptr) write_cluster_header(run->results, *plan->cluster_header);
+  if (conditions != nullptr) write_conditions_header(run->results, *conditions);
+}
+
 int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_path,
              const RunPlan* plan, ClockFn clock) {
+  const MeasureStep one_sweep{measure_one_sweep, nullptr};
+  return run_vant_measuring(in, out, program_name, results_path, plan, clock, &one_sweep);
+}
+
+int run_vant_measuring(FILE* in, FILE* out, const char* program_name, const char* results_path,
+                       const RunPlan* plan, ClockFn clock, const MeasureStep* measure) {
   print_banner(out);
   ResultsFile results{};
   if (!open_results_file(&results, results_path)) {
@@ -66,24 +97,13 @@ int run_vant(FILE* in, FILE* out, const char* program_name, const char* results_
     enter_run_phase(PHASE_RESULTS_CLOSED);
     return 0;
   }
-  SampleTable table{};
-  const ConditionsProbe* probe = plan->conditions;
-  if (probe != nullptr) probe->begin(probe->context);
-  enter_run_phase(PHASE_SWEEP);
-  first_pass(&harness, &calibration, clock_tick, &table, out);
-  enter_run_phase(PHASE_RESULTS_OPEN);  // a stop ends the sweep alone
-  const SweepConditions conditions =
-      probe != nullptr ? probe->end(probe->context) : SweepConditions{};
-
-  int status = 0;
-  if (table.count > 0) {
-    if (plan->copies_header != nullptr) write_copies_header(&results, *plan->copies_header);
-    if (plan->cluster_header != nullptr) write_cluster_header(&results, *plan->cluster_header);
-    if (probe != nullptr) write_conditions_header(&results, conditions);
-    enter_run_phase(PHASE_SECOND_PASS);
-    const double net_zelts = second_pass(&harness, &calibration, clock_tick, &table, &results, out);
+  const MeasureInputs inputs{&harness, &calibration, clock_tick, plan,
+                             &results, results_path, out,        clock};
+  const MeasureOutcome outcome = measure->measure(measure->context, &inputs);
+  int status = outcome.failed ? 1 : 0;
+  if (outcome.measured) {
     enter_run_phase(PHASE_RESULTS_OPEN);  // the answers complete the file: an interrupt ends it
-    run_questionnaire(in, out, answer_buffer, &results, net_zelts);
+    run_questionnaire(in, out, answer_buffer, &results, outcome.net_zelts);
   } else {
     std::fputs("\nNo subinterval count could be measured: there is no net ZELTs figure\n", out);
     status = 1;

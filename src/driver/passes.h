@@ -90,13 +90,24 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
 /*
 ** Walks table (at least one sample) from the largest count down, re-timing a sample whose time
 ** exceeds its successor's (one "#" each, flushed before its run, at most 999 times) and forcing
-** it if that fails; where the harness times more than one kernel at once, each re-timed count's
-** marks stand on a line of their own that names the count and its tries, every tenth followed by
-** the tries left. It writes each settled sample's data line and returns the net figure, which it
-** prints. A stop requested during a re-timing (stop_request.h) ends all re-timing: that run may
-** not be whole, so its count keeps its last whole time, and every smaller count keeps its own;
-** each is still forced to its successor's time when larger, so the times never decrease.
+** it if that fails ("Forcing a time" on out); where the harness times more than one kernel at
+** once, each re-timed count's marks stand on a line of their own that names the count and its
+** tries, every tenth followed by the tries left. A stop requested during a re-timing
+** (stop_request.h) ends all re-timing: that run may not be whole, so its count keeps its last
+** whole time, and every smaller count keeps its own; each is still forced to its successor's
+** time when larger, so the times never decrease.
 */
+void settle_samples(const Harness* harness, const Calibration* calibration, double clock_tick,
+                    SampleTable* table, FILE* out);
+
+/*
+** The net figure of a settled table (at least one sample): the largest count's rate, then each
+** smaller count's term added in falling count. Writes each sample's data line to results on the
+** way, largest count first, unless results is null.
+*/
+double settled_net_zelts(const SampleTable* table, ResultsFile* results);
+
+// settle_samples, then settled_net_zelts writing to results; prints the net figure and returns it.
 double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
                    SampleTable* table, ResultsFile* results, FILE* out);
 

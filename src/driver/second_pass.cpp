@@ -25,14 +25,11 @@ void mark_retiming(FILE* out, bool many, int32_t n, int32_t attempt) {
 }
 }  // namespace
 
-double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
-                   SampleTable* table, ResultsFile* results, FILE* out) {
+void settle_samples(const Harness* harness, const Calibration* calibration, double clock_tick,
+                    SampleTable* table, FILE* out) {
   Sample* samples = table->samples;
-  const int32_t last = table->count - 1;
-  write_data_line(results, &samples[last]);  // the largest count is never timed again
-  double net_zelts = samples[last].rate;     // the net figure starts at the largest count
-
-  bool stopped = false;  // by the user: no count is timed again
+  const int32_t last = table->count - 1;  // the largest count is never timed again
+  bool stopped = false;                   // by the user: no count is timed again
   const bool many = harness->kernels > 1;
   for (int32_t i = last - 1; i >= 0; --i) {
     Sample& sample = samples[i];
@@ -69,10 +66,25 @@ double second_pass(const Harness* harness, const Calibration* calibration, doubl
       sample.time = next.time;
       sample.rate = reached / sample.time;
     }
-    write_data_line(results, &sample);
-    net_zelts = add_net_term(net_zelts, sample.rate, sample.time, next.time);
   }
+}
 
+double settled_net_zelts(const SampleTable* table, ResultsFile* results) {
+  const Sample* samples = table->samples;
+  const int32_t last = table->count - 1;
+  if (results != nullptr) write_data_line(results, &samples[last]);
+  double net_zelts = samples[last].rate;  // the net figure starts at the largest count
+  for (int32_t i = last - 1; i >= 0; --i) {
+    if (results != nullptr) write_data_line(results, &samples[i]);
+    net_zelts = add_net_term(net_zelts, samples[i].rate, samples[i].time, samples[i + 1].time);
+  }
+  return net_zelts;
+}
+
+double second_pass(const Harness* harness, const Calibration* calibration, double clock_tick,
+                   SampleTable* table, ResultsFile* results, FILE* out) {
+  settle_samples(harness, calibration, clock_tick, table, out);
+  const double net_zelts = settled_net_zelts(table, results);
   std::fprintf(out, "\nFinished with %lf net ZELTs\n", net_zelts);
   return net_zelts;
 }

@@ -259,7 +259,76 @@ Finding clock_finding(const std::string& root) {
                           : nullptr;
   return finding;
 }
+
+// The word in brackets of a kernel's choice line ("always [madvise] never"), else the line.
+std::string chosen_setting(const std::string& line) {
+  const size_t open = line.find('[');
+  const size_t close = line.find(']', open);
+  if (open == std::string::npos || close == std::string::npos) return line;
+  return line.substr(open + 1, close - open - 1);
+}
+
+// Transparent huge pages: "always" spoils, as whether the arrays get them varies run to run.
+Finding huge_pages_finding(const MemorySettings& settings) {
+  Finding finding{"Transparent huge pages", VERDICT_UNKNOWN, "no " + std::string(HUGE_PAGES_PATH),
+                  nullptr};
+  if (settings.huge_pages.empty()) return finding;
+  const std::string chosen = chosen_setting(settings.huge_pages);
+  const std::string defrag =
+      settings.huge_page_defrag.empty() ? "unknown" : chosen_setting(settings.huge_page_defrag);
+  finding.reading = chosen + " (defrag " + defrag + "): ";
+  if (chosen == "always") {
+    finding.verdict = VERDICT_SPOILS;
+    finding.reading +=
+        "the kernel gives the arrays 2 MiB pages where it finds them free, so memory-level "
+        "timings change with how fragmented memory is";
+    finding.advice =
+        "as root: echo madvise > /sys/kernel/mm/transparent_hugepage/enabled; then the arrays get "
+        "4 KiB pages in every run (vant asks for no huge pages)";
+  } else if (chosen == "madvise" || chosen == "never") {
+    finding.verdict = VERDICT_FIT;
+    finding.reading += "the arrays get 4 KiB pages in every run (vant asks for no huge pages)";
+  } else {
+    finding.reading += "a setting this check does not know";
+  }
+  return finding;
+}
+
+// Address-space randomisation: said with the result, never a fault.
+Finding randomisation_finding(const MemorySettings& settings) {
+  Finding finding{"Address space randomisation", VERDICT_UNKNOWN,
+                  "no " + std::string(RANDOMISATION_PATH), nullptr};
+  const std::string& value = settings.randomisation;
+  if (value == "0") {
+    finding.verdict = VERDICT_FIT;
+    finding.reading =
+        "0 (off): every run places the arrays alike, so runs repeat one layout's memory-level "
+        "timings, lucky or not";
+  } else if (value == "1" || value == "2") {
+    finding.verdict = VERDICT_FIT;
+    finding.reading = value +
+                      (value == "1" ? " (stack, libraries and mappings)" : " (all, the heap too)") +
+                      ": each run places the arrays anew, so their cache alignment, and "
+                      "memory-level timings with it, differ a little from run to run; "
+                      "vant --sweeps measures that spread";
+  } else if (!value.empty()) {
+    finding.reading = value + ": a setting this check does not know";
+  }
+  return finding;
+}
 }  // namespace
+
+MemorySettings read_memory_settings(const std::string& root) {
+  MemorySettings settings;
+  if (!read_first_line(root + HUGE_PAGES_PATH, &settings.huge_pages)) settings.huge_pages.clear();
+  if (!read_first_line(root + HUGE_PAGE_DEFRAG_PATH, &settings.huge_page_defrag)) {
+    settings.huge_page_defrag.clear();
+  }
+  if (!read_first_line(root + RANDOMISATION_PATH, &settings.randomisation)) {
+    settings.randomisation.clear();
+  }
+  return settings;
+}
 
 const char* hypervisor_name(const std::string& vendor) {
   for (const HypervisorName& known : HYPERVISOR_NAMES) {
@@ -273,6 +342,9 @@ std::vector<Finding> check_machine(const CheckSeams& seams) {
   interval_findings(seams, &findings);
   findings.push_back(hypervisor_finding(seams));
   findings.push_back(clock_finding(seams.root));
+  const MemorySettings memory = read_memory_settings(seams.root);
+  findings.push_back(huge_pages_finding(memory));
+  findings.push_back(randomisation_finding(memory));
   return findings;
 }
 

@@ -37,9 +37,26 @@ struct CheckSeams {
 // usual 100 a second, so that a share of one percent shows.
 constexpr double CHECK_INTERVAL_SECONDS = 1.0;
 
+// The kernel's settings that decide where the arrays' pages lie, under the root's proc and sys.
+constexpr const char* HUGE_PAGES_PATH = "/sys/kernel/mm/transparent_hugepage/enabled";
+constexpr const char* HUGE_PAGE_DEFRAG_PATH = "/sys/kernel/mm/transparent_hugepage/defrag";
+constexpr const char* RANDOMISATION_PATH = "/proc/sys/kernel/randomize_va_space";
+
+// Each setting's first line as read ("always [madvise] never", "2"); empty where unreadable.
+struct MemorySettings {
+  std::string huge_pages;
+  std::string huge_page_defrag;
+  std::string randomisation;
+};
+
+// Reads the three settings under root.
+MemorySettings read_memory_settings(const std::string& root);
+
 /*
 ** The conditions, in this order: the frequency governor, turbo or boost, stolen time, busy
-** processors, thermal throttling, a hypervisor, processors at different clock rates. Stolen
+** processors, thermal throttling, a hypervisor, processors at different clock rates,
+** transparent huge pages ("always" spoils: whether the arrays get them varies from run to run),
+** address-space randomisation (never spoils: it is said with the result). Stolen
 ** time and busy processors compare /proc/stat before and after seams.wait; the rest is read
 ** once.
 */

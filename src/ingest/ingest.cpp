@@ -41,8 +41,8 @@ IngestOutcome already_stored(Archive* archive, int64_t id) {
 
 /*
 ** The run as the store keeps it, with the machine facts sent beside it (null: none): its group
-** built from the facts' model name where they name one, its marks judged at their clock rate
-** where it is the higher.
+** built from the facts' model name where they name one, and of its kind (run_group_key), its
+** marks judged with the facts.
 */
 NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data,
                const VerifyReport& report, const std::string& hash, const std::string& token,
@@ -52,33 +52,34 @@ NewRun new_run(Archive* archive, std::string_view bytes, const ResultsData& data
   double peak = 0;
   for (const DataPoint& point : data.points) peak = std::max(peak, point.rate);
   const bool cluster = data.cluster.present;
-  return NewRun{hash,
-                archive->now(),
-                sha256_hex(token),
-                std::string(bytes),
-                public_file(bytes, &data),
-                report.net_zelts,
-                report.net_in_trailer,
-                cluster ? data.cluster.copies : data.header.copies,
-                cluster ? data.cluster.ranks : 1,
-                report.kernels,
-                cluster ? static_cast<int64_t>(data.cluster.hosts.size()) : 0,
-                static_cast<int64_t>(data.points.size()),
-                report.largest_count,
-                peak,
-                text("date_taken"),
-                text("model"),
-                text("operating_system"),
-                text("processor"),
-                text("name"),
-                text("address"),
-                text("email"),
-                json_text(report),
-                processor_group_key(
-                    processor_group_text(text("processor"), facts ? facts->processor_model : "")),
-                own_marks(data, facts),
-                facts != nullptr,
-                facts ? *facts : no_machine_facts()};
+  return NewRun{
+      hash,
+      archive->now(),
+      sha256_hex(token),
+      std::string(bytes),
+      public_file(bytes, &data),
+      report.net_zelts,
+      report.net_in_trailer,
+      cluster ? data.cluster.copies : data.header.copies,
+      cluster ? data.cluster.ranks : 1,
+      report.kernels,
+      cluster ? static_cast<int64_t>(data.cluster.hosts.size()) : 0,
+      static_cast<int64_t>(data.points.size()),
+      report.largest_count,
+      peak,
+      text("date_taken"),
+      text("model"),
+      text("operating_system"),
+      text("processor"),
+      text("name"),
+      text("address"),
+      text("email"),
+      json_text(report),
+      run_group_key(processor_group_text(text("processor"), facts ? facts->processor_model : ""),
+                    run_kind(data)),
+      own_marks(data, facts),
+      facts != nullptr,
+      facts ? *facts : no_machine_facts()};
 }
 
 // Runs the kernel check within the gate, for sender; status 0 when it agreed.

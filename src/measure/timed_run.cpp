@@ -6,6 +6,7 @@
 #include "budget.h"
 #include "kernel.h"
 #include "stop_request.h"
+#include "trial_log.h"
 
 double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
                             const double* grid_width, const double* grid_height,
@@ -37,6 +38,7 @@ double timed_run_with_clock(ClockFn clock, const int32_t* reps, double* gap,
     }
     const double t1 = clock();
     const double t = (t1 - t0) / per_trial;
+    log_trial(t);
     if (t < fastest) fastest = t;  // a NaN never compares less
   }
 

@@ -104,9 +104,18 @@ int run_job(const ClusterProgram* program, int32_t copies, hwloc_topology_t topo
 
 // vant-mpi's run (a ProgramShell's; context: the ClusterProgram): the machine's topology on
 // every rank, then the job.
-int run_cluster(void* context, int32_t copies, const char* program_name) {
+int run_cluster(void* context, const ProgramOptions* options, const char* program_name) {
   const auto* program = static_cast<const ClusterProgram*>(context);
   ClusterJob* job = program->job;
+  if (options->sweeps > 1) {  // every rank has the same command line, so each ends alike
+    if (job->rank == 0)
+      std::fputs(
+          "vant-mpi: --sweeps is vant's alone for now: MPI starts the ranks once, and sweeps "
+          "run in the same ranks are not made yet; run vant --sweeps on each machine\n",
+          stderr);
+    return EXIT_BAD_ARGUMENT;
+  }
+  const int32_t copies = options->copies;
   hwloc_topology_t topology = nullptr;
   char message[PLACEMENT_MESSAGE_SIZE];
   if (!load_machine_topology(&topology, message, PLACEMENT_MESSAGE_SIZE)) topology = nullptr;

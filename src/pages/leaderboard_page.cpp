@@ -104,6 +104,11 @@ void filter_form(std::string* out, const PageFrame& frame, const LeaderboardView
     *out += "\">\n";
   }
   if (query.implausible) *out += "<input type=\"hidden\" name=\"implausible\" value=\"1\">\n";
+  if (query.kind != page_list_kind(false)) {
+    *out += "<input type=\"hidden\" name=\"kind\" value=\"";
+    *out += KIND_NAMES[query.kind];
+    *out += "\">\n";
+  }
   if (query.limit != LEADERBOARD_PAGE_RUNS) {
     *out +=
         "<input type=\"hidden\" name=\"limit\" value=\"" + std::to_string(query.limit) + "\">\n";
@@ -119,11 +124,17 @@ bool filtered(const ListQuery& query) {
          !query.group_key.empty() || query.implausible;
 }
 
+// The runs of each kind in words, by ListKind; and what a run of each is, after "run".
+constexpr const char* KIND_RUNS[] = {"runs of one copy", "runs of several copies", "cluster runs",
+                                     "runs of every kind"};
+constexpr const char* KIND_OF_RUN[] = {" of one copy", " of several copies", " on a cluster", ""};
+
 // What the table's ranks count, as its caption says it.
 std::string caption(const ListQuery& query) {
-  std::string text = query.best_per_processor ? "Each processor's best run by net ZELTS"
-                     : filtered(query)        ? "The runs that match the filters"
-                                              : "Every run";
+  const std::string kind = KIND_OF_RUN[query.kind];
+  std::string text = query.best_per_processor ? "Each processor's best run" + kind + " by net ZELTS"
+                     : filtered(query)        ? "The runs" + kind + " that match the filters"
+                                              : "Every run" + kind;
   text += ", ranked by ";
   order_text(&text, query);
   if (filtered(query)) text += "; # is the place among them";
@@ -142,6 +153,31 @@ void view_links(std::string* out, const PageFrame& frame, const ListQuery& query
   *out +=
       query.best_per_processor ? "\">Show every run</a>" : "\">Show each processor's best run</a>";
   *out += "</p>\n";
+}
+
+/*
+** The kind of run the list holds, and links to the others: each kind is ranked apart, since
+** copies and clusters multiply the figures.
+*/
+void kind_links(std::string* out, const PageFrame& frame, const ListQuery& query) {
+  *out += "<p class=\"kinds\">Showing the ";
+  *out += KIND_RUNS[query.kind];
+  *out += ", ranked apart: copies and clusters multiply the figures. Show the";
+  const char* separator = " ";
+  for (const ListKind kind : {LIST_ONE_COPY, LIST_COPIES, LIST_CLUSTER, LIST_ANY_KIND}) {
+    if (kind == query.kind) continue;
+    ListQuery other = query;
+    other.offset = 0;
+    other.kind = kind;
+    *out += separator;
+    *out += "<a href=\"";
+    leaderboard_address(out, frame, other);
+    *out += "\">";
+    *out += KIND_RUNS[kind];
+    *out += "</a>";
+    separator = ", ";
+  }
+  *out += ".</p>\n";
 }
 }  // namespace
 
@@ -168,6 +204,7 @@ std::string leaderboard_page(const PageFrame& frame, const LeaderboardView& view
     return out;
   }
   view_links(&out, frame, view.query);
+  kind_links(&out, frame, view.query);
   if (view.total == 0) {
     out += "<p class=\"empty\">";
     if (filtered(view.query)) {

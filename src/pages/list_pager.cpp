@@ -31,6 +31,7 @@ void list_address(std::string* out, const PageFrame& frame, const char* path,
   if (query.best_per_processor) param("view", "best");
   param("group", query.group_key);
   if (query.implausible) param("implausible", "1");
+  if (query.kind != page_list_kind(query.only_hidden)) param("kind", KIND_NAMES[query.kind]);
   if (query.limit != LEADERBOARD_PAGE_RUNS) param("limit", std::to_string(query.limit));
   if (query.offset > 0) param("offset", std::to_string(query.offset));
   site_address(out, frame, params);

@@ -14,7 +14,8 @@ constexpr int64_t LEADERBOARD_PAGE_RUNS = 50;
 
 /*
 ** Appends the address of path ("/", "/runs.csv", "/admin/hidden") under frame's base for query,
-** from its offset: only what differs from the defaults. Every address of a list is written here.
+** from its offset: only what differs from the defaults (the kind: page_list_kind's). Every
+** address of a list is written here.
 */
 void list_address(std::string* out, const PageFrame& frame, const char* path,
                   const ListQuery& query);

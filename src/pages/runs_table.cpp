@@ -3,6 +3,7 @@
 
 #include "admin_panel.h"
 #include "html_out.h"
+#include "processor_group.h"
 #include "standing_section.h"
 
 void run_address(std::string* out, const PageFrame& frame, int64_t id) {
@@ -128,6 +129,13 @@ void runs_table(std::string* out, const PageFrame& frame, const std::vector<RunS
     }
     *out += "</a></td><td class=\"processor\">";
     cut_text(out, run.processor);
+    if (run.group_key != run_group_key(run.processor, group_kind(run.group_key))) {
+      // its machine's, named apart
+      *out += "<br><span class=\"group\">judged among ";
+      html_text(out,
+                run.group_key.empty() ? "runs with no processor given" : run.group_key + " runs");
+      *out += "</span>";
+    }
     *out += "</td><td class=\"os\">";
     cut_text(out, run.operating_system);
     *out += "</td><td class=\"kernels\">";

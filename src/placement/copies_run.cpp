@@ -14,6 +14,7 @@
 #include "kernel.h"
 #include "stop_request.h"
 #include "timed_run.h"
+#include "trial_log.h"
 
 namespace {
 struct SharedRun;
@@ -124,6 +125,7 @@ void note_own_times(const SharedRun& run, CopiesTimings* timings) {
 void EndStep::operator()() noexcept {
   if (run->setup->trial_end != nullptr) run->setup->trial_end(run->setup->join_context);
   const double t = (run->setup->clock() - run->trial_start) / static_cast<double>(*run->reps);
+  log_trial(t);
   if (t < run->fastest) run->fastest = t;  // a NaN never compares less
   ++run->trials_made;
   if (run->setup->timings != nullptr) note_own_times(*run, run->setup->timings);

@@ -24,7 +24,7 @@ int32_t copies_for_all(int32_t cores, SharedThreads shared) {
 
 Placement shared_placement(hwloc_topology_t topology, hwloc_const_cpuset_t usable,
                            SharedThreads shared, int32_t copies) {
-  const Placement whole = plan_placement(topology, shared.processes * copies, usable);
+  Placement whole = plan_placement(topology, shared.processes * copies, usable);
   if (whole.status != PLACEMENT_OK) return whole;
   return placement_share(whole, shared.index * copies, copies);
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 int32_t count_of(hwloc_topology_t topology, hwloc_obj_type_t type) {
@@ -48,7 +47,7 @@ void sanitize_model(const char* name, char* model) {
     model[length++] = static_cast<char>(byte);
   }
   model[length] = '\0';
-  if (length == 0) std::strcpy(model, "unknown");
+  if (length == 0) std::snprintf(model, TOPOLOGY_MODEL_MAX + 1, "unknown");
 }
 
 TopologyDescription describe_topology(hwloc_topology_t topology) {

@@ -2,6 +2,8 @@
 #include "export.h"
 
 #include <cinttypes>
+#include <iterator>
+#include <vector>
 
 #include "data_point_keys.h"
 #include "text_out.h"
@@ -98,6 +100,42 @@ void write_value(FILE* out, const Spelling& spelling, const Value& value) {
   }
 }
 
+// The name of the level data line i of a file lies on, or nullptr on a step between levels.
+const char* level_at(const FileFigures& figures, int32_t i, int32_t lines) {
+  const int32_t rising = lines - 1 - i;  // the levels count their points from the smallest
+  for (const LevelFigures& level : figures.levels) {
+    if (level.level.first <= rising && rising <= level.level.last) return level.name.c_str();
+  }
+  return nullptr;
+}
+
+// The columns of the sweeps and the level, after the trailer's.
+constexpr const char* SWEEP_COLUMNS =
+    ",sweeps,net_lower,net_upper,zelts_median,zelts_lower,zelts_upper,relative_half_width,"
+    "trial_spread,level";
+
+// The sweeps' and the level's fields of data line i, each after a comma.
+void write_csv_sweep_fields(FILE* out, const FileFigures& figures, int32_t i, int32_t lines) {
+  std::fprintf(out, ",%d", figures.sweeps == 0 ? 1 : figures.sweeps);
+  if (figures.sweeps == 0) {
+    std::fputs(",,,,,,,", out);
+  } else {
+    const CountInterval& count = figures.counts[i];
+    const double numbers[] = {figures.net.lower, figures.net.upper, count.rate.median,
+                              count.rate.lower,  count.rate.upper,  count.relative_half_width,
+                              count.trial_spread};
+    const bool present[] = {figures.net.exists, figures.net.exists, true, count.rate.exists,
+                            count.rate.exists,  count.rate.exists,  true};
+    for (size_t n = 0; n < std::size(numbers); ++n) {
+      std::fputc(',', out);
+      if (present[n]) write_number(out, numbers[n], "");
+    }
+  }
+  std::fputc(',', out);
+  const char* level = level_at(figures, i, lines);
+  if (level != nullptr) write_csv_field(out, level);
+}
+
 // One CSV row: the file's fields, the point's, then the trailer's answers and build fields
 // (empty without a trailer); the net figure already has its column.
 void write_csv_row(FILE* out, const PlotFile& file, const DataPoint& point) {
@@ -116,7 +154,6 @@ void write_csv_row(FILE* out, const PlotFile& file, const DataPoint& point) {
     std::fputc(',', out);
     if (file.data.trailer.present) write_value(out, CSV, trailer_value(file.data.trailer, t));
   }
-  std::fputc('\n', out);
 }
 
 // Writes `"key": ` after lead, the text that separates it from what came before.
@@ -124,8 +161,79 @@ void write_json_key(FILE* out, const char* lead, const char* key) {
   std::fprintf(out, "%s\"%s\": ", lead, key);
 }
 
-// One JSON object per file: its fields one per line, its trailer, its points one per line.
-void write_json_file(FILE* out, const PlotFile& file) {
+// An interval as a JSON object {"lower": , "upper": , "coverage": }, or null where none.
+void write_json_interval(FILE* out, const MedianInterval& interval) {
+  if (!interval.exists) {
+    std::fputs("null", out);
+    return;
+  }
+  const double numbers[] = {interval.lower, interval.upper, interval.coverage};
+  const char* keys[] = {"lower", "upper", "coverage"};
+  for (size_t n = 0; n < std::size(numbers); ++n) {
+    write_json_key(out, n == 0 ? "{" : ", ", keys[n]);
+    write_number(out, numbers[n], "null");
+  }
+  std::fputc('}', out);
+}
+
+// A data line's level and interval, after its five figures.
+void write_json_point_sweeps(FILE* out, const FileFigures& figures, int32_t i, int32_t lines) {
+  write_json_key(out, ", ", "level");
+  const char* level = level_at(figures, i, lines);
+  if (level == nullptr) {
+    std::fputs("null", out);
+  } else {
+    write_json_string(out, level);
+  }
+  write_json_key(out, ", ", "interval");
+  if (figures.sweeps == 0) {
+    std::fputs("null", out);
+    return;
+  }
+  const CountInterval& count = figures.counts[i];
+  write_json_key(out, "{", "zelts_median");
+  write_number(out, count.rate.median, "null");
+  write_json_key(out, ", ", "zelts");
+  write_json_interval(out, count.rate);
+  write_json_key(out, ", ", "relative_half_width");
+  write_number(out, count.relative_half_width, "null");
+  write_json_key(out, ", ", "trial_spread");
+  write_number(out, count.trial_spread, "null");
+  std::fputc('}', out);
+}
+
+// A file's sweeps, the net figure's interval and its levels, after its points.
+void write_json_file_sweeps(FILE* out, const FileFigures& figures) {
+  write_json_key(out, ",\n      ", "sweeps");
+  std::fprintf(out, "%d", figures.sweeps == 0 ? 1 : figures.sweeps);
+  write_json_key(out, ",\n      ", "net_interval");
+  write_json_interval(out, figures.net);
+  write_json_key(out, ",\n      ", "levels");
+  std::fputc('[', out);
+  for (const LevelFigures& level : figures.levels) {
+    std::fputs(&level == figures.levels.data() ? "\n        {" : ",\n        {", out);
+    write_json_key(out, "", "name");
+    write_json_string(out, level.name.c_str());
+    write_json_key(out, ", ", "smallest_bytes");
+    std::fprintf(out, "%" PRId64, level.smallest);
+    write_json_key(out, ", ", "largest_bytes");
+    std::fprintf(out, "%" PRId64, level.largest);
+    write_json_key(out, ", ", "zelts");
+    write_number(out, level.rate, "null");
+    write_json_key(out, ", ", "interval");
+    write_json_interval(out, level.sweep_rate);
+    write_json_key(out, ", ", "flat");
+    std::fputs(level.level.flat ? "true" : "false", out);
+    write_json_key(out, ", ", "far_from_cache");
+    std::fputs(level.level.far ? "true" : "false", out);
+    std::fputc('}', out);
+  }
+  std::fputs(figures.levels.empty() ? "]" : "\n      ]", out);
+}
+
+// One JSON object per file: its fields one per line, its trailer, its points one per line, then
+// its sweeps and levels.
+void write_json_file(FILE* out, const PlotFile& file, const FileFigures& figures) {
   std::fputc('{', out);
   for (const Field<PlotFile>& field : FILE_FIELDS) {
     write_json_key(out, &field == FILE_FIELDS ? "\n      " : ",\n      ", field.key);
@@ -144,19 +252,24 @@ void write_json_file(FILE* out, const PlotFile& file) {
   }
   write_json_key(out, ",\n      ", "points");
   std::fputc('[', out);
-  for (const DataPoint& point : file.data.points) {
-    std::fputs(&point == file.data.points.data() ? "\n        {" : ",\n        {", out);
+  const int32_t lines = static_cast<int32_t>(file.data.points.size());
+  for (int32_t p = 0; p < lines; ++p) {
+    const DataPoint& point = file.data.points[p];
+    std::fputs(p == 0 ? "\n        {" : ",\n        {", out);
     for (const Field<DataPoint>& field : POINT_FIELDS) {
       write_json_key(out, &field == POINT_FIELDS ? "" : ", ", field.key);
       write_value(out, JSON, field.of(point));
     }
+    write_json_point_sweeps(out, figures, p, lines);
     std::fputc('}', out);
   }
-  std::fputs("\n      ]\n    }", out);
+  std::fputs("\n      ]", out);
+  write_json_file_sweeps(out, figures);
+  std::fputs("\n    }", out);
 }
 }  // namespace
 
-void write_csv(FILE* out, const PlotFile* files, int32_t count) {
+void write_csv(FILE* out, const PlotFile* files, const FileFigures* figures, int32_t count) {
   const char* separator = "";
   for (const Field<PlotFile>& field : FILE_FIELDS) {
     std::fprintf(out, "%s%s", separator, field.key);
@@ -166,17 +279,23 @@ void write_csv(FILE* out, const PlotFile* files, int32_t count) {
   for (const TrailerLine& line : TRAILER_LINES) {
     if (line.value != VALUE_NET) std::fprintf(out, ",%s", line.key);
   }
-  std::fputc('\n', out);
+  std::fprintf(out, "%s\n", SWEEP_COLUMNS);
   for (int32_t i = 0; i < count; ++i) {
-    for (const DataPoint& point : files[i].data.points) write_csv_row(out, files[i], point);
+    const std::vector<DataPoint>& points = files[i].data.points;
+    const int32_t lines = static_cast<int32_t>(points.size());
+    for (int32_t p = 0; p < lines; ++p) {
+      write_csv_row(out, files[i], points[p]);
+      write_csv_sweep_fields(out, figures[i], p, lines);
+      std::fputc('\n', out);
+    }
   }
 }
 
-void write_json(FILE* out, const PlotFile* files, int32_t count) {
+void write_json(FILE* out, const PlotFile* files, const FileFigures* figures, int32_t count) {
   std::fputs("{\n  \"files\": [", out);
   for (int32_t i = 0; i < count; ++i) {
     std::fputs(i == 0 ? "\n    " : ",\n    ", out);
-    write_json_file(out, files[i]);
+    write_json_file(out, files[i], figures[i]);
   }
   std::fputs("\n  ]\n}\n", out);
 }

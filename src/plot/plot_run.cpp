@@ -13,6 +13,7 @@
 #include "results_load.h"
 #include "summary_table.h"
 #include "svg_chart.h"
+#include "sweep_figures.h"
 #include "terminal_text.h"
 
 namespace {
@@ -46,16 +47,20 @@ constexpr const char* HELP =
     "or a results file that cannot be read (reported as 'cannot open FILE: why' or\n"
     "'cannot read FILE: why') or is malformed (reported as FILE:LINE: what is wrong).\n";
 
-// Reads and parses every file into files, reporting each bad one; true when all were good.
-bool load_files(const PlotOptions* options, std::vector<PlotFile>* files, FILE* err) {
+// Reads and parses every file into files, with the sweeps file beside each into swept,
+// reporting each bad one; true when all were good.
+bool load_files(const PlotOptions* options, std::vector<PlotFile>* files,
+                std::vector<SweptFile>* swept, FILE* err) {
   bool all_good = true;
   std::string bytes;  // one file at a time
   std::string message;
   files->resize(options->files.size());
+  swept->resize(options->files.size());
   for (size_t i = 0; i < files->size(); ++i) {
     PlotFile* file = &(*files)[i];
     file->path = options->files[i];
-    if (!load_results_file(file->path, &bytes, &file->data, &message)) {
+    if (!load_results_file(file->path, &bytes, &file->data, &message) ||
+        !load_sweeps_beside(file->path, file->data, &(*swept)[i], &message)) {
       std::fprintf(err, "%s\n", message.c_str());
       all_good = false;
       continue;
@@ -66,28 +71,43 @@ bool load_files(const PlotOptions* options, std::vector<PlotFile>* files, FILE* 
   return all_good;
 }
 
+/*
+** Each file's intervals and levels: its levels matched with caches where the command line gave
+** them, else with those its sweeps file lists.
+*/
+std::vector<FileFigures> figures_of(const std::vector<PlotFile>& files,
+                                    const std::vector<SweptFile>& swept, const CacheList& caches) {
+  std::vector<FileFigures> figures;
+  for (size_t i = 0; i < files.size(); ++i) {
+    CacheList own = caches;
+    if (own.count == 0 && swept[i].has_sweeps) own = sweeps_caches(swept[i].sweeps);
+    figures.push_back(file_figures(files[i].data, swept[i], own));
+  }
+  return figures;
+}
+
 void write_output(FILE* stream, const PlotOptions* options, const PlotFile* files,
-                  const CacheList* caches) {
+                  const FileFigures* figures, const CacheList* caches) {
   const int32_t count = static_cast<int32_t>(options->files.size());
   switch (options->kind) {
     case OUTPUT_CSV:
-      write_csv(stream, files, count);
+      write_csv(stream, files, figures, count);
       break;
     case OUTPUT_JSON:
-      write_json(stream, files, count);
+      write_json(stream, files, figures, count);
       break;
     case OUTPUT_CHART:
-      write_svg_chart(stream, files, count, options->axis, options->scale, caches);
+      write_svg_chart(stream, files, count, options->axis, options->scale, caches, figures);
       break;
   }
 }
 
 // Writes the output whole to path; false after reporting why not.
 bool write_output_file(const char* path, const PlotOptions* options, const PlotFile* files,
-                       const CacheList* caches, FILE* err) {
+                       const FileFigures* figures, const CacheList* caches, FILE* err) {
   OutputFile output;
   if (begin_output(&output, path)) {
-    write_output(output.stream, options, files, caches);
+    write_output(output.stream, options, files, figures, caches);
     if (finish_output(&output)) return true;
   }
   std::fprintf(err, "%s: cannot write %s: %s\n", PROGRAM,
@@ -127,19 +147,24 @@ int run_plot(int argc, char** argv, FILE* out, FILE* err, CacheProbeFn probe) {
     return PLOT_OK;
   }
   std::vector<PlotFile> loaded;
-  if (!load_files(&options, &loaded, err)) return PLOT_BAD_INPUT;
+  std::vector<SweptFile> swept;
+  if (!load_files(&options, &loaded, &swept, err)) return PLOT_BAD_INPUT;
 
   const PlotFile* files = loaded.data();
   if (options.kind != OUTPUT_CHART && options.output == nullptr) {
-    write_output(out, &options, files, &options.caches);
+    const std::vector<FileFigures> figures = figures_of(loaded, swept, options.caches);
+    write_output(out, &options, files, figures.data(), &options.caches);
     return PLOT_OK;
   }
   if (options.cache_auto) report_caches(out, probe(&options.caches), &options.caches);
+  const std::vector<FileFigures> figures = figures_of(loaded, swept, options.caches);
   const char* path = options.output != nullptr ? options.output : DEFAULT_CHART_NAME;
-  if (!write_output_file(path, &options, files, &options.caches, err)) return PLOT_WRITE_FAILED;
+  if (!write_output_file(path, &options, files, figures.data(), &options.caches, err)) {
+    return PLOT_WRITE_FAILED;
+  }
   if (options.kind == OUTPUT_CHART) {
     const int32_t count = static_cast<int32_t>(loaded.size());
-    print_summary(out, files, count);
+    print_summary(out, files, figures.data(), count);
     if (options.scale == SCALE_AUTO && chosen_value_scale(files, count, SCALE_AUTO) == SCALE_LOG) {
       std::fputs(
           "ZELTS on a logarithmic axis: the peaks differ more than tenfold "

@@ -29,6 +29,8 @@ struct DataPoint {
 };
 
 // The trailer: the text after each line's label, and the net figure of its last line.
+// clang-tidy 14 names the index of the array's implicit copy (__i0) as if this code had
+// declared it. NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct Trailer {
   bool present;
   std::string values[TRAILER_LINE_COUNT];

@@ -37,7 +37,7 @@ MachineFacts no_machine_facts();
 
 // The facts as a JSON object, its keys in alphabetical order, the unknown ones left out; the
 // keys are those parse_machine_facts reads.
-void to_json(nlohmann::json& json, const MachineFacts& facts);
+void to_json(nlohmann::json& object, const MachineFacts& facts);
 
 // The facts (to_json) as a one-line JSON object of ASCII, every other character escaped.
 std::string machine_facts_json(const MachineFacts& facts);

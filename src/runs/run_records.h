@@ -45,6 +45,7 @@ struct RunSummary {
   int64_t copies, ranks, kernels, hosts, point_count, largest_count;
   double peak_zelts;
   std::string date_taken, model, operating_system, processor;
+  std::string group_key;       // of the processor group it is judged in (processor_group_key)
   std::vector<RunMark> marks;  // the marks it carries, cleared ones included
 };
 
@@ -52,6 +53,21 @@ struct RunSummary {
 enum RunOrder : int32_t { ORDER_NET = 0, ORDER_DATE = 1, ORDER_PEAK = 2, ORDER_KERNELS = 3 };
 // Each order's name in an address (order=...), by RunOrder.
 inline constexpr const char* ORDER_NAMES[] = {"net", "date", "peak", "kernels"};
+
+/*
+** The kind of run a list holds: one copy, several copies, a cluster (the numbers the store keeps
+** in a run's kind), or every kind. Each kind is ranked apart, since copies and clusters multiply
+** the figures.
+*/
+enum ListKind : int32_t { LIST_ONE_COPY = 0, LIST_COPIES = 1, LIST_CLUSTER = 2, LIST_ANY_KIND = 3 };
+// Each kind's name in an address (kind=...), by ListKind.
+inline constexpr const char* KIND_NAMES[] = {"one-copy", "copies", "cluster", "all"};
+
+// The kind a page's list holds unless asked: the leaderboard ranks one kind at a time, one-copy
+// runs first; the administrator's list of hidden runs holds every kind.
+inline ListKind page_list_kind(bool only_hidden) {
+  return only_hidden ? LIST_ANY_KIND : LIST_ONE_COPY;
+}
 
 // Which runs a list holds, highest figure or newest first unless ascending; the text filters
 // each find a part of their text in any case.
@@ -71,6 +87,7 @@ struct ListQuery {
   std::string model_text;      // the same for the model
   std::string any_text;        // the same in the model, the processor or the operating system
   bool best_per_processor;     // only each processor text's best run by net figure
+  ListKind kind = LIST_ANY_KIND;
 };
 
 // The answers that are never public, for the administrator, and whether the run is hidden.

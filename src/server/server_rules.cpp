@@ -58,7 +58,7 @@ void add_route(httplib::Server* server, const std::string& method, const std::st
 }
 
 void refuse_other_methods(httplib::Server* server, const std::string& pattern,
-                          const std::vector<std::string>& taken, RefusalWriter write) {
+                          const std::vector<std::string>& taken, const RefusalWriter& write) {
   std::string allow;
   for (const std::string& method : taken) {
     allow.append(allow.empty() ? "" : ", ").append(method);
@@ -84,7 +84,7 @@ void note_action(httplib::Response& res, const std::string& action) {
 }
 
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
-                        RefusalWriters writers, FILE* log) {
+                        const RefusalWriters& writers, FILE* log) {
   server->set_payload_max_length(max_upload);
   server->set_read_timeout(limits->read_timeout_s);
   server->set_write_timeout(limits->write_timeout_s);

@@ -44,7 +44,7 @@ struct RefusalWriters {
 ** note_action gave; never a token).
 */
 void setup_server_rules(httplib::Server* server, const ServerLimits* limits, size_t max_upload,
-                        RefusalWriters writers, FILE* log);
+                        const RefusalWriters& writers, FILE* log);
 
 /*
 ** Adds handler to server's routes for method ("GET", "POST", "PUT", "DELETE", "PATCH" or
@@ -59,7 +59,7 @@ void add_route(httplib::Server* server, const std::string& method, const std::st
 ** Called after the path's own routes.
 */
 void refuse_other_methods(httplib::Server* server, const std::string& pattern,
-                          const std::vector<std::string>& taken, RefusalWriter write);
+                          const std::vector<std::string>& taken, const RefusalWriter& write);
 
 /*
 ** Keeps reason, the cause of res's failure (a store's own error, never a person's answer or a

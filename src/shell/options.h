@@ -14,18 +14,25 @@ enum ProgramAction {
   ACTION_VERSION,
   ACTION_BAD_ARGUMENT,
   ACTION_BAD_COPIES,
-  ACTION_CHECK
+  ACTION_CHECK,
+  ACTION_BAD_SWEEPS
 };
 
 /*
 ** What the command line asks for. bad_argument names the offending word, or for
-** ACTION_BAD_COPIES the refused value (null when the value is missing); else it is null.
-** copies is 1 unless --copies was given, COPIES_ALL for "all".
+** ACTION_BAD_COPIES and ACTION_BAD_SWEEPS the refused value (null when the value is missing),
+** bad_option then naming the option ("--sweeps" or "--seed"); else both are null. copies is 1
+** unless --copies was given, COPIES_ALL for "all"; sweeps 1 unless --sweeps was given; the seed
+** is given only with sweeps of 2 or more.
 */
 struct ProgramOptions {
   ProgramAction action;
   const char* bad_argument;
   int32_t copies;
+  int32_t sweeps;
+  bool seed_given;
+  uint64_t seed;
+  const char* bad_option;
 };
 
 /*
@@ -35,7 +42,9 @@ struct ProgramOptions {
 ** copies: a whole number from 1 to COPIES_MAX in plain decimal digits, or "all"; the last one
 ** given counts. A refused or missing value ends the reading with ACTION_BAD_COPIES. Any other
 ** word, an option or not, is a bad argument: the first such word is named, whatever else is
-** given.
+** given. --sweeps K (1 to MOST_SWEEPS) and --seed S (0 to 2^64 - 1), in plain decimal digits,
+** are read as --copies is, a refused or missing value ending the reading with
+** ACTION_BAD_SWEEPS; so does --seed without --sweeps of 2 or more.
 */
 ProgramOptions parse_program_options(int argc, char* const* argv);
 
@@ -54,5 +63,8 @@ void print_bad_argument(FILE* err, const char* program, const char* argument);
 
 // Prints one line saying what --copies takes, naming value (escaped likewise; null: missing).
 void print_bad_copies(FILE* err, const char* program, const char* value);
+
+// Prints one line saying what option (--sweeps or --seed) takes, naming value as above.
+void print_bad_sweeps(FILE* err, const char* program, const char* option, const char* value);
 
 #endif

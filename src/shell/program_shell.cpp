@@ -17,16 +17,14 @@ constexpr uint32_t bit(ProgramAction action) {
   return uint32_t{1} << action;
 }
 
-// The root under which this machine's /proc and /sys are read: the file system's own.
-constexpr const char* THIS_MACHINE = "";
-
-constexpr uint32_t REFUSALS = bit(ACTION_BAD_ARGUMENT) | bit(ACTION_BAD_COPIES);
+constexpr uint32_t REFUSALS =
+    bit(ACTION_BAD_ARGUMENT) | bit(ACTION_BAD_COPIES) | bit(ACTION_BAD_SWEEPS);
 }  // namespace
 
 int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* out, FILE* err) {
   ProgramOptions options = parse_program_options(argc, argv);
   if (options.action == ACTION_CHECK && shell->check == nullptr)
-    options = ProgramOptions{ACTION_BAD_ARGUMENT, "--check", options.copies};
+    options = ProgramOptions{ACTION_BAD_ARGUMENT, "--check", 1, 1, false, 0, nullptr};
   const uint32_t here = bit(options.action);
   const uint32_t anywhere =
       shell->any_process != nullptr ? shell->any_process(shell->context, here) : here;
@@ -36,6 +34,8 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
       print_bad_argument(err, shell->name, options.bad_argument);
     } else if (options.action == ACTION_BAD_COPIES) {
       print_bad_copies(err, shell->name, options.bad_argument);
+    } else if (options.action == ACTION_BAD_SWEEPS) {
+      print_bad_sweeps(err, shell->name, options.bad_option, options.bad_argument);
     } else {
       std::fprintf(err, "%s: another rank was given a bad argument\n", shell->name);
     }
@@ -49,9 +49,12 @@ int run_program(int argc, char* const* argv, const ProgramShell* shell, FILE* ou
     if (shell->speaks) print_version(out, shell->name);
     return 0;
   }
-  if ((anywhere & bit(ACTION_CHECK)) != 0) return shell->speaks ? shell->check(out) : 0;
+  if ((anywhere & bit(ACTION_CHECK)) != 0) {
+    if (shell->check == nullptr) return EXIT_BAD_ARGUMENT;  // another process's --check: refused
+    return shell->speaks ? shell->check(out) : 0;
+  }
   use_double_precision();
-  return shell->run(shell->context, options.copies, argc > 0 ? argv[0] : nullptr);
+  return shell->run(shell->context, &options, argc > 0 ? argv[0] : nullptr);
 }
 
 ConditionsProbe watch_this_machine(SweepWatch* watch) {
@@ -65,7 +68,13 @@ int check_this_machine(FILE* out) {
 }
 
 int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock) {
+  const MeasureStep one_sweep{measure_one_sweep, nullptr};
+  return run_measuring_on_console(plan, program_name, clock, &one_sweep);
+}
+
+int run_measuring_on_console(const RunPlan* plan, const char* program_name, ClockFn clock,
+                             const MeasureStep* measure) {
   install_interrupt_handler(RESULTS_FILE_NAME);
   install_termination_handler();
-  return run_vant(stdin, stdout, program_name, RESULTS_FILE_NAME, plan, clock);
+  return run_vant_measuring(stdin, stdout, program_name, RESULTS_FILE_NAME, plan, clock, measure);
 }

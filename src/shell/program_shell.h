@@ -7,9 +7,13 @@
 #include <cstdio>
 
 #include "flow.h"
+#include "options.h"
 #include "sweep_watch.h"
 
 constexpr int EXIT_BAD_ARGUMENT = 2;  // a usage error, before anything is written
+
+// The root under which this machine's /proc and /sys are read: the file system's own.
+constexpr const char* THIS_MACHINE = "";
 
 // What sets one program apart around the benchmark.
 struct ProgramShell {
@@ -19,9 +23,9 @@ struct ProgramShell {
   // The bitwise OR of bits over every process of the program (the ranks of a job), every
   // process learning it; null for a program of one process.
   uint32_t (*any_process)(void* context, uint32_t bits);
-  // Runs the benchmark with copies per process (COPIES_ALL: one per usable core) and returns
-  // the exit status; program_name is argv[0] (null when there is none).
-  int (*run)(void* context, int32_t copies, const char* program_name);
+  // Runs the benchmark as options say (copies per process, COPIES_ALL: one per usable core; its
+  // sweeps and seed) and returns the exit status; program_name is argv[0] (null when none).
+  int (*run)(void* context, const ProgramOptions* options, const char* program_name);
   void* context;
   // Prints the check of this machine on out and returns its exit status; null: --check is not
   // one of this program's options.
@@ -54,5 +58,9 @@ int check_this_machine(FILE* out);
 ** run_vant's status.
 */
 int run_on_console(const RunPlan* plan, const char* program_name, ClockFn clock);
+
+// run_on_console measuring as measure says in place of one sweep (run_vant_measuring).
+int run_measuring_on_console(const RunPlan* plan, const char* program_name, ClockFn clock,
+                             const MeasureStep* measure);
 
 #endif

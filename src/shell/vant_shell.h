@@ -11,4 +11,11 @@
 */
 extern const ProgramShell VANT_SHELL;
 
+/*
+** vant started as a sweep's worker (SWEEP_WORKER_OPTION): reads its request from standard input,
+** places its copies as the run did and serves the sweep on standard output, printing nothing
+** else there. Returns 0, or 1 when the request is missing or the news cannot be written.
+*/
+int run_sweep_worker();
+
 #endif

@@ -51,7 +51,7 @@ bool list_runs(Archive* archive, const httplib::Request& req, bool only_hidden, 
                std::vector<RunSummary>* runs, int64_t* total, std::vector<RefusedEntry>* refused,
                httplib::Response& res) {
   std::vector<RefusedParam> refusals;
-  if (!read_list_query(req.params, query, &refusals)) {
+  if (!read_list_query(req.params, page_list_kind(only_hidden), query, &refusals)) {
     const bool unknown = std::any_of(refusals.begin(), refusals.end(),
                                      [](const RefusedParam& r) { return r.allowed.empty(); });
     if (refused == nullptr || unknown) {
@@ -59,8 +59,7 @@ bool list_runs(Archive* archive, const httplib::Request& req, bool only_hidden, 
       return false;
     }
     for (const RefusedParam& r : refusals) {
-      refused->push_back(
-          {r.name, r.reason, r.allowed, req.get_param_value(r.name.c_str()), r.repeated});
+      refused->push_back({r.name, r.reason, r.allowed, req.get_param_value(r.name), r.repeated});
     }
     return true;
   }

@@ -113,29 +113,29 @@ ListFilter list_filter(const ListQuery* q) {
     add("hidden = $?", int_param(0));
     add("implausible = $?", int_param(q->implausible ? 1 : 0));
   }
+  if (q->kind != LIST_ANY_KIND) add("@kind = $?", int_param(q->kind));
   if (q->copies > 0) add("@copies = $?", int_param(q->copies));
   if (q->ranks > 0) add("@ranks = $?", int_param(q->ranks));
   add_text(finds_key("processor_key_id"), q->processor_text);
   if (!q->group_key.empty()) add("@group_key = $?", text_param(q->group_key));
   add_text(finds_key("system_key_id"), q->system_text);
   add_text(finds_key("model_key_id"), q->model_text);
-  add_text("(" + finds_key("model_key_id") + " OR " + finds_key("processor_key_id") + " OR " +
-               finds_key("system_key_id") + ")",
-           q->any_text);
+  std::string any_test = "(";  // appended, not added: g++ 12 misreads the sum (-Wrestrict)
+  any_test.append(finds_key("model_key_id")).append(" OR ").append(finds_key("processor_key_id"));
+  add_text(any_test.append(" OR ").append(finds_key("system_key_id")).append(")"), q->any_text);
   return filter;
 }
 
-bool ranked_runs_only(const ListQuery* q, const ListFilter& filter, const std::string** group_key) {
-  static const char* const RANKED[] = {"hidden = $?", "implausible = $?", "@group_key = $?"};
+bool ranked_runs_only(const ListQuery* q, const ListFilter& filter, RankScope* scope) {
   const std::vector<std::string>& c = filter.conditions;
   const size_t count = c.size();
   if (q->best_per_processor || count < 2 || count > 3) return false;
-  for (size_t i = 0; i < count; ++i) {
-    if (c[i] != RANKED[i]) return false;
-  }
+  if (c[0] != "hidden = $?" || c[1] != "implausible = $?") return false;
   if (filter.params[0].integer != 0 || filter.params[1].integer != 0) return false;
-  *group_key = count == 3 ? &q->group_key : nullptr;
-  return true;
+  *scope = RankScope{RANK_ALL, q->group_key, q->kind};
+  if (count == 2) return true;
+  scope->scope = c[2] == "@group_key = $?" ? RANK_GROUP : RANK_KIND;
+  return c[2] == "@group_key = $?" || c[2] == "@kind = $?";
 }
 
 std::string list_count_sql(const ListQuery* q, const ListFilter& filter) {

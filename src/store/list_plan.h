@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db.h"
+#include "ranked_counts.h"
 #include "run_records.h"
 
 /*
@@ -26,12 +27,11 @@ struct ListFilter {
 ListFilter list_filter(const ListQuery* query);
 
 /*
-** Whether query's filter keeps to the ranked runs (public, not implausible), of all processors or
-** of one group (*group_key then points to its key, else is null), and to nothing else: whose
-** total the kept counts hold. Never for a query of the best run per processor.
+** Whether query's filter keeps to the ranked runs (public, not implausible), of all processors,
+** of one kind or of one group (scope then says which), and to nothing else: whose total the
+** kept counts hold. Never for a query of the best run per processor.
 */
-bool ranked_runs_only(const ListQuery* query, const ListFilter& filter,
-                      const std::string** group_key);
+bool ranked_runs_only(const ListQuery* query, const ListFilter& filter, RankScope* scope);
 
 /*
 ** "SELECT COUNT(*) FROM runs WHERE ...": the runs filter matches (the processor texts among

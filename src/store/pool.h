@@ -20,10 +20,19 @@ struct Pool {
   std::condition_variable returned;  // a connection went back to idle, or a place to open one
   std::vector<DbConnection*> idle;
   int32_t open = 0;
+  // Counts pool_renew's calls: a connection opened before the latest is closed when handed back.
+  int64_t generation = 0;
 };
 
 // Closes the idle connections: all of them once no lease is held.
 void pool_close(Pool* pool);
+
+/*
+** Has every connection open now replaced by a new one: the idle ones are closed at once, the
+** leased ones when handed back. What a connection reads once and keeps, as SQLite does the
+** planner's statistics, is read anew by the next. Returns the pool's new generation.
+*/
+int64_t pool_renew(Pool* pool);
 
 /*
 ** A connection of the pool, held for one call and handed back when the lease ends. Waits for an
@@ -38,10 +47,14 @@ class Lease {
   Lease& operator=(const Lease&) = delete;
   bool ok() const { return session_.connection != nullptr; }
   const DbSession& session() const { return session_; }
+  // pool_renew, but for this lease's connection, which is kept: it has read what the others
+  // must read anew.
+  void renew_others() { generation_ = pool_renew(pool_); }
 
  private:
   Pool* pool_;
   DbSession session_;
+  int64_t generation_;  // the pool's when the connection was opened
 };
 
 #endif

@@ -2,11 +2,13 @@
 #include "ranked_counts.h"
 
 #include <bit>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <tuple>
 
 #include "columns.h"
+#include "processor_group.h"
 
 namespace {
 /*
@@ -17,9 +19,15 @@ constexpr int BUCKET_SHIFT = 45;
 // Zero is bucket 0; a negative figure (never expected) counts in the one bucket below it.
 constexpr int64_t NEGATIVE_BUCKET = -1;
 
-// The scopes of ranked_counts: every run (under the empty group key), or one processor group.
-constexpr int64_t SCOPE_ALL = 0;
-constexpr int64_t SCOPE_GROUP = 1;
+/*
+** The rows of a scope: every run's under the empty group key, a group's under its key, a kind's
+** under its number (its group key's kind, which is the kind the run's row keeps).
+*/
+std::string scope_key(const RankScope& scope) {
+  return scope.scope == RANK_GROUP  ? scope.group_key
+         : scope.scope == RANK_KIND ? std::to_string(scope.kind)
+                                    : "";
+}
 
 // What places a run in the counts.
 struct PlaceRow {
@@ -44,7 +52,7 @@ Place place_of(DbRows* rows) {
   Place place;
   if (rows->empty()) return place;
   PlaceRow row;
-  RowCursor cursor{&(*rows)[0]};
+  RowCursor cursor{rows->data()};
   read_columns(PLACE_COLUMNS, &cursor, &row);
   place.counted = !row.hidden && !row.implausible;
   place.group_key = row.group_key;
@@ -72,12 +80,20 @@ bool read_place(const DbSession& session, int64_t id, bool lock, Place* place, s
 // A row of ranked_counts: scope, group key, bucket.
 using CountKey = std::tuple<int64_t, std::string, int64_t>;
 
-// Adds change to the counts of place (when counted): its bucket among all runs and in its group.
-void add_place(const Place& place, int64_t change, std::map<CountKey, int64_t>* changes) {
+// Adds change to the count of place (when counted) in scope.
+void add_in_scope(const Place& place, RankScopeKind scope, int64_t change,
+                  std::map<CountKey, int64_t>* changes) {
   if (!place.counted) return;
-  const int64_t bucket = net_bucket(place.net_zelts);
-  (*changes)[CountKey{SCOPE_ALL, "", bucket}] += change;
-  (*changes)[CountKey{SCOPE_GROUP, place.group_key, bucket}] += change;
+  const RankScope in{scope, place.group_key, group_kind(place.group_key)};
+  (*changes)[CountKey{scope, scope_key(in), net_bucket(place.net_zelts)}] += change;
+}
+
+// Adds change to the counts of place (when counted): its bucket among all runs, its kind's and
+// its group's.
+void add_place(const Place& place, int64_t change, std::map<CountKey, int64_t>* changes) {
+  for (const RankScopeKind scope : {RANK_ALL, RANK_GROUP, RANK_KIND}) {
+    add_in_scope(place, scope, change, changes);
+  }
 }
 
 /*
@@ -120,12 +136,22 @@ bool read_numbers(const DbSession& session, const std::string& sql,
   return true;
 }
 
-// The scope and key of a group (all runs when group_key is null).
-Param scope_of(const std::string* group_key) {
-  return int_param(group_key ? SCOPE_GROUP : SCOPE_ALL);
-}
-Param key_of(const std::string* group_key) {
-  return text_param(group_key ? std::string_view(*group_key) : std::string_view(""));
+// Adds to changes every stored ranked run, in each of scopes.
+bool count_stored_runs(const DbSession& session, std::initializer_list<RankScopeKind> scopes,
+                       std::map<CountKey, int64_t>* changes, std::string* error) {
+  DbRows rows;
+  if (db_run(session,
+             "SELECT " + column_names(PLACE_COLUMNS) +
+                 " FROM runs WHERE hidden = 0 AND implausible = 0",
+             {}, &rows, error) != DB_OK) {
+    return false;
+  }
+  for (std::vector<std::string>& row : rows) {
+    DbRows one{std::move(row)};
+    const Place place = place_of(&one);
+    for (const RankScopeKind scope : scopes) add_in_scope(place, scope, 1, changes);
+  }
+  return true;
 }
 }  // namespace
 
@@ -156,45 +182,50 @@ bool count_new_run(const DbSession& session, int64_t id, std::string* error) {
 }
 
 bool fill_ranked_counts(const DbSession& session, std::string* error) {
-  DbRows rows;
-  if (db_run(session,
-             "SELECT " + column_names(PLACE_COLUMNS) +
-                 " FROM runs WHERE hidden = 0 AND implausible = 0",
-             {}, &rows, error) != DB_OK) {
-    return false;
-  }
   std::map<CountKey, int64_t> changes;
-  for (std::vector<std::string>& row : rows) {
-    DbRows one{std::move(row)};
-    add_place(place_of(&one), 1, &changes);
-  }
-  return apply_changes(session, changes, error);
+  // the scopes of the step that made the table, as it was released: the kinds' came later
+  return count_stored_runs(session, {RANK_ALL, RANK_GROUP}, &changes, error) &&
+         apply_changes(session, changes, error);
 }
 
-bool ranked_total(const DbSession& session, const std::string* group_key, int64_t* total,
+bool refill_kind_counts(const DbSession& session, std::string* error) {
+  std::map<CountKey, int64_t> changes;
+  return db_run(session, "DELETE FROM ranked_counts WHERE scope = $1", {int_param(RANK_KIND)},
+                nullptr, error) == DB_OK &&
+         count_stored_runs(session, {RANK_KIND}, &changes, error) &&
+         apply_changes(session, changes, error);
+}
+
+bool ranked_total(const DbSession& session, const RankScope& scope, int64_t* total,
                   std::string* error) {
+  const std::string key = scope_key(scope);  // the parameter points into it
   return read_numbers(session,
                       "SELECT COALESCE(SUM(runs), 0) FROM ranked_counts"
                       " WHERE scope = $1 AND group_key = $2",
-                      {scope_of(group_key), key_of(group_key)}, {total}, error);
+                      {int_param(scope.scope), text_param(key)}, {total}, error);
 }
 
-bool ranked_above(const DbSession& session, const std::string* group_key, double net,
-                  int64_t* total, int64_t* above, std::string* error) {
+bool ranked_above(const DbSession& session, const RankScope& scope, double net, int64_t* total,
+                  int64_t* above, std::string* error) {
   const int64_t bucket = net_bucket(net);
   const std::string counts =
       "SELECT COALESCE(SUM(runs), 0) FROM ranked_counts"
       " WHERE scope = $1 AND group_key = $2";
   // the runs above net in its own bucket, from the index of the scope's order by net figure
-  const std::string in_bucket =
-      std::string("SELECT COUNT(*) FROM runs WHERE ") + (group_key ? "group_key = $2 AND " : "") +
-      "hidden = 0 AND implausible = 0 AND net_zelts > $4 AND net_zelts < $5";
+  const char* const within = scope.scope == RANK_GROUP  ? "group_key = $2 AND "
+                             : scope.scope == RANK_KIND ? "kind = $6 AND "
+                                                        : "";
+  const std::string in_bucket = std::string("SELECT COUNT(*) FROM runs WHERE ") + within +
+                                "hidden = 0 AND implausible = 0 AND net_zelts > $4 AND "
+                                "net_zelts < $5";
+  const std::string key = scope_key(scope);  // the parameter points into it
+  std::vector<Param> params = {int_param(scope.scope), text_param(key), int_param(bucket),
+                               real_param(net), real_param(bucket_end(bucket))};
+  if (scope.scope == RANK_KIND) params.push_back(int_param(scope.kind));
   int64_t above_buckets = 0, above_in_bucket = 0;
   if (!read_numbers(
           session, "SELECT (" + counts + "), (" + counts + " AND bucket > $3), (" + in_bucket + ")",
-          {scope_of(group_key), key_of(group_key), int_param(bucket), real_param(net),
-           real_param(bucket_end(bucket))},
-          {total, &above_buckets, &above_in_bucket}, error)) {
+          params, {total, &above_buckets, &above_in_bucket}, error)) {
     return false;
   }
   *above = above_buckets + above_in_bucket;

@@ -9,7 +9,8 @@
 namespace {
 // A summary's columns: these, then the listed ones.
 const Column<RunSummary> SUMMARY_KEY_COLUMNS[] = {{"id", &RunSummary::id},
-                                                  {"hidden", &RunSummary::hidden}};
+                                                  {"hidden", &RunSummary::hidden},
+                                                  {"group_key", &RunSummary::group_key}};
 
 // The summary's column names, for a SELECT list.
 std::string summary_names() {
@@ -91,10 +92,10 @@ StoreStatus store_list_runs(Store* store, const ListQuery* q, std::vector<RunSum
                             int64_t* total, std::string* error) {
   WITH_CONNECTION(lease, store, error);
   const ListFilter filter = list_filter(q);
-  const std::string* group_key = nullptr;
+  RankScope scope{};
   DbRows rows;
-  if (ranked_runs_only(q, filter, &group_key)) {
-    if (!ranked_total(lease.session(), group_key, total, error)) return STORE_ERROR;
+  if (ranked_runs_only(q, filter, &scope)) {
+    if (!ranked_total(lease.session(), scope, total, error)) return STORE_ERROR;
   } else {
     if (db_run(lease.session(), list_count_sql(q, filter), filter.params, &rows, error) != DB_OK) {
       return STORE_ERROR;
@@ -146,7 +147,7 @@ StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary
     return STORE_ERROR;
   }
   if (rows.empty()) return STORE_NOT_FOUND;
-  RowCursor cursor{&rows[0]};
+  RowCursor cursor{rows.data()};
   RunFiles files;
   read_summary(&cursor, summary);
   read_columns(FILE_COLUMNS, &cursor, &files);
@@ -175,7 +176,7 @@ StoreStatus store_machine_facts(Store* store, int64_t id, MachineFacts* facts, s
   }
   *facts = no_machine_facts();
   if (rows.empty()) return STORE_NOT_FOUND;
-  RowCursor cursor{&rows[0]};
+  RowCursor cursor{rows.data()};
   read_columns(MACHINE_FACT_COLUMNS, &cursor, facts);
   return STORE_OK;
 }

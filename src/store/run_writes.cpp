@@ -1,6 +1,7 @@
 // The queries that change runs: adding one with its files and marks, clearing a mark, hiding and
 // deleting one.
 #include "group_marks.h"
+#include "processor_group.h"
 #include "ranked_counts.h"
 #include "run_columns.h"
 #include "search_keys.h"
@@ -34,11 +35,12 @@ bool insert_run(const DbSession& session, const NewRun* r, const int64_t (&keys)
   append_params(PERSONAL_COLUMNS, *r, &params);
   for (const int64_t key : keys) params.push_back(int_param(key));
   params.push_back(text_param(r->group_key));
+  params.push_back(int_param(group_kind(r->group_key)));
   params.push_back(int_param(any_implausible(r->marks) ? 1 : 0));
   return db_run(session,
                 "INSERT INTO runs (" + column_names(KEY_COLUMNS) + ", " +
                     column_names(LISTED_COLUMNS<NewRun>) + ", " + column_names(PERSONAL_COLUMNS) +
-                    ", processor_key_id, system_key_id, model_key_id, group_key, implausible)"
+                    ", processor_key_id, system_key_id, model_key_id, group_key, kind, implausible)"
                     " VALUES (" +
                     placeholders(params.size()) +
                     ") ON CONFLICT (content_hash) DO NOTHING RETURNING id",
@@ -121,19 +123,25 @@ StoreStatus store_add_runs(Store* store, const NewRun* runs, size_t count,
                            std::vector<StoreStatus>* statuses, std::vector<int64_t>* ids,
                            std::string* error) {
   if (!store_writable(store, error)) return STORE_ERROR;
-  WITH_CONNECTION(lease, store, error);
-  const DbSession& session = lease.session();
-  statuses->clear();
-  ids->clear();
-  bool ok = db_begin(session, error);
-  for (size_t i = 0; ok && i < count; ++i) {
-    bool duplicate = false;
-    int64_t id = 0;
-    ok = add_one_run(session, &runs[i], &id, &duplicate, error);
-    statuses->push_back(duplicate ? STORE_DUPLICATE : STORE_OK);
-    ids->push_back(id);
+  int64_t added = 0;
+  {
+    WITH_CONNECTION(lease, store, error);
+    const DbSession& session = lease.session();
+    statuses->clear();
+    ids->clear();
+    bool ok = db_begin(session, error);
+    for (size_t i = 0; ok && i < count; ++i) {
+      bool duplicate = false;
+      int64_t id = 0;
+      ok = add_one_run(session, &runs[i], &id, &duplicate, error);
+      statuses->push_back(duplicate ? STORE_DUPLICATE : STORE_OK);
+      ids->push_back(id);
+      added += duplicate ? 0 : 1;
+    }
+    if (!db_finish(session, ok, error)) return STORE_ERROR;
   }
-  return db_finish(session, ok, error) ? STORE_OK : STORE_ERROR;
+  store_count_new_runs(store, added);  // its connection handed back: a gathering may lease one
+  return STORE_OK;
 }
 
 StoreStatus store_clear_mark(Store* store, int64_t id, MarkKind kind, const std::string& who,

@@ -12,6 +12,7 @@
 #include "processor_group.h"
 #include "ranked_counts.h"
 #include "results_parse.h"
+#include "run_columns.h"
 #include "run_marks.h"
 #include "search_keys.h"
 #include "secrets.h"
@@ -243,6 +244,18 @@ const char* const VERSION_11[] = {"CREATE TABLE deleted_files (content_hash TEXT
 const char* const VERSION_12[] = {
     "ALTER TABLE run_marks ADD COLUMN cleared_note TEXT NOT NULL DEFAULT ''", nullptr};
 
+/*
+** Each run's kind (ListKind's number), so that each kind is listed and ranked apart by an index
+** of its own: its ranked runs by net figure (the default list of a kind, and the runs above one
+** in its bucket of the kept counts). The step's code fills it and counts the runs by kind.
+*/
+const char* const VERSION_14[] = {
+    "ALTER TABLE runs ADD COLUMN kind @INT NOT NULL DEFAULT 0",
+    "CREATE INDEX runs_by_kind_net ON runs (hidden, implausible, kind, net_zelts, id)", nullptr};
+
+// A step of code alone.
+const char* const NO_STATEMENTS[] = {nullptr};
+
 // A run's texts whose search keys version 2 fills.
 struct KeyedRun {
   int64_t id;
@@ -414,6 +427,130 @@ bool fill_model_keys(const DbSession& session, std::string* error) {
   return true;
 }
 
+// A stored run as version 13 groups and marks it anew.
+struct RegroupedRun {
+  int64_t id;
+  std::string processor, group_key;
+  bool implausible;
+  std::string public_file;
+};
+const Column<RegroupedRun> REGROUPED_RUN_COLUMNS[] = {{"id", &RegroupedRun::id},
+                                                      {"processor", &RegroupedRun::processor},
+                                                      {"group_key", &RegroupedRun::group_key},
+                                                      {"implausible", &RegroupedRun::implausible},
+                                                      {"public_file", &RegroupedRun::public_file}};
+
+// The runs version 13 reads at a time, so that an archive of a million runs with their files
+// is never held in memory at once.
+constexpr int64_t REGROUP_BATCH_RUNS = 1000;
+
+// The machine facts and the kinds of mark carried by the runs whose ids are above after and at
+// most last.
+struct BatchFacts {
+  std::map<int64_t, MachineFacts> facts;
+  std::set<std::pair<int64_t, int64_t>> carried;  // run id, mark kind
+};
+
+bool read_batch_facts(const DbSession& session, int64_t after, int64_t last, BatchFacts* batch,
+                      std::string* error) {
+  DbRows facts, kinds;
+  const std::vector<Param> range = {int_param(after), int_param(last)};
+  if (db_run(session,
+             "SELECT run_id, " + column_names(MACHINE_FACT_COLUMNS) +
+                 " FROM machine_facts WHERE run_id > $1 AND run_id <= $2",
+             range, &facts, error) != DB_OK ||
+      db_run(session, "SELECT run_id, kind FROM run_marks WHERE run_id > $1 AND run_id <= $2",
+             range, &kinds, error) != DB_OK) {
+    return false;
+  }
+  for (std::vector<std::string>& row : facts) {
+    RowCursor cursor{&row, 1};
+    MachineFacts read = no_machine_facts();
+    read_columns(MACHINE_FACT_COLUMNS, &cursor, &read);
+    batch->facts[std::stoll(row[0])] = read;
+  }
+  for (const std::vector<std::string>& row : kinds) {
+    batch->carried.insert({std::stoll(row[0]), std::stoll(row[1])});
+  }
+  return true;
+}
+
+// Groups and marks run anew (regroup_stored_runs) with its facts (null: none) and the kinds of
+// mark it carries.
+bool regroup_run(const DbSession& session, const RegroupedRun& run, const MachineFacts* facts,
+                 const std::set<std::pair<int64_t, int64_t>>& carried, std::string* error) {
+  ResultsData data;
+  ParseError parse_error;
+  const bool parsed =
+      parse_results(run.public_file.data(), run.public_file.size(), &data, &parse_error);
+  const std::string key =
+      run_group_key(processor_group_text(run.processor, facts ? facts->processor_model : ""),
+                    parsed ? run_kind(data) : KIND_ONE_COPY);
+  std::vector<RunMark> added;
+  for (const RunMark& mark : parsed ? own_marks(data, facts) : std::vector<RunMark>{}) {
+    if (!carried.count({run.id, mark.kind})) added.push_back(mark);
+  }
+  const bool implausible = run.implausible || any_implausible(added);
+  if (key == run.group_key && implausible == run.implausible && added.empty()) return true;
+  return insert_marks(session, run.id, added, error) &&
+         change_ranked_run(
+             session, run.id, "UPDATE runs SET group_key = $2, implausible = $3 WHERE id = $1",
+             {int_param(run.id), text_param(key), int_param(implausible ? 1 : 0)}, nullptr, error);
+}
+
+/*
+** Version 13's own code: each stored run's group key built again from its texts as they are
+** normalised now (lookalike texts joining the group they imitate) and of its kind (runs of
+** several copies and clusters apart from one-copy runs), and the marks its file and machine
+** facts raise by today's rules that it does not carry (a kind it carries, cleared or not, stays
+** as it is), its new group and ranking moved in the kept counts; REGROUP_BATCH_RUNS runs at a
+** time. Groups are not judged anew for the unusual mark here: the next run to join each does.
+*/
+bool regroup_stored_runs(const DbSession& session, std::string* error) {
+  for (int64_t after = 0;;) {
+    DbRows rows;
+    if (db_run(session,
+               "SELECT " + column_names(REGROUPED_RUN_COLUMNS) +
+                   " FROM runs JOIN run_files ON run_id = id WHERE id > $1 ORDER BY id LIMIT $2",
+               {int_param(after), int_param(REGROUP_BATCH_RUNS)}, &rows, error) != DB_OK) {
+      return false;
+    }
+    if (rows.empty()) return true;
+    std::vector<RegroupedRun> runs(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      RowCursor cursor{&rows[i]};
+      read_columns(REGROUPED_RUN_COLUMNS, &cursor, &runs[i]);
+    }
+    BatchFacts batch;
+    if (!read_batch_facts(session, after, runs.back().id, &batch, error)) return false;
+    for (const RegroupedRun& run : runs) {
+      const auto found = batch.facts.find(run.id);
+      if (!regroup_run(session, run, found == batch.facts.end() ? nullptr : &found->second,
+                       batch.carried, error)) {
+        return false;
+      }
+    }
+    after = runs.back().id;
+  }
+}
+
+/*
+** Version 14's own code: each run's kind read from its group key (which ends with the kind's
+** word, never held elsewhere in a key: see run_group_key), then the runs counted by kind.
+*/
+bool fill_run_kinds(const DbSession& session, std::string* error) {
+  static_assert(int{KIND_ONE_COPY} == int{LIST_ONE_COPY} && int{KIND_COPIES} == int{LIST_COPIES} &&
+                int{KIND_CLUSTER} == int{LIST_CLUSTER});
+  for (const RunKind kind : {KIND_COPIES, KIND_CLUSTER}) {
+    const std::string ending = std::string(1, '%').append(run_group_key("", kind));  // "@copies"
+    if (db_run(session, "UPDATE runs SET kind = $1 WHERE group_key LIKE $2",
+               {int_param(kind), text_param(ending)}, nullptr, error) != DB_OK) {
+      return false;
+    }
+  }
+  return refill_kind_counts(session, error);
+}
+
 // One step: its statements, null-ended, then its own code (null: none).
 struct SchemaStep {
   const char* const* statements;
@@ -433,6 +570,8 @@ const SchemaStep STEPS[SCHEMA_VERSION] = {
     {VERSION_10, fill_ranked_counts},
     {VERSION_11, nullptr},
     {VERSION_12, nullptr},
+    {NO_STATEMENTS, regroup_stored_runs},
+    {VERSION_14, fill_run_kinds},
 };
 
 // A database at 3 that has the search keys' table took them as its third step (the branch's

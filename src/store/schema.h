@@ -25,8 +25,14 @@
 ** Version 11: the hashes of the public files of runs the administrator deleted (deleted_files),
 ** so that such a file sent again is refused.
 ** Version 12: a cleared mark keeps the administrator's note on what was done (cleared_note).
+** Version 13: every stored run's processor group built again from its normalised texts and its
+** kind, and the marks today's rules raise that it lacks, by the step's own code (no change of
+** shape).
+** Version 14: each run's kind (one copy, several copies, a cluster) in a column of its own, read
+** from its group's key, with an index of each kind's ranked runs by net figure, and the ranked
+** runs counted by kind in ranked_counts, by the step's own code.
 */
-constexpr int32_t SCHEMA_VERSION = 12;
+constexpr int32_t SCHEMA_VERSION = 14;
 
 // How a backend spells the column types the schema uses.
 struct SchemaTypes {

@@ -29,8 +29,9 @@ bool search_key_id(const DbSession& session, const std::string& key, int64_t* id
 bool search_key_ids(const DbSession& session, const std::string (&keys)[KEYED_TEXTS],
                     int64_t (&ids)[KEYED_TEXTS], std::string* error) {
   int32_t order[KEYED_TEXTS] = {KEYED_PROCESSOR, KEYED_SYSTEM, KEYED_MODEL};
+  // The indices by reference: by value, clang-tidy's analyser reads one as unset inside std::sort.
   std::sort(std::begin(order), std::end(order),
-            [&keys](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+            [&keys](const int32_t& a, const int32_t& b) { return keys[a] < keys[b]; });
   for (const int32_t text : order) {
     if (!search_key_id(session, keys[text], &ids[text], error)) return false;
   }

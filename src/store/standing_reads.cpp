@@ -49,7 +49,7 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   }
   if (rows.empty()) return STORE_NOT_FOUND;
   StandingRow run;
-  RowCursor cursor{&rows[0]};
+  RowCursor cursor{rows.data()};
   read_columns(STANDING_COLUMNS, &cursor, &run);
   *standing = RunStanding{};
   standing->group_key = run.group_key;
@@ -60,17 +60,21 @@ StoreStatus store_read_standing(Store* store, int64_t id, RunStanding* standing,
   }
   standing->group_name = processor_group_name(group_text_read);
   const bool ranked = !run.hidden && !run.implausible;
-  int64_t above_all = 0, above_group = 0;
+  int64_t above_all = 0, above_group = 0, above_kind = 0;
   const bool ok =
-      ranked_above(session, nullptr, run.net_zelts, &standing->of_all, &above_all, error) &&
-      ranked_above(session, &run.group_key, run.net_zelts, &standing->of_group, &above_group,
-                   error) &&
+      ranked_above(session, RankScope{RANK_ALL, "", 0}, run.net_zelts, &standing->of_all,
+                   &above_all, error) &&
+      ranked_above(session, RankScope{RANK_GROUP, run.group_key, 0}, run.net_zelts,
+                   &standing->of_group, &above_group, error) &&
+      ranked_above(session, RankScope{RANK_KIND, "", group_kind(run.group_key)}, run.net_zelts,
+                   &standing->of_kind, &above_kind, error) &&
       group_nets(session, run.group_key, GROUP_SAMPLE_RUNS, &standing->group_nets, error) &&
       read_marks(session, {id}, {&standing->marks}, error);
   if (!ok) return STORE_ERROR;
   if (ranked) {
     standing->rank_all = above_all + 1;
     standing->rank_group = above_group + 1;
+    standing->rank_kind = above_kind + 1;
     // the group's runs it beats or ties: all but those above it
     standing->percentile_group = 100.0 * static_cast<double>(standing->of_group - above_group) /
                                  static_cast<double>(standing->of_group);

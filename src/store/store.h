@@ -96,7 +96,7 @@ StoreStatus store_machine_runs(Store* store, const std::string& model, const std
 ** One run's summary, public file and verification report; STORE_NOT_FOUND for no such run or,
 ** unless with_hidden, a hidden one.
 */
-StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* run,
+StoreStatus store_get_run(Store* store, int64_t id, bool with_hidden, RunSummary* summary,
                           std::string* public_file, std::string* verification, std::string* error);
 
 /*
@@ -158,6 +158,30 @@ StoreStatus store_personal_fields(Store* store, std::vector<PersonalFields>* fie
 ** tool for that (pg_dump): STORE_ERROR saying so.
 */
 StoreStatus store_backup(Store* store, const std::string& destination, std::string* error);
+
+// How a gathering of the planner's statistics holds a SQLite database's writer.
+enum StatisticsPace : int32_t {
+  STATISTICS_AT_ONCE = 0,   // throughout: 0.3 s at 200,000 runs, for a server not yet serving
+  STATISTICS_STEPWISE = 1,  // one index at a time: an upload beside it waits for one at most
+};
+
+/*
+** Gathers the statistics the query planner chooses its plans by (ANALYZE: every entry of
+** every index on SQLite, a sample PostgreSQL takes whatever pace says, never stopping reads or
+** writes); the connections open now are replaced as they are handed back, so that every call
+** plans with them. Without statistics SQLite reads every run for a search of a few. A server
+** gathers them at once at its start, an import stepwise after its files, and a SQLite store
+** stepwise again as its runs grow (store_handle.h; PostgreSQL's autovacuum does that itself).
+*/
+StoreStatus store_gather_statistics(Store* store, StatisticsPace pace, std::string* error);
+
+/*
+** Has every connection read the statistics anew as it is next handed back (a SQLite connection
+** reads them once, on opening): those another process gathered, an import, reach this one's
+** plans. Nothing on PostgreSQL, whose every plan reads the latest, nor on a SQLite file
+** deleted or replaced after opening (whose connections stay as they are).
+*/
+void store_reread_statistics(Store* store);
 
 // The search key of a text: its ASCII letters in lower case, every other byte as it is.
 std::string search_key(const std::string& text);

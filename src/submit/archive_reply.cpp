@@ -105,7 +105,7 @@ UploadOutcome read_reply(const HttpReply& reply, const std::string& endpoint) {
 }
 
 std::string read_withdraw_reply(const HttpReply& reply, const std::string& endpoint) {
-  const std::string unanswered = no_answer(reply, endpoint, false);
+  std::string unanswered = no_answer(reply, endpoint, false);
   if (!unanswered.empty()) return unanswered;
   const json body = json::parse(reply.body, nullptr, false);
   const auto deleted = body.is_object() ? body.find("deleted") : body.end();

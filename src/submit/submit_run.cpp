@@ -2,9 +2,11 @@
 #include "submit_run.h"
 
 #include <string>
+#include <vector>
 
 #include "archive_reply.h"
 #include "local_file.h"
+#include "machine_check.h"
 #include "machine_reader.h"
 #include "program_lines.h"
 #include "results_load.h"
@@ -60,14 +62,43 @@ int usage_error(FILE* err, const std::string& message) {
   return SUBMIT_BAD_USAGE;
 }
 
-// Sends the file at path and reports what became of it; true when the archive holds it.
-bool submit_file(const char* path, PostRequest* request, PostFn post, FILE* out, FILE* err) {
+/*
+** Warns on err, as lines "NAME: warning: SIGN", of each sign that the results file in bytes is
+** not a run of the machine facts describes (other_machine_signs), and then that it goes with
+** those facts all the same. The file still goes: it may have been copied here from the
+** machine that ran it, and the archive marks what it finds contradicted.
+*/
+void warn_of_other_machine(const std::string& name, const std::string& bytes,
+                           const MachineFacts& facts, FILE* err) {
+  ResultsData data;
+  ParseError error;
+  if (!parse_results(bytes.data(), bytes.size(), &data, &error)) return;  // the archive says why
+  const std::vector<std::string> signs = other_machine_signs(data, facts);
+  for (const std::string& sign : signs) {
+    std::fprintf(err, "%s: warning: %s\n", name.c_str(),
+                 terminal_text(sign, SHOWN_REPLY_BYTES).c_str());
+  }
+  if (!signs.empty()) {
+    std::fprintf(err,
+                 "%s: warning: sent with this machine's facts all the same; if another machine "
+                 "ran it, send it from there, or with --no-machine-facts\n",
+                 name.c_str());
+  }
+}
+
+/*
+** Sends the file at path and reports what became of it; true when the archive holds it. facts
+** (null: none go with it) are the machine's facts the request carries.
+*/
+bool submit_file(const char* path, const MachineFacts* facts, PostRequest* request, PostFn post,
+                 FILE* out, FILE* err) {
   const std::string name = terminal_text(path, SHOWN_PATH_BYTES);
   std::string reason;
   if (!read_local_file(path, LARGEST_RESULTS_FILE, &request->body, &reason)) {
     std::fprintf(err, "%s: not sent: %s\n", name.c_str(), reason.c_str());
     return false;
   }
+  if (facts != nullptr) warn_of_other_machine(name, request->body, *facts, err);
   HttpReply reply;
   post(*request, &reply);
   const UploadOutcome outcome = read_reply(reply, request->url);
@@ -136,15 +167,15 @@ int run_submit(int argc, char** argv, const SubmitSetup& setup, FILE* out, FILE*
   }
   request.url = upload_endpoint(options.archive);
   request.timeout_seconds = options.timeout_seconds;
-  if (options.machine_facts) {
-    const MachineFacts facts = read_machine(setup.machine_root);
-    if (machine_facts_json(facts) != machine_facts_json(no_machine_facts())) {  // any at all
-      request.machine_facts = machine_facts_json(facts);
-    }
-  }
+  const MachineFacts facts =
+      options.machine_facts ? read_machine(setup.machine_root) : no_machine_facts();
+  const bool facts_sent =
+      machine_facts_json(facts) != machine_facts_json(no_machine_facts());  // any at all
+  if (facts_sent) request.machine_facts = machine_facts_json(facts);
   bool all_held = true;
   for (const char* path : options.files) {
-    all_held = submit_file(path, &request, setup.post, out, err) && all_held;
+    all_held = submit_file(path, facts_sent ? &facts : nullptr, &request, setup.post, out, err) &&
+               all_held;
   }
   return all_held ? SUBMIT_OK : SUBMIT_FAILED;
 }

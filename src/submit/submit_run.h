@@ -21,7 +21,8 @@ struct SubmitSetup {
 ** with the token in the one file: "URL: withdrawn" on out, else "URL: not withdrawn: REASON" on
 ** err. Otherwise each file in turn is read (regular files of at most LARGEST_RESULTS_FILE
 ** bytes) and sent as it is through setup.post, with the machine's facts read under
-** setup.machine_root unless --no-machine-facts;
+** setup.machine_root unless --no-machine-facts; a file that does not read as a run of this
+** machine (other_machine_signs) is sent all the same, with a warning on err naming each sign;
 ** out gets "FILE: stored at URL" and a line with the run's withdraw token, or "FILE: already in
 ** the archive at URL"; err gets "FILE: REASON" for a file not sent or not stored. Usage errors
 ** (and an unreadable or malformed upload token) go to err as one line naming --help, before

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "processor_group.h"
 #include "trailer_value.h"
 
 namespace {
@@ -33,6 +34,13 @@ constexpr double NOISE_LEAST_COUNT = 16;
 */
 constexpr double KERNEL_FLOOR_CYCLES = 15;
 constexpr double FLOOR_MARGIN = 3;
+
+/*
+** The most hardware threads one host runs: Linux's largest build (x86-64 with MAXSMP, NR_CPUS
+** 8192) schedules no more, so more copies or ranks on one host than this cannot all have run at
+** once. It bounds a host that no machine facts describe.
+*/
+constexpr int64_t MOST_HOST_THREADS = 8192;
 
 // A bare clock rate below this is not taken for MHz (no processor runs at 100 MHz or less).
 constexpr double MOST_BARE_GHZ = 100;
@@ -69,13 +77,6 @@ RunMark new_mark(MarkKind kind, double figure, double threshold, const std::stri
   return RunMark{kind, implausible_kind(kind), figure, threshold, reason, false, {}, 0, {}};
 }
 
-// The hardware threads a topology line names; false when it names none.
-bool topology_threads(const std::string& topology, int* threads) {
-  int packages = 0, numa = 0, cores = 0;
-  return std::sscanf(topology.c_str(), "packages=%d numa=%d cores=%d threads=%d", &packages, &numa,
-                     &cores, threads) == 4;
-}
-
 // The copies a host runs beyond its hardware threads, as a mark; false when none does.
 bool contradicted_mark(const ResultsData& data, RunMark* mark) {
   struct Claim {
@@ -102,6 +103,52 @@ bool contradicted_mark(const ResultsData& data, RunMark* mark) {
     return true;
   }
   return false;
+}
+
+/*
+** The copies a host runs beyond its logical processors, as a mark; false when none does. A
+** machine's facts bound a one-copy or copies run (they describe the machine that ran it) and a
+** cluster on one host; a cluster of several hosts is bounded by MOST_HOST_THREADS per host, since
+** the facts tell only of the machine vant-submit ran on, which may be one host of many or none.
+*/
+bool beyond_machine_mark(const ResultsData& data, const MachineFacts* facts, RunMark* mark) {
+  const bool facts_bound = facts && facts->logical_processors > 0 &&
+                           (!data.cluster.present || data.cluster.hosts.size() == 1);
+  const int64_t most =
+      facts_bound ? std::min(facts->logical_processors, MOST_HOST_THREADS) : MOST_HOST_THREADS;
+  const std::string bound_text =
+      facts_bound ? "vant-submit's facts name " + std::to_string(most) + " logical processors"
+                  : "no host runs more than " + std::to_string(most) + " hardware threads";
+  const auto raise = [&](int64_t copies, const std::string& where) {
+    *mark = new_mark(MARK_BEYOND_MACHINE, static_cast<double>(copies), static_cast<double>(most),
+                     "the file claims " + std::to_string(copies) + " copies at once on " + where +
+                         ", but " + bound_text);
+    return true;
+  };
+  if (!data.cluster.present)
+    return kernel_count(&data) > most && raise(kernel_count(&data), "the machine");
+  for (const ClusterHost& host : data.cluster.hosts) {
+    const int64_t copies = int64_t{host.ranks} * data.cluster.copies;
+    if (copies > most) return raise(copies, "host " + host.name);
+  }
+  return false;
+}
+
+/*
+** The mark of a run whose file's "Processor" answer and the model facts (null: none) name
+** different processors (processors_differ); false when they agree or either names none. The run
+** is judged in the model's group, where processor_group_text puts it.
+*/
+bool processor_mark(const ResultsData& data, const MachineFacts* facts, RunMark* mark) {
+  if (!facts || !data.trailer.present) return false;
+  const std::string processor = trailer_value(&data.trailer, "processor");
+  if (!processors_differ(processor, facts->processor_model)) return false;
+  *mark = new_mark(MARK_PROCESSOR_CONTRADICTED, 0, 0,
+                   "the file names the processor \"" + processor_group_name(processor) +
+                       "\", the machine vant-submit read names \"" +
+                       processor_group_name(facts->processor_model) +
+                       "\": the run is judged among the runs of the machine's");
+  return true;
 }
 
 // The ratio of figure to median, for a reason.
@@ -194,8 +241,14 @@ std::vector<Centre> centres_without_each(const std::vector<double>& values) {
 }
 }  // namespace
 
+bool topology_threads(const std::string& topology, int* threads) {
+  int packages = 0, numa = 0, cores = 0;
+  return std::sscanf(topology.c_str(), "packages=%d numa=%d cores=%d threads=%d", &packages, &numa,
+                     &cores, threads) == 4;
+}
+
 bool implausible_kind(MarkKind kind) {
-  return kind == MARK_TOO_FAST || kind == MARK_CONTRADICTED;
+  return kind != MARK_UNUSUAL && kind != MARK_NOISY && kind != MARK_PROCESSOR_CONTRADICTED;
 }
 
 double noise_figure(const std::vector<DataPoint>& points) {
@@ -240,15 +293,36 @@ double fewest_cycles_per_subinterval(const std::vector<DataPoint>& points, doubl
   return fewest;
 }
 
-bool judged_clock(const ResultsData& data, const MachineFacts* facts, JudgedClock* clock) {
-  *clock = JudgedClock{0, nullptr};
+const char* const FASTEST_SOURCE = "the fastest processor shipped";
+
+/*
+** The fastest clock any processor ships at: 6.2 GHz, the highest maximum turbo frequency in
+** Intel's product specifications (Core i9-14900KS, 2024); AMD's fastest desktop parts boost to
+** 5.7 GHz and IBM's z17 runs at 5.5 GHz. A clock beyond it is overclocked or not real, and the
+** kernel's floor, with its margin, at this clock bounds every run whatever it claims.
+*/
+const double FASTEST_SHIPPED_MHZ = 6200;
+
+SpeedJudgement judge_speed(const ResultsData& data, const MachineFacts* facts) {
+  SpeedJudgement speed{0, 0, FASTEST_SHIPPED_MHZ, FASTEST_SOURCE, false};
   double mhz = 0;
   if (data.trailer.present && read_clock_mhz(trailer_value(&data.trailer, "clock_rate"), &mhz)) {
-    *clock = JudgedClock{mhz, "the file's trailer"};
+    speed.trailer_mhz = mhz;
   }
-  const double facts_mhz = facts ? std::max(facts->max_clock_mhz, facts->clock_mhz) : 0;
-  if (facts_mhz > clock->mhz) *clock = JudgedClock{facts_mhz, "vant-submit's facts"};
-  return clock->source != nullptr;
+  if (facts) speed.facts_mhz = std::max(facts->max_clock_mhz, facts->clock_mhz);
+  speed.clock_claimed = speed.trailer_mhz > 0 || speed.facts_mhz > 0;
+  const struct {
+    double mhz;
+    const char* source;
+  } claims[] = {{speed.trailer_mhz, "the file's trailer"},
+                {speed.facts_mhz, "vant-submit's facts"}};
+  for (const auto& claim : claims) {
+    if (claim.mhz > 0 && claim.mhz < speed.judged_mhz) {
+      speed.judged_mhz = claim.mhz;
+      speed.source = claim.source;
+    }
+  }
+  return speed;
 }
 
 std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* facts) {
@@ -261,22 +335,34 @@ std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* fact
                                  " where the memory level does not change; above " +
                                  figure_text("%.1f %%", 100 * NOISY_FIGURE) + " is noisy"));
   }
-  JudgedClock clock;
-  if (judged_clock(data, facts, &clock)) {
-    const double cycles = fewest_cycles_per_subinterval(data.points, clock.mhz);
-    const double floor = KERNEL_FLOOR_CYCLES / FLOOR_MARGIN;
-    if (cycles < floor) {
-      marks.push_back(new_mark(MARK_TOO_FAST, cycles, floor,
-                               "at a clock rate of " + figure_text("%g GHz", clock.mhz / 1000) +
-                                   " from " + clock.source + ", a point needs " +
-                                   figure_text("%.3g", cycles) +
-                                   " cycles per subinterval; the kernel needs at least " +
-                                   figure_text("%.0f", KERNEL_FLOOR_CYCLES) +
-                                   " (bound with margin: " + figure_text("%.0f", floor) + ")"));
-    }
+  const SpeedJudgement speed = judge_speed(data, facts);
+  const double cycles = fewest_cycles_per_subinterval(data.points, speed.judged_mhz);
+  const double floor = KERNEL_FLOOR_CYCLES / FLOOR_MARGIN;
+  if (cycles < floor) {
+    marks.push_back(new_mark(MARK_TOO_FAST, cycles, floor,
+                             "at a clock rate of " +
+                                 figure_text("%g GHz", speed.judged_mhz / 1000) + " from " +
+                                 speed.source + ", a point needs " + figure_text("%.3g", cycles) +
+                                 " cycles per subinterval; the kernel needs at least " +
+                                 figure_text("%.0f", KERNEL_FLOOR_CYCLES) +
+                                 " (bound with margin: " + figure_text("%.0f", floor) + ")"));
+  }
+  const bool trailer_higher = speed.trailer_mhz >= speed.facts_mhz;
+  const double highest = std::max(speed.trailer_mhz, speed.facts_mhz);
+  if (highest > FASTEST_SHIPPED_MHZ) {
+    marks.push_back(new_mark(MARK_CLOCK_TOO_HIGH, highest, FASTEST_SHIPPED_MHZ,
+                             std::string("the clock rate claimed in ") +
+                                 (trailer_higher ? "the file's trailer" : "vant-submit's facts") +
+                                 " is " + figure_text("%g GHz", highest / 1000) +
+                                 "; no processor ships faster than " +
+                                 figure_text("%g GHz", FASTEST_SHIPPED_MHZ / 1000)));
   }
   RunMark contradicted;
   if (contradicted_mark(data, &contradicted)) marks.push_back(contradicted);
+  RunMark beyond;
+  if (beyond_machine_mark(data, facts, &beyond)) marks.push_back(beyond);
+  RunMark processor;
+  if (processor_mark(data, facts, &processor)) marks.push_back(processor);
   return marks;
 }
 

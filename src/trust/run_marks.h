@@ -29,24 +29,36 @@ bool read_clock_mhz(const std::string& text, double* mhz);
 // The fewest processor cycles per subinterval at any of points, at mhz.
 double fewest_cycles_per_subinterval(const std::vector<DataPoint>& points, double mhz);
 
-// A clock rate a run is judged at, and whose claim it is, for the mark's reason.
-struct JudgedClock {
-  double mhz;
-  const char* source;  // "the file's trailer" or "vant-submit's facts"
+/*
+** How a run's speed is judged: the clock rates claimed for it and the one the kernel's floor is
+** applied at. The lower claim judges, since the sender picks both and a higher clock only lets
+** a subinterval take more cycles; no claim judges above FASTEST_SHIPPED_MHZ, so the floor holds
+** whatever is claimed, and a run that claims no clock is held to the floor at that clock alone.
+*/
+struct SpeedJudgement {
+  double trailer_mhz;  // the trailer's "Clock Rate" (read_clock_mhz); 0: none
+  double facts_mhz;    // the facts' highest clock, else the clock they read; 0: none
+  double judged_mhz;   // the clock the floor is applied at: the lower claim, at most the fastest
+  const char* source;  // whose: "the file's trailer", "vant-submit's facts" or FASTEST_SOURCE
+  bool clock_claimed;  // false: no clock rate claimed, so not judged for speed at its own clock
 };
 
-/*
-** The clock rate the too-fast mark is judged at: the higher of the trailer's "Clock Rate" and the
-** highest rate facts (null: none sent) name (their highest clock, else the clock read), the
-** trailer's on a tie. The higher the clock, the more cycles a subinterval may take, so the mark
-** never fires on the lower of two claims. False when neither names a rate.
-*/
-bool judged_clock(const ResultsData& data, const MachineFacts* facts, JudgedClock* clock);
+// The source of a judged clock that no claim gave or that every claim passed.
+extern const char* const FASTEST_SOURCE;
+
+// The fastest clock rate any processor ships at, in MHz (its source beside its definition).
+extern const double FASTEST_SHIPPED_MHZ;
+
+// The speed judgement of data with the machine facts sent beside it (null: none).
+SpeedJudgement judge_speed(const ResultsData& data, const MachineFacts* facts);
 
 /*
 ** The marks a run's file raises on its own, with the machine facts sent beside it (null: none):
-** noisy, faster than the kernel can go at judged_clock's rate, copies or ranks its own headers
-** contradict. Each carries its figure, the bound and one sentence saying both.
+** noisy, faster than the kernel can go at judge_speed's clock, a clock claimed above any
+** processor's, copies or ranks its own headers contradict, and copies or ranks on a host beyond
+** the facts' logical processors (or beyond MOST_HOST_THREADS), and a processor the file names
+** that the facts' model contradicts (processors_differ). Each carries its figure, the bound
+*and one sentence saying both.
 */
 std::vector<RunMark> own_marks(const ResultsData& data, const MachineFacts* facts);
 
@@ -66,6 +78,9 @@ bool unusual_mark(double net, double peak, const std::vector<double>& nets,
 */
 std::vector<std::optional<RunMark>> unusual_marks_among(const std::vector<double>& nets,
                                                         const std::vector<double>& peaks);
+
+// The hardware threads a topology line names; false when it names none.
+bool topology_threads(const std::string& topology, int* threads);
 
 // Whether a mark of kind takes its run out of the default ranking.
 bool implausible_kind(MarkKind kind);

@@ -135,8 +135,8 @@ TEST(ConnectionLimits, ServeANormalUploadWhileOneAddressDribbles) {
   EXPECT_EQ(upload_status(server, archive_fixture("one_copy.results")), 201);
   EXPECT_TRUE(slow.dribbling());
   EXPECT_EQ(slow.closed(), 10);
-  EXPECT_NE(server.log().find("127.0.0.2 refused: too many connections from this address"),
-            std::string::npos);
+  const char* refused = "127.0.0.2 refused: too many connections from this address";
+  EXPECT_NE(server.log_with(refused).find(refused), std::string::npos);
 }
 
 // Slow uploads that hold every thread and fill the queue are cut at their request's deadline,
@@ -280,7 +280,8 @@ TEST(ConnectionLimits, AnswerABurstThatArrivedWhileNoneWasAccepted) {
   for (int i = 0; i < BURST; ++i) {  // not waiting for a handshake the system may hold back
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     ASSERT_GE(fd, 0);
-    connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    // Non-blocking: EINPROGRESS, and the connection goes on in the background.
+    static_cast<void>(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to));
     burst.push_back(fd);
   }
   std::this_thread::sleep_for(milliseconds(300));

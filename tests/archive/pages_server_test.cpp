@@ -33,9 +33,9 @@ Answer send(const ArchiveServer& server, const std::string& method, const std::s
   client.set_read_timeout(60);
   httplib::Headers headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  const httplib::Result result =
-      method == "POST" ? client.Post(path.c_str(), headers, body, "application/octet-stream")
-                       : client.Get(path.c_str(), headers);
+  const httplib::Result result = method == "POST"
+                                     ? client.Post(path, headers, body, "application/octet-stream")
+                                     : client.Get(path, headers);
   if (!result) return {};
   return {result->status, result->body, result->headers};
 }
@@ -196,24 +196,29 @@ TEST_P(PagesServerTest, ShowsOnlyWhatIsPublicInOrder) {
   EXPECT_NE(send(server, "GET", run).body.find("<dt>Country</dt><dd>United States</dd>"),
             std::string::npos);
 
-  // Ranked by net figure, by peak, by date; narrowed by copies, ranks and processor text.
+  // One kind at a time, one-copy runs unless asked; every kind ranked by net figure, by peak,
+  // by date; narrowed by copies, ranks and processor text.
   const auto listed = [&](const std::string& query) {
     return listed_runs(send(server, "GET", "/" + query).body);
   };
-  EXPECT_EQ(listed(""), (std::vector<int64_t>{machine, cluster, one, two}));
-  EXPECT_EQ(listed("?order=peak"), (std::vector<int64_t>{machine, cluster, two, one}));
-  EXPECT_EQ(listed("?order=date&direction=asc"),
+  EXPECT_EQ(listed(""), (std::vector<int64_t>{machine, one}));
+  EXPECT_EQ(listed("?kind=copies"), (std::vector<int64_t>{two}));
+  EXPECT_EQ(listed("?kind=cluster&order=peak"), (std::vector<int64_t>{cluster}));
+  EXPECT_EQ(listed("?copies=2"), (std::vector<int64_t>{}));
+  EXPECT_EQ(listed("?kind=all"), (std::vector<int64_t>{machine, cluster, one, two}));
+  EXPECT_EQ(listed("?kind=all&order=peak"), (std::vector<int64_t>{machine, cluster, two, one}));
+  EXPECT_EQ(listed("?order=date&direction=asc&kind=all"),
             (std::vector<int64_t>{machine, one, two, cluster}));
-  EXPECT_EQ(listed("?copies=2"), (std::vector<int64_t>{two}));
-  EXPECT_EQ(listed("?ranks=2&copies="), (std::vector<int64_t>{cluster}));
-  EXPECT_EQ(listed("?processor=epyc"), (std::vector<int64_t>{machine, one, two}));
-  EXPECT_EQ(listed("?limit=2&offset=2"), (std::vector<int64_t>{one, two}));
+  EXPECT_EQ(listed("?copies=2&kind=all"), (std::vector<int64_t>{two}));
+  EXPECT_EQ(listed("?ranks=2&copies=&kind=all"), (std::vector<int64_t>{cluster}));
+  EXPECT_EQ(listed("?processor=epyc&kind=all"), (std::vector<int64_t>{machine, one, two}));
+  EXPECT_EQ(listed("?limit=2&offset=2&kind=all"), (std::vector<int64_t>{one, two}));
 
   ASSERT_EQ(
       send(server, "POST", "/api/admin/runs/" + std::to_string(machine) + "/hide", "", ADMIN_TOKEN)
           .status,
       200);
-  EXPECT_EQ(listed(""), (std::vector<int64_t>{cluster, one, two}));
+  EXPECT_EQ(listed("?kind=all"), (std::vector<int64_t>{cluster, one, two}));
   EXPECT_EQ(send(server, "GET", run).status, 404);
   EXPECT_EQ(send(server, "GET", run, "", ADMIN_TOKEN).status, 404);  // pages are public only
   EXPECT_EQ(send(server, "GET", "/compare?run=1&run=2").status, 404);
@@ -337,7 +342,7 @@ TEST_P(PagesServerTest, ShowsTheHiddenRunsToTheAdministratorAlone) {
     client.set_read_timeout(60);
     httplib::Headers headers;
     if (!authorization.empty()) headers.emplace("Authorization", authorization);
-    const httplib::Result result = client.Get(path.c_str(), headers);
+    const httplib::Result result = client.Get(path, headers);
     return result ? Answer{result->status, result->body, result->headers} : Answer{};
   };
   std::vector<int64_t> hidden;
@@ -443,8 +448,8 @@ TEST_P(PagesServerTest, ChangesRunsByTheAdministratorsButtonsPostedFromItsOwnPag
     client.set_read_timeout(60);
     const httplib::Result result =
         std::string(method) == "POST"
-            ? client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded")
-            : client.Get(path.c_str(), headers);
+            ? client.Post(path, headers, form, "application/x-www-form-urlencoded")
+            : client.Get(path, headers);
     return result ? Answer{result->status, result->body, result->headers} : Answer{};
   };
   const httplib::Headers here = {{"Authorization", admin}, {"Sec-Fetch-Site", "same-origin"}};

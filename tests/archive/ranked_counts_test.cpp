@@ -58,7 +58,12 @@ const double NETS[] = {5000.0,
                        5000.0,
                        7e8,
                        EDGE};
-const char* const GROUPS[] = {"amd epyc 7b13", "intel xeon 6130"};
+// Two groups of one-copy runs, one of copies and one of clusters.
+const char* const GROUPS[] = {"amd epyc 7b13", "intel xeon 6130", "amd epyc 7b13 @copies",
+                              "@cluster"};
+// The runs of each kind, by ListKind, as a plain condition on their group's key.
+const char* const OF_KIND[] = {"group_key NOT LIKE '%@%'", "group_key LIKE '%@copies'",
+                               "group_key LIKE '%@cluster'"};
 
 class RankedCountsTest : public BackendTest {
  protected:
@@ -76,7 +81,7 @@ class RankedCountsTest : public BackendTest {
     if (store_) store_close(store_);
   }
 
-  // Run n: NETS[n % 12] in group n % 2, implausible when asked.
+  // Run n: NETS[n % 12] in group n % 4, implausible when asked.
   static NewRun run_of(int n, bool implausible) {
     const std::string tag = std::to_string(n);
     std::vector<RunMark> marks;
@@ -98,12 +103,12 @@ class RankedCountsTest : public BackendTest {
                   "d",
                   "M",
                   "Linux",
-                  GROUPS[n % 2],
+                  GROUPS[n % std::size(GROUPS)],
                   "N",
                   "A",
                   "E",
                   "{}",
-                  GROUPS[n % 2],
+                  GROUPS[n % std::size(GROUPS)],
                   marks};
   }
   int64_t add(int n, bool implausible) {
@@ -146,18 +151,46 @@ class RankedCountsTest : public BackendTest {
       const bool ranks = count(is_ranked, {int_param(id)}) == 1;
       EXPECT_EQ(standing.rank_all, ranks ? count(ranked + above, {int_param(id)}) + 1 : 0);
       EXPECT_EQ(standing.rank_group, ranks ? count(in_group + above, {int_param(id)}) + 1 : 0);
+      size_t kind = 0;  // the run's, as its group key says
+      while (kind + 1 < std::size(OF_KIND) &&
+             count("SELECT COUNT(*) FROM runs WHERE id = $1 AND " + std::string(OF_KIND[kind]),
+                   {int_param(id)}) == 0) {
+        ++kind;
+      }
+      const std::string in_kind = ranked + " AND " + OF_KIND[kind];
+      EXPECT_EQ(standing.of_kind, count(in_kind, {}));
+      EXPECT_EQ(standing.rank_kind, ranks ? count(in_kind + above, {int_param(id)}) + 1 : 0);
     }
     ListQuery list{ORDER_NET, false, 0, 5, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
-    for (const char* group : {"", GROUPS[0], GROUPS[1]}) {
+    for (const ListKind kind : {LIST_ONE_COPY, LIST_COPIES, LIST_CLUSTER}) {
+      list.kind = kind;
+      list.limit = 500;
+      std::vector<RunSummary> runs;
+      int64_t total = -1;
+      std::string error;
+      ASSERT_EQ(store_list_runs(store_, &list, &runs, &total, &error), STORE_OK) << error;
+      const std::string of_kind = ranked + " AND " + OF_KIND[kind];
+      EXPECT_EQ(total, count(of_kind, {})) << KIND_NAMES[kind];
+      EXPECT_EQ(static_cast<int64_t>(runs.size()), total) << KIND_NAMES[kind];
+      for (const RunSummary& run : runs) {
+        EXPECT_EQ(count(of_kind + " AND id = $1", {int_param(run.id)}), 1) << run.id;
+      }
+    }
+    list = ListQuery{ORDER_NET, false, 0, 5, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+    for (const char* group : GROUPS) {
       list.group_key = group;
       std::vector<RunSummary> runs;
       int64_t total = -1;
       std::string error;
       ASSERT_EQ(store_list_runs(store_, &list, &runs, &total, &error), STORE_OK) << error;
-      EXPECT_EQ(total, *group ? count(ranked + " AND group_key = $1", {text_param(group)})
-                              : count(ranked, {}))
-          << group;
+      EXPECT_EQ(total, count(ranked + " AND group_key = $1", {text_param(group)})) << group;
     }
+    list.group_key.clear();
+    std::vector<RunSummary> runs;
+    int64_t total = -1;
+    std::string error;
+    ASSERT_EQ(store_list_runs(store_, &list, &runs, &total, &error), STORE_OK) << error;
+    EXPECT_EQ(total, count(ranked, {}));
   }
 
   Store* store_ = nullptr;

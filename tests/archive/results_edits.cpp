@@ -87,14 +87,14 @@ std::string with_points(const std::string& file, const ResultsData& data, TimeOf
 }
 }  // namespace
 
-std::string from_a_kernel_short_of_one_split(const std::string& file) {
-  ResultsData data;
-  ParseError error;
-  parse_results(file.data(), file.size(), &data, &error);
+namespace {
+// The quality the kernel computes for one copy at each of data's points' counts less short, in
+// the file's order.
+std::vector<double> kernel_qualities(const ResultsData& data, int32_t short_of) {
   const auto total = static_cast<int32_t>(data.points.size());
   std::vector<int32_t> counts(total);
   for (int32_t i = 0; i < total; ++i)
-    counts[i] = static_cast<int32_t>(data.points[total - 1 - i].subintervals) - 1;
+    counts[i] = static_cast<int32_t>(data.points[total - 1 - i].subintervals) - short_of;
   const GridFigures grid = DOUBLE_INT_GRID;
   std::vector<Subinterval> records(counts.back());
   std::vector<double> errors(2 * records.size());
@@ -102,11 +102,21 @@ std::string from_a_kernel_short_of_one_split(const std::string& file) {
   std::vector<double> gaps(total);
   gaps_at_counts(&grid.width, &grid.height, &grid.max_whole, counts.data(), total, records.data(),
                  errors.data(), indices.data(), gaps.data());
+  std::vector<double> qualities;
+  for (int32_t i = total - 1; i >= 0; --i)
+    qualities.push_back(gap_quality(grid.max_whole, gaps[i]));
+  return qualities;
+}
+}  // namespace
+
+std::string from_a_kernel_short_of_one_split(const std::string& file) {
+  ResultsData data;
+  ParseError error;
+  parse_results(file.data(), file.size(), &data, &error);
+  const std::vector<double> qualities = kernel_qualities(data, 1);
   return with_points(
       file, data, [](size_t, const DataPoint& point) { return point.time; },
-      [&](size_t i, const DataPoint&) {
-        return gap_quality(grid.max_whole, gaps[static_cast<size_t>(total) - 1 - i]);
-      });
+      [&](size_t i, const DataPoint&) { return qualities[i]; });
 }
 
 std::string with_times_scaled(const std::string& file, double factor) {
@@ -132,4 +142,17 @@ std::string with_answers(const std::string& file, const std::string& name,
   lines[trailer + 1] = "#Address: " + address;
   lines[trailer + 2] = "#Email: " + email;
   return file_of(lines);
+}
+
+std::string with_kernels_claimed(const std::string& file, int64_t kernels,
+                                 const std::vector<std::pair<int, std::string>>& header) {
+  ResultsData data;
+  ParseError error;
+  parse_results(file.data(), file.size(), &data, &error);
+  std::string edited = file;
+  for (const auto& [number, text] : header) edited = with_line(edited, number, text);
+  const std::vector<double> qualities = kernel_qualities(data, 0);
+  return with_points(
+      edited, data, [](size_t, const DataPoint& point) { return point.time; },
+      [&](size_t i, const DataPoint&) { return static_cast<double>(kernels) * qualities[i]; });
 }

@@ -2,7 +2,9 @@
 #ifndef VANT_RESULTS_EDITS_H
 #define VANT_RESULTS_EDITS_H
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The file's lines without their CR LF ends, and back.
@@ -37,6 +39,15 @@ std::string from_a_kernel_short_of_one_split(const std::string& file);
 ** folded again; every column consistent with the others and with the kernel.
 */
 std::string with_times_scaled(const std::string& file, double factor);
+
+/*
+** file (of copies or of a cluster) as if kernels had run at once where it ran its own count:
+** its header lines by number set to the texts given, each quality and rate scaled by kernels
+** over the file's own count, the net figure folded again; every column consistent with the
+** others and with the kernel, so only the claim itself can be judged.
+*/
+std::string with_kernels_claimed(const std::string& file, int64_t kernels,
+                                 const std::vector<std::pair<int, std::string>>& header);
 
 // file with its trailer's clock rate answer set to text.
 std::string with_clock_rate(const std::string& file, const std::string& text);

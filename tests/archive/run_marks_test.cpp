@@ -59,6 +59,81 @@ TEST(ProcessorGroup, OneProcessorWrittenManyWaysIsOneGroup) {
   EXPECT_NE(processor_group_key("AMD EPYC 7B13"), processor_group_key("AMD EPYC 7B12"));
 }
 
+// Texts made to look like a group's own, each of which must land in it: invisible characters,
+// letters of other scripts drawn alike, compatibility forms, other blanks and signs.
+TEST(ProcessorGroup, PutsLookalikeTextsInTheGroupTheyImitate) {
+  const std::string key = "amd epyc 9r14";
+  const struct {
+    const char* why;
+    const char* text;
+  } cases[] = {
+      {"zero-width space", "AMD EPYC 9R14\u200B"},
+      {"zero-width joiner inside", "AMD EP\u200DYC 9R14"},
+      {"soft hyphen", "AMD EPYC\u00AD 9R14"},
+      // The override in the text is what is tested: NOLINTNEXTLINE(misc-misleading-bidirectional)
+      {"right-to-left override", "\u202EAMD EPYC 9R14"},
+      {"byte order mark", "\uFEFFAMD EPYC 9R14"},
+      {"control character", "AMD\x01 EPYC 9R14"},
+      {"Cyrillic A, E and C", "\u0410MD \u0415PY\u0421 9R14"},
+      {"Greek capitals", "AMD \u0395\u03A1\u03A5C 9R14"},
+      {"Cyrillic small letters", "amd \u0435pyc 9r14"},
+      {"fullwidth forms", "\uFF21\uFF2D\uFF24 \uFF25\uFF30\uFF39\uFF23 \uFF19\uFF32\uFF11\uFF14"},
+      {"no-break and em spaces", "AMD\u00A0EPYC\u2003\u2003 9R14"},
+      {"trade mark sign", "AMD\u2122 EPYC\u00AE 9R14"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(processor_group_key(c.text), key) << c.why;
+  EXPECT_EQ(processor_group_key("Intel Xeon E5\u20102680 v4"), "intel xeon e5-2680 v4");
+  EXPECT_EQ(processor_group_name("AMD EPYC 9R14\u200B"), "AMD EPYC 9R14");
+  EXPECT_NE(processor_group_key("AMD EPYC 9R15"), key);
+  EXPECT_EQ(processor_group_key("\u200B\u200B"), "");
+}
+
+// Runs of several copies and clusters have groups of their own, which no text can name.
+TEST(ProcessorGroup, SplitsEachGroupByKindOfRun) {
+  EXPECT_EQ(run_kind(parsed(archive_fixture("one_copy.results"))), KIND_ONE_COPY);
+  EXPECT_EQ(run_kind(parsed(archive_fixture("two_copies.results"))), KIND_COPIES);
+  EXPECT_EQ(run_kind(parsed(archive_fixture("cluster.results"))), KIND_CLUSTER);
+  const struct {
+    const char* text;
+    RunKind kind;
+    const char* key;
+  } cases[] = {
+      {"AMD EPYC", KIND_ONE_COPY, "amd epyc"},
+      {"AMD EPYC", KIND_COPIES, "amd epyc @copies"},
+      {"AMD EPYC", KIND_CLUSTER, "amd epyc @cluster"},
+      {"", KIND_CLUSTER, "@cluster"},
+      {"AMD EPYC @copies", KIND_ONE_COPY, "amd epyc"},  // a one-copy run naming the others
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run_group_key(c.text, c.kind), c.key) << c.text << " " << c.kind;
+    EXPECT_EQ(group_kind(c.key), c.kind) << c.key;
+  }
+}
+
+// The file's text and the machine's model differ only where neither names the other's words.
+TEST(ProcessorGroup, ToldDifferentOnlyWhereNeitherTextNamesTheOther) {
+  const struct {
+    const char* processor;
+    const char* model;
+    bool differ;
+  } cases[] = {
+      {"AMD EPYC", "Zeta 1", true},
+      {"Intel Xeon E5-2680 v4", "AMD EPYC 7B13 64-Core Processor", true},
+      {"AMD EPYC 7B12", "AMD EPYC 7B13", true},
+      {"EPYC 7B13", "AMD EPYC 7B13 64-Core Processor", false},
+      {"AMD EPYC", "AMD EPYC 9R14", false},
+      {"Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz", "intel core i7-8700", false},
+      {"\u0410MD EPYC", "AMD EPYC 9R14", false},
+      {"EPYC", "AMD EPYC 7B13", false},
+      {"EPY", "AMD EPYC 7B13", true},  // words, not letters
+      {"", "AMD EPYC 7B13", false},    // nothing named: nothing to contradict
+      {"AMD EPYC", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(processors_differ(c.processor, c.model), c.differ) << c.processor << " / " << c.model;
+  }
+}
+
 // The model name vant-submit read makes the group where it names a processor; else the trailer's.
 TEST(ProcessorGroup, IsBuiltFromTheMachinesModelNameWhereItWasSent) {
   const struct {
@@ -76,33 +151,85 @@ TEST(ProcessorGroup, IsBuiltFromTheMachinesModelNameWhereItWasSent) {
   }
 }
 
-// The too-fast mark is judged at the higher of the trailer's clock rate and the facts' highest.
-TEST(RunMarks, JudgesAtTheHigherOfTheTrailersAndTheFactsClockRates) {
+// Speed is judged at the lower of the trailer's clock rate and the facts' highest, never above
+// the fastest shipped clock; a run that claims none is held to that clock alone.
+TEST(RunMarks, JudgesSpeedAtTheLowerClaimAndNeverAboveTheFastestClock) {
+  const char* const trailer = "the file's trailer";
+  const char* const facts_source = "vant-submit's facts";
   const struct {
     const char* trailer;
     bool facts;
     double clock_mhz, max_clock_mhz;
-    double judged;  // 0: none
+    double judged;
     const char* source;
+    bool claimed;
   } cases[] = {
-      {"2096 MHz", false, 0, 0, 2096, "the file's trailer"},
-      {"-", false, 0, 0, 0, ""},
-      {"-", true, 0, 0, 0, ""},
-      {"-", true, 2100, 0, 2100, "vant-submit's facts"},
-      {"-", true, 1500, 3500, 3500, "vant-submit's facts"},
-      {"2096 MHz", true, 2100, 0, 2100, "vant-submit's facts"},
-      {"3 GHz", true, 2100, 2500, 3000, "the file's trailer"},
-      {"2100", true, 2100, 0, 2100, "the file's trailer"},  // a tie: the file's own
+      {"2096 MHz", false, 0, 0, 2096, trailer, true},
+      {"-", false, 0, 0, 6200, FASTEST_SOURCE, false},
+      {"-", true, 0, 0, 6200, FASTEST_SOURCE, false},
+      {"-", true, 2100, 0, 2100, facts_source, true},
+      {"-", true, 1500, 3500, 3500, facts_source, true},
+      {"2096 MHz", true, 2100, 0, 2096, trailer, true},
+      {"3 GHz", true, 2100, 2500, 2500, facts_source, true},
+      {"2100", true, 2100, 0, 2100, trailer, true},  // a tie: the file's own
+      {"999 GHz", false, 0, 0, 6200, FASTEST_SOURCE, true},
+      {"999 GHz", true, 0, 2100, 2100, facts_source, true},
+      {"-", true, 0, 999999, 6200, FASTEST_SOURCE, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.trailer) + " " + std::to_string(c.max_clock_mhz));
     const MachineFacts facts = facts_of("", c.clock_mhz, c.max_clock_mhz);
-    JudgedClock clock;
-    const bool judged =
-        judged_clock(parsed(machine_at(c.trailer)), c.facts ? &facts : nullptr, &clock);
-    EXPECT_EQ(judged, c.judged > 0) << c.trailer << " " << c.clock_mhz;
-    if (judged) {
-      EXPECT_EQ(clock.mhz, c.judged) << c.trailer << " " << c.clock_mhz;
-      EXPECT_STREQ(clock.source, c.source) << c.trailer << " " << c.clock_mhz;
+    const SpeedJudgement speed =
+        judge_speed(parsed(machine_at(c.trailer)), c.facts ? &facts : nullptr);
+    EXPECT_EQ(speed.judged_mhz, c.judged);
+    EXPECT_STREQ(speed.source, c.source);
+    EXPECT_EQ(speed.clock_claimed, c.claimed);
+  }
+}
+
+// The ways a sender moved the clock to escape the floor: no clock, a clock no processor has in
+// the trailer or in the facts, or a low claim beside a high one. Each run's times are the real
+// run's (7.46 ns per subinterval at its fastest point) cut by the factor.
+TEST(RunMarks, HoldsEveryRunToTheFloorWhateverClockItClaims) {
+  const struct {
+    double factor;
+    const char* clock;
+    double max_clock_mhz;  // in the facts; 0: no facts
+    std::vector<MarkKind> kinds;
+    const char* reason;  // the first mark's, from its start
+  } cases[] = {
+      {1, "-", 0, {}, ""},
+      {0.2, "-", 0, {}, ""},  // 1.49 ns, 9.3 cycles at 6.2 GHz: left to the claimed clocks
+      {0.1, "-", 0, {MARK_TOO_FAST}, "at a clock rate of 6.2 GHz from the fastest processor"},
+      {0.01, "-", 0, {MARK_TOO_FAST}, "at a clock rate of 6.2 GHz from the fastest processor"},
+      {0.01, "999 GHz", 0, {MARK_TOO_FAST, MARK_CLOCK_TOO_HIGH}, "at a clock rate of 6.2 GHz"},
+      {0.01, "-", 999999, {MARK_TOO_FAST, MARK_CLOCK_TOO_HIGH}, "at a clock rate of 6.2 GHz"},
+      {1,
+       "999 GHz",
+       0,
+       {MARK_CLOCK_TOO_HIGH},
+       "the clock rate claimed in the file's trailer is 999 GHz"},
+      {1,
+       "2096 MHz",
+       999999,
+       {MARK_CLOCK_TOO_HIGH},
+       "the clock rate claimed in vant-submit's facts is 999.999 GHz"},
+      {0.25, "500 MHz", 4000, {MARK_TOO_FAST}, "at a clock rate of 0.5 GHz from the file's"},
+      {0.25, "4 GHz", 500, {MARK_TOO_FAST}, "at a clock rate of 0.5 GHz from vant-submit's"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.factor) + " " + c.clock + " " + std::to_string(c.max_clock_mhz));
+    const std::string file =
+        with_clock_rate(with_times_scaled(plot_fixture("machine.results"), c.factor), c.clock);
+    const MachineFacts facts = facts_of("", 0, c.max_clock_mhz);
+    const std::vector<RunMark> marks =
+        own_marks(parsed(file), c.max_clock_mhz > 0 ? &facts : nullptr);
+    std::vector<MarkKind> kinds;
+    for (const RunMark& mark : marks) kinds.push_back(mark.kind);
+    EXPECT_EQ(kinds, c.kinds);
+    for (const RunMark& mark : marks) EXPECT_TRUE(mark.implausible);
+    if (!marks.empty()) {
+      EXPECT_EQ(marks[0].reason.rfind(c.reason, 0), 0u) << marks[0].reason;
     }
   }
 }
@@ -160,13 +287,14 @@ TEST(RunMarks, MarksARunFasterThanTheKernelAtItsClockRate) {
             "at a clock rate of 0.5 GHz from the file's trailer, a point needs 3.73 cycles per "
             "subinterval; the kernel needs at least 15 (bound with margin: 5)");
 
-  // Where only the facts name a clock, theirs judges; where the facts' is higher, it clears.
+  // Where only the facts name a clock, theirs judges; a higher claim beside a lower one clears
+  // nothing.
   const MachineFacts slow = facts_of("", 500, 0), fast = facts_of("", 1000, 2096);
   const std::vector<RunMark> by_facts = own_marks(parsed(machine_at("-")), &slow);
   ASSERT_EQ(by_facts.size(), 1u);
   EXPECT_NE(by_facts[0].reason.find("0.5 GHz from vant-submit's facts"), std::string::npos)
       << by_facts[0].reason;
-  EXPECT_EQ(own_marks(parsed(machine_at("500")), &fast).size(), 0u);
+  EXPECT_EQ(own_marks(parsed(machine_at("500")), &fast).size(), 1u);
 }
 
 TEST(RunMarks, MarksCopiesBeyondTheirOwnTopology) {

@@ -298,7 +298,10 @@ TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
       {"processor=%00", 400, R"({"error":"bad value for processor"})"},
       {"os=Linux%00", 400, R"({"error":"bad value for os"})"},
       {"processor=%ED%A0%80", 400, R"({"error":"bad value for processor"})"},  // a surrogate
-      {"processor=%C3%A9%E2%82%AC", 200, R"({"total":0,"offset":0,"limit":50,"runs":[]})"},
+      {"processor=%C3%A9%E2%82%AC", 200,
+       R"({"total":0,"offset":0,"limit":50,"kind":"all","runs":[]})"},
+      {"kind=copies", 200, R"({"total":0,"offset":0,"limit":50,"kind":"copies","runs":[]})"},
+      {"kind=two", 400, R"({"error":"bad value for kind"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
@@ -308,13 +311,13 @@ TEST_P(ServerTest, RefusesFilterTextThatIsNoText) {
   }
   const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ )";
   const std::regex refusal(stamp + R"(127\.0\.0\.1 GET /api/runs 400)");
-  std::istringstream lines(server.log_with(" GET /api/runs 400", 5));
+  std::istringstream lines(server.log_with(" GET /api/runs 400", 6));
   int refusals = 0;
   for (std::string line; std::getline(lines, line);) {
     EXPECT_TRUE(std::regex_search(line, std::regex("^" + stamp))) << line;
     refusals += std::regex_match(line, refusal);
   }
-  EXPECT_EQ(refusals, 5) << server.log();
+  EXPECT_EQ(refusals, 6) << server.log();
 }
 
 // Twice in a row, and from many clients at once, one file is one run.
@@ -347,6 +350,10 @@ TEST_P(ServerTest, ListsByEveryFilterAndRefusesARepeatedParameter) {
       {"view=best&direction=asc", {two, cluster, machine}},
       {"order=kernels&direction=asc&limit=2", {machine, one}},
       {"model=box&model=box", {one, two}},  // the same value again is the same request
+      {"kind=one-copy", {machine, one}},    // each kind ranked apart; every kind by default
+      {"kind=copies", {two}},
+      {"kind=cluster&ranks=2", {cluster}},
+      {"kind=all&order=kernels&direction=asc", {machine, one, cluster, two}},
   };
   for (const auto& c : found) {
     SCOPED_TRACE(c.query);
@@ -631,7 +638,7 @@ TEST_P(ServerTest, KeepsMachineFactsApartAsTheSendersClaims) {
                       "not the file's own text.</p>"),
             std::string::npos);
   const json other = json::parse(request(server, "GET", "/api/runs/2").body)["standing"];
-  EXPECT_EQ(other["group_key"], "epyc");  // its trailer's "Processor"
+  EXPECT_EQ(other["group_key"], "epyc @copies");  // its trailer's "Processor", of its kind
   EXPECT_EQ(other["group_from"], "file");
   EXPECT_EQ(request(server, "GET", "/runs/2").body.find("Its group is"), std::string::npos);
   ASSERT_EQ(send(server, "POST", "/api/runs", {{header, R"({"max_clock_mhz":500})"}},
@@ -868,7 +875,13 @@ TEST_P(ServerTest, TakesRunsFromVantSubmit) {
   const RunOutcome again = submit(folder, {"--to", server.url(), "VANT.results", "forged.results"});
   EXPECT_EQ(again.exit_status, 1);
   EXPECT_EQ(again.console, "VANT.results: already in the archive at " + server.url() + "/runs/1\n");
-  EXPECT_EQ(again.errors,
+  // its warnings that this machine did not run the file depend on the machine it runs on:
+  // vant-submit's own tests hold them
+  std::string refusals = again.errors;
+  for (size_t at; (at = refusals.find("VANT.results: warning: ")) != std::string::npos;) {
+    refusals.erase(at, refusals.find('\n', at) + 1 - at);
+  }
+  EXPECT_EQ(refusals,
             "forged.results: refused by the archive (HTTP 422): line 10: quality 173688 at count "
             "173913 is not what the benchmark's kernel computes\n");
   const json run = json::parse(request(server, "GET", "/api/runs/1").body);
@@ -918,7 +931,7 @@ int clear_mark(const ArchiveServer& server, const std::string& path, const std::
   if (!name.empty()) headers.emplace("X-Admin-Name", name);
   httplib::Params form;
   if (!note.empty()) form.emplace("note", note);
-  const httplib::Result result = client.Post(path.c_str(), headers, form);
+  const httplib::Result result = client.Post(path, headers, form);
   return result ? result->status : 0;
 }
 }  // namespace
@@ -999,8 +1012,147 @@ TEST_P(ServerTest, RanksRunsInTheirGroupAndMarksWhatTheirFiguresBelie) {
   EXPECT_EQ(cleared["marks"][0]["cleared_note"], note);
   EXPECT_EQ(cleared["standing"]["rank_all"], 1);  // back in the ranking, its net the highest
   EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 8);
-  EXPECT_NE(server.log().find("too_fast mark cleared by Grace Hopper"), std::string::npos)
-      << server.log();
+  const char* logged = "too_fast mark cleared by Grace Hopper";  // just after its answer
+  EXPECT_NE(server.log_with(logged).find(logged), std::string::npos) << server.log();
+}
+
+/*
+** The claims a sender moved to escape the bounds: times cut with no clock rate, with a clock no
+** processor has in the trailer or in the facts, copies beyond the facts' logical processors and
+** ranks beyond any host on one host. Each is stored, marked and out of the ranking; the honest
+** run that claims no clock says it was not judged for speed at its own clock, and one with two
+** claims shows both.
+*/
+TEST_P(ServerTest, HoldsEveryRunToBoundsNoClaimMoves) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string machine = plot_fixture("machine.results");
+  const std::string cut = with_times_scaled(machine, 0.01);
+  const std::string facts = "Vant-Machine-Facts";
+  const std::string two = archive_fixture("two_copies.results");
+  const std::string cluster = archive_fixture("cluster.results");
+  const std::string many_threads =
+      "#Topology: packages=1 numa=1 cores=4096 threads=4096 L1d=49152/1";
+  const std::string all_threads =
+      "#Topology: packages=1 numa=1 cores=2147483647 threads=2147483647 L1d=49152/1";
+  const struct {
+    std::string name;
+    std::string file;
+    httplib::Headers headers;
+    std::vector<std::string> kinds;
+  } runs[] = {
+      {"honest, no clock", machine, {}, {}},
+      {"honest, two claims",
+       with_clock_rate(machine, "2096 MHz"),
+       {{facts, R"({"max_clock_mhz":3500})"}},
+       {}},
+      {"cut, no clock", cut, {}, {"too_fast"}},
+      {"cut, 999 GHz", with_clock_rate(cut, "999 GHz"), {}, {"too_fast", "clock_too_high"}},
+      {"cut, facts 999999 MHz",
+       with_line(cut, 95, "#Date Taken: another day"),
+       {{facts, R"({"max_clock_mhz":999999})"}},
+       {"too_fast", "clock_too_high"}},
+      {"4096 copies on 2 processors",
+       with_kernels_claimed(two, 4096,
+                            {{1, "#Copies: 4096"},
+                             {2, "#Placement: cores=4096 threads=4096 packages=1 numa=1"},
+                             {3, many_threads}}),
+       {{facts, R"({"logical_processors":2})"}},
+       {"noisy", "beyond_machine"}},
+      {"2147483647 ranks on one host",
+       with_kernels_claimed(
+           cluster, 2147483647,
+           {{1, "#Ranks: 2147483647"}, {4, "#Host: 2147483647 vm"}, {5, all_threads}}),
+       {},
+       {"beyond_machine"}},
+  };
+  std::vector<int64_t> ids;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    const Reply reply = send(server, "POST", "/api/runs", run.headers, run.file);
+    ASSERT_EQ(reply.status, 201) << reply.body;
+    ids.push_back(json::parse(reply.body)["id"]);
+    const json stored = run_of(server, ids.back());
+    EXPECT_EQ(mark_kinds(stored), run.kinds);
+    EXPECT_EQ(stored["standing"]["rank_all"].is_null(), !run.kinds.empty());
+  }
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs").body)["total"], 2);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?implausible=1").body)["total"], 5);
+
+  EXPECT_EQ(run_of(server, ids[0])["speed"],
+            json::parse(R"({"judged":false,"clock_mhz":6200,"clock_from":"the fastest )"
+                        R"(processor shipped","trailer_clock_mhz":null,"facts_clock_mhz":null})"));
+  EXPECT_EQ(run_of(server, ids[1])["speed"],
+            json::parse(R"({"judged":true,"clock_mhz":2096,"clock_from":"the file's trailer",)"
+                        R"("trailer_clock_mhz":2096,"facts_clock_mhz":3500})"));
+  const std::string unjudged = request(server, "GET", "/runs/" + std::to_string(ids[0])).body;
+  EXPECT_NE(unjudged.find("<p class=\"speed\"><strong>Not judged for speed</strong> at its own "
+                          "clock: neither the file nor vant-submit's facts give a clock rate. It "
+                          "is held only to the kernel's floor at 6.2 GHz, the fastest clock any "
+                          "processor ships at."),
+            std::string::npos)
+      << unjudged;
+  const std::string judged = request(server, "GET", "/runs/" + std::to_string(ids[1])).body;
+  EXPECT_NE(judged.find("<strong>Speed judged at 2.096 GHz</strong>, the lower claim, against the "
+                        "kernel's floor. Claimed: 2.096 GHz in the file's trailer, 3.5 GHz in "
+                        "vant-submit's facts."),
+            std::string::npos)
+      << judged;
+}
+
+/*
+** The group is the sender's to name no more: six honest runs, then the same run at twice their
+** speed whose processor text hides a zero-width space, which joins their group and is unusual
+** there; a run whose machine facts name another processor than its file, marked contradicted
+** and listed with the group it is judged in; and a real two-copy run, judged apart from them.
+*/
+TEST_P(ServerTest, PutsLookalikeAndContradictedProcessorsWhereTheyAreJudged) {
+  ArchiveServer server(target_);
+  ASSERT_TRUE(server.listening()) << server.log();
+  const std::string one_copy = archive_fixture("one_copy.results");
+  for (double factor : {1.0, 0.98, 1.02, 0.99, 1.03, 1.01}) {
+    ASSERT_EQ(upload(server, with_times_scaled(one_copy, factor)).status, 201) << factor;
+  }
+  const Reply hidden_reply =
+      upload(server, with_line(with_times_scaled(one_copy, 0.5), 80, "#Processor: AMD EP\u200BYC"));
+  ASSERT_EQ(hidden_reply.status, 201) << hidden_reply.body;
+  const json hidden = run_of(server, json::parse(hidden_reply.body)["id"]);
+  EXPECT_EQ(hidden["standing"]["group_key"], "amd epyc");
+  EXPECT_EQ(hidden["standing"]["of_group"], 7);
+  EXPECT_EQ(mark_kinds(hidden), std::vector<std::string>{"unusual"});
+
+  const Reply zeta_reply =
+      send(server, "POST", "/api/runs", {{"Vant-Machine-Facts", R"({"processor_model":"Zeta 1"})"}},
+           with_line(one_copy, 76, "#Date Taken: zeta"));
+  ASSERT_EQ(zeta_reply.status, 201) << zeta_reply.body;
+  const json zeta = run_of(server, json::parse(zeta_reply.body)["id"]);
+  EXPECT_EQ(zeta["standing"]["group_key"], "zeta 1");
+  ASSERT_EQ(mark_kinds(zeta), std::vector<std::string>{"processor_contradicted"});
+  EXPECT_EQ(zeta["marks"][0]["implausible"], false);
+  EXPECT_EQ(zeta["marks"][0]["reason"],
+            "the file names the processor \"AMD EPYC\", the machine vant-submit read names \"Zeta "
+            "1\": the run is judged among the runs of the machine's");
+  const std::string leaderboard = request(server, "GET", "/").body;
+  EXPECT_NE(leaderboard.find("<td class=\"processor\"><span class=\"cut\" title=\"AMD EPYC\">AMD "
+                             "EPYC</span><br><span class=\"group\">judged among zeta 1 "
+                             "runs</span></td>"),
+            std::string::npos)
+      << leaderboard;
+  EXPECT_EQ(leaderboard.find("judged among amd epyc"), std::string::npos);
+
+  // A real run of two copies of that processor is judged among runs of several copies only.
+  const Reply two_reply =
+      upload(server, with_line(archive_fixture("two_copies.results"), 78, "#Processor: AMD EPYC"));
+  ASSERT_EQ(two_reply.status, 201) << two_reply.body;
+  const int64_t two_id = json::parse(two_reply.body)["id"];
+  const json two = run_of(server, two_id);
+  EXPECT_EQ(two["standing"]["group_key"], "amd epyc @copies");
+  EXPECT_EQ(two["standing"]["of_group"], 1);
+  EXPECT_EQ(mark_kinds(two), std::vector<std::string>{"noisy"});  // of its own curve, as before
+  EXPECT_NE(request(server, "GET", "/runs/" + std::to_string(two_id))
+                .body.find("<strong>The only</strong> AMD EPYC run of several copies here"),
+            std::string::npos);
+  EXPECT_EQ(json::parse(request(server, "GET", "/api/runs?group=amd%20epyc").body)["total"], 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, testing::Values(SQLITE, POSTGRES), backend_name);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -72,7 +73,7 @@ class StoreTest : public BackendTest {
     return id;
   }
 
-  std::vector<int64_t> ids_of(ListQuery query, int64_t* total = nullptr) {
+  std::vector<int64_t> ids_of(const ListQuery& query, int64_t* total = nullptr) {
     std::vector<RunSummary> runs;
     int64_t count = 0;
     std::string error;
@@ -247,7 +248,8 @@ TEST_P(StoreTest, ListsManyMatchesAsItListsAFew) {
   both.insert(both.begin() + 1, 15);
   const auto page = [](std::vector<double> nets, bool ascending, size_t offset) {
     if (!ascending) std::reverse(nets.begin(), nets.end());
-    nets.erase(nets.begin(), nets.begin() + std::min(offset, nets.size()));
+    nets.erase(nets.begin(),
+               nets.begin() + static_cast<std::ptrdiff_t>(std::min(offset, nets.size())));
     if (nets.size() > 100) nets.resize(100);
     return nets;
   };
@@ -546,7 +548,7 @@ std::vector<std::string> unusual_marks(Store* store, const std::vector<int64_t>&
 TEST_P(StoreTest, JudgesAGroupAnewAsItGrows) {
   std::vector<int64_t> runs;
   int n = 1;
-  const auto add_figures = [&](const std::string& key, std::vector<double> figures) {
+  const auto add_figures = [&](const std::string& key, const std::vector<double>& figures) {
     for (double figure : figures) runs.push_back(add(group_run(n++, key, figure)));
   };
   add_figures("grows", {150, 100, 98, 103, 101});

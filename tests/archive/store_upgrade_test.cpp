@@ -2,6 +2,7 @@
 // ran and holding runs, opened by today's store on both backends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,7 +131,21 @@ const Released RELEASED[] = {
      {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
      10,
      6},
+    {"version 12",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     12,
+     6},
+    {"version 13",
+     {&VERSION_2, &PAGES_INDEXES, &SEARCH_KEYS, &WIDE_KEY_INDEXES, &PUBLIC_HASHES},
+     13,
+     6},
 };
+
+// The released database at version.
+const Released& released_at(int32_t version) {
+  return *std::find_if(std::begin(RELEASED), std::end(RELEASED),
+                       [version](const Released& r) { return r.version == version; });
+}
 
 // text with the backend's types in place of the tokens.
 std::string in_types(std::string text, Backend backend) {
@@ -407,8 +422,7 @@ TEST_P(StoreUpgradeTest, NamesRunsOfOnePublicFileByTheLowest) {
   const auto shared = [](int) { return std::string("public file"); };
   const std::string target = fresh_database(GetParam());
   std::string error;
-  const Released& version_5 = RELEASED[std::size(RELEASED) - 6];
-  ASSERT_EQ(version_5.version, 5);
+  const Released& version_5 = released_at(5);
   ASSERT_TRUE(build(version_5, target, GetParam(), &error, shared)) << error;
   const std::string public_hash = sha256_hex(shared(0));
   ASSERT_TRUE(
@@ -455,7 +469,7 @@ TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
     ASSERT_EQ(store_read_standing(store, 1, &noisy, &error), STORE_OK) << error;
     ASSERT_EQ(store_read_standing(store, HIDDEN_RUN, &hidden, &error), STORE_OK) << error;
     ASSERT_EQ(store_read_standing(store, 3, &fast, &error), STORE_OK) << error;
-    EXPECT_EQ(noisy.group_key, "amd epyc rev 1");
+    EXPECT_EQ(noisy.group_key, "amd epyc rev 1 @copies");  // a run of two copies
     EXPECT_EQ(noisy.group_name, processor(1));
     ASSERT_EQ(noisy.marks.size(), 1u);
     EXPECT_EQ(noisy.marks[0].kind, MARK_NOISY);
@@ -472,6 +486,101 @@ TEST_P(StoreUpgradeTest, MarksTheStoredRunsFromTheirFiles) {
     EXPECT_EQ(ids_of(store, implausible), std::vector<int64_t>{3});
     store_close(store);
   }
+}
+
+/*
+** A database as version 10 left it, with a run whose processor text imitates another's in
+** Cyrillic (its key then kept the Cyrillic capital, its group of its own in the kept counts)
+** and a hidden run whose times no processor can reach but which claims no clock (unmarked then):
+** the upgrade puts the lookalike in the group it imitates, counts and all, and marks the other
+** by today's rules.
+*/
+TEST_P(StoreUpgradeTest, GroupsStoredLookalikesAndMarksThemByTodaysRules) {
+  const auto real_file = [](int n) {
+    return n == 1   ? with_times_scaled(archive_fixture("one_copy.results"), 1.01)
+           : n == 2 ? with_times_scaled(plot_fixture("machine.results"), 0.01)
+                    : archive_fixture("one_copy.results");
+  };
+  const Released& ten = released_at(10);
+  const std::string target = fresh_database(GetParam());
+  std::string error;
+  ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;
+  const std::string lookalike = "\xD0\x90MD EPYC Rev 1";  // a Cyrillic A
+  const std::string old_key = "\xD0\x90md epyc rev 1";    // released keys lowered ASCII alone
+  for (const std::string& sql :
+       {"UPDATE runs SET processor = '" + lookalike + "', group_key = '" + old_key +
+            "' WHERE id = 3",
+        "UPDATE ranked_counts SET group_key = '" + old_key + "' WHERE group_key = 'amd epyc rev 3'",
+        std::string("DELETE FROM run_marks WHERE run_id = 2"),
+        std::string("UPDATE runs SET implausible = 0 WHERE id = 2")}) {
+    ASSERT_TRUE(run_sql(target, sql, &error)) << sql << ": " << error;
+  }
+  Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  RunStanding first, hidden, joined;
+  ASSERT_EQ(store_read_standing(store, 1, &first, &error), STORE_OK) << error;
+  ASSERT_EQ(store_read_standing(store, HIDDEN_RUN, &hidden, &error), STORE_OK) << error;
+  ASSERT_EQ(store_read_standing(store, 3, &joined, &error), STORE_OK) << error;
+  EXPECT_EQ(joined.group_key, "amd epyc rev 1");
+  EXPECT_EQ(joined.of_group, 2);
+  EXPECT_EQ(first.of_group, 2);
+  EXPECT_EQ(first.of_all, 2);
+  EXPECT_EQ(first.rank_group + joined.rank_group, 3);  // first and second of the two
+  EXPECT_TRUE(first.marks.empty());
+  ASSERT_EQ(hidden.marks.size(), 1u);
+  EXPECT_EQ(hidden.marks[0].kind, MARK_TOO_FAST);
+  EXPECT_TRUE(joined.marks.empty());
+  for (const std::string& key : {old_key, std::string("amd epyc rev 1")}) {
+    const ListQuery group{ORDER_NET, false, 0,   100,   0,  0,  {},   {},
+                          false,     false, key, false, {}, {}, false};
+    std::vector<RunSummary> runs;
+    int64_t total = 0;
+    ASSERT_EQ(store_list_runs(store, &group, &runs, &total, &error), STORE_OK) << error;
+    EXPECT_EQ(total, key == old_key ? 0 : 2) << key;  // the kept count
+    EXPECT_EQ(runs.size(), static_cast<size_t>(total)) << key;
+  }
+  store_close(store);
+}
+
+/*
+** A database as version 10 left it, with a run of two copies, a hidden one-copy run and a
+** cluster run, grouped then with the one-copy runs: after the upgrade each kind is listed apart,
+** its total from the kept counts that of its runs, and a new run counts in its kind.
+*/
+TEST_P(StoreUpgradeTest, ListsAndCountsEachKindOfTheStoredRunsApart) {
+  const auto real_file = [](int n) {
+    return n == 1   ? archive_fixture("two_copies.results")
+           : n == 2 ? archive_fixture("one_copy.results")
+                    : archive_fixture("cluster.results");
+  };
+  const Released& ten = released_at(10);
+  const std::string target = fresh_database(GetParam());
+  std::string error;
+  ASSERT_TRUE(build(ten, target, GetParam(), &error, real_file)) << error;
+  Store* store = store_open(target, STORE_TOOL, 1, COMMIT_SYNC_NORMAL, &error);
+  ASSERT_NE(store, nullptr) << error;
+  const auto listed = [&](ListKind kind, const std::vector<int64_t>& ids) {
+    SCOPED_TRACE(KIND_NAMES[kind]);
+    ListQuery query{ORDER_NET, false, 0, 100, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+    query.kind = kind;
+    std::vector<RunSummary> runs;
+    int64_t total = -1;
+    ASSERT_EQ(store_list_runs(store, &query, &runs, &total, &error), STORE_OK) << error;
+    EXPECT_EQ(total, static_cast<int64_t>(ids.size()));  // the kept count
+    std::vector<int64_t> found;
+    for (const RunSummary& run : runs) found.push_back(run.id);
+    EXPECT_EQ(found, ids);
+  };
+  listed(LIST_ONE_COPY, {});  // the hidden run alone
+  listed(LIST_COPIES, {1});
+  listed(LIST_CLUSTER, {3});
+  listed(LIST_ANY_KIND, {3, 1});
+  const NewRun later = later_run(RUNS + 1);
+  int64_t id = 0;
+  ASSERT_EQ(store_add_run(store, &later, &id, &error), STORE_OK) << error;
+  listed(LIST_ONE_COPY, {id});
+  listed(LIST_COPIES, {1});
+  store_close(store);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreUpgradeTest, testing::Values(SQLITE, POSTGRES),

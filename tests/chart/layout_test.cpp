@@ -285,7 +285,7 @@ TEST(ChartLayout, TheLogarithmicAxisSpansTheDecadesAndCountsTheZerosItLeavesOut)
   // Nothing above 0 at all: an empty chart on some decade, nothing drawn, everything counted.
   std::vector<PlotFile> zeros = {fixture("bare.results")};
   for (DataPoint& point : zeros[0].data.points) point.rate = 0;
-  describe_plot_file(&zeros[0]);
+  describe_plot_file(zeros.data());
   const ChartLayout empty = lay_out_chart(zeros.data(), 1, AXIS_MEMORY, SCALE_LOG, &no_caches);
   EXPECT_TRUE(empty.series[0].empty());
   EXPECT_EQ(empty.left_out[0], 2);

@@ -153,7 +153,7 @@ TEST(ChartLibrary, TheLegendNamesEachPeakWhenNormalisedAndTheZerosLeftOut) {
                       "line's peak</text>\n"),
             std::string::npos);
   files[0].data.points[0].rate = 0;
-  describe_plot_file(&files[0]);
+  describe_plot_file(files.data());
   const std::string log = svg_of(files, SCALE_LOG);
   EXPECT_NE(log.find(" ZELTS (recomputed), 1 point of 0 not shown</text>"), std::string::npos)
       << log;
@@ -187,7 +187,8 @@ TEST(ChartLibrary, CutsALongLabelSoItsLegendRowFitsTheChart) {
 TEST(ChartLibrary, CutsTextOnWholeCharacters) {
   const std::string text = "ab\xC3\xA9\xC3\xA9\xC3\xA9";
   EXPECT_EQ(text_cut_to_width(text, 12, text_width(text.c_str(), 12)), text);
-  for (double width = 0; width < text_width(text.c_str(), 12); width += 1) {
+  const double whole = text_width(text.c_str(), 12);
+  for (int width = 0; width < whole; ++width) {
     const std::string cut = text_cut_to_width(text, 12, width);
     ASSERT_TRUE(cut.ends_with("\xE2\x80\xA6")) << width;
     const std::string kept = cut.substr(0, cut.size() - 3);

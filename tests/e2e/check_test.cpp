@@ -27,12 +27,12 @@ TEST(Check, NamesTheHypervisorOfThisVirtualMachine) {
       : vendor.empty() ? "present (cpuid hypervisor bit"
                        : vendor + " (cpuid hypervisor bit";
   EXPECT_NE(run.console.find("  SPOILS   Hypervisor: " + named), std::string::npos) << run.console;
-  // Seven conditions, each with its verdict, a "What to do" line under each that spoils, and
+  // Nine conditions, each with its verdict, a "What to do" line under each that spoils, and
   // the verdict on the machine last.
   const std::regex shape(
       "What on this machine spoils timings now:\n"
       "((  (ok      |unknown ) [A-Z][a-z ]+: [^\n]+\n)|"
-      "(  SPOILS   [A-Z][a-z ]+: [^\n]+\n           What to do: [^\n]+\n)){7}"
-      "Not fit to measure: [1-7] conditions? spoils? timings\\.\n");
+      "(  SPOILS   [A-Z][a-z ]+: [^\n]+\n           What to do: [^\n]+\n)){9}"
+      "Not fit to measure: [1-9] conditions? spoils? timings\\.\n");
   EXPECT_TRUE(std::regex_match(run.console, shape)) << run.console;
 }

@@ -173,7 +173,7 @@ class Cursor {
   }
   for (const long count : report.forced) {
     size_t i = 1;
-    while (i < data.size() && data[i].subintervals != count) ++i;
+    while (i < data.size() && data[i].subintervals != static_cast<double>(count)) ++i;
     if (i == data.size() || data[i].time != data[i - 1].time) {
       return ::testing::AssertionFailure()
              << "forced count " << count << " does not carry its successor's time";

@@ -29,7 +29,7 @@ std::string take_line_after_probe(std::string* console) {
 // Removes the first line (CR LF included) from text and returns it.
 std::string take_line(std::string* text) {
   const size_t end = text->find("\r\n");
-  const std::string line = text->substr(0, end == std::string::npos ? text->size() : end + 2);
+  std::string line = text->substr(0, end == std::string::npos ? text->size() : end + 2);
   text->erase(0, line.size());
   return line;
 }

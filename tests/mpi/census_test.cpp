@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ RankCensus rank_on(const char* host, const char* topology = "packages=1 cores=2 
   RankCensus census{};
   set_census_host(&census, host);
   census.grid = GRID;
-  std::strcpy(census.topology, topology);
+  std::snprintf(census.topology, sizeof census.topology, "%s", topology);
   return census;
 }
 }  // namespace

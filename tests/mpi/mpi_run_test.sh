@@ -198,6 +198,14 @@ case $case_name in
       fail "no line naming the rank"
     check_nothing_written
     ;;
+  sweeps_refused)
+    # Each sweep runs in a process of its own, which the ranks MPI started once cannot be yet.
+    run_two '\n' "$vant_mpi" --sweeps 3
+    [ "$status" -eq 2 ] || fail "status $status"
+    [ "$(grep -c '^vant-mpi' err)" -eq 1 ] || fail "not one line"
+    grep -q "^vant-mpi: --sweeps is vant's alone for now" err || fail "no line saying why"
+    check_nothing_written
+    ;;
   rank_killed)
     start_sweep
     victim=$(rank_pids 1)

@@ -300,7 +300,12 @@ class Pages(unittest.TestCase):
         return found
 
     def test_leaderboard_ranks_by_net_and_its_filters_narrow(self):
-        self.visit("/")
+        self.visit("/")  # the runs of one copy unless asked, each kind ranked apart
+        shown = [run for run, _, _, _ in self.rows()]
+        self.assertIn(RUNS["machine"], shown)
+        self.assertNotIn(RUNS["two_copies"], shown)
+        self.assertNotIn(RUNS["cluster"], shown)
+        self.submit(DRIVER.find_element(By.LINK_TEXT, "runs of every kind"))
         rows = self.rows()
         shown = sorted(run for run, _, _, _ in rows)
         self.assertEqual(shown, sorted(v for k, v in RUNS.items() if k != "hidden"))
@@ -322,10 +327,10 @@ class Pages(unittest.TestCase):
         self.submit(form.find_element(By.CSS_SELECTOR, "button"))
         self.assertEqual([run for run, _, _, _ in self.rows()], [RUNS["two_copies"]])
 
-        self.visit("/?order=peak")
+        self.visit("/?order=peak&kind=all")
         peaks = [peak for _, _, peak, _ in self.rows()]
         self.assertEqual(peaks, sorted(peaks, reverse=True))
-        self.visit("/?ranks=2")
+        self.visit("/?ranks=2&kind=all")
         self.assertEqual([run for run, _, _, _ in self.rows()], [RUNS["cluster"]])
 
     def sorted_head(self):
@@ -335,7 +340,7 @@ class Pages(unittest.TestCase):
         return heads[0].text, heads[0].get_attribute("aria-sort")
 
     def test_columns_sort_by_their_links_and_show_the_direction(self):
-        self.visit("/")
+        self.visit("/?kind=all")
         self.assertEqual(self.sorted_head(), ("Net ZELTS \u2193", "descending"))
         for clicks, direction, arrow in [(1, "descending", "\u2193"), (2, "ascending", "\u2191")]:
             self.submit(DRIVER.find_element(By.LINK_TEXT, "Peak ZELTS" if clicks == 1 else
@@ -352,7 +357,7 @@ class Pages(unittest.TestCase):
                          [RUNS["undescribed"], RUNS["cluster"], RUNS["two_copies"]])
 
     def test_search_finds_any_text_and_the_best_run_per_processor(self):
-        self.visit("/")
+        self.visit("/?kind=all")
         form = DRIVER.find_element(By.CSS_SELECTOR, "form.filters")
         form.find_element(By.NAME, "q").send_keys("BOX")  # two models, any case
         self.submit(form.find_element(By.CSS_SELECTOR, "button"))
@@ -363,13 +368,13 @@ class Pages(unittest.TestCase):
         self.assertEqual(rank_head.text, "# in filter")
         self.assertEqual([c.text for c in DRIVER.find_elements(By.CSS_SELECTOR, "td.rank")],
                          ["1", "2"])
-        self.visit("/?q=linux%206")  # the operating systems "Linux 6.18" and "Linux 6.1"
+        self.visit("/?q=linux%206&kind=all")  # the operating systems "Linux 6.18" and "Linux 6.1"
         self.assertEqual(sorted(r[0] for r in self.rows()),
                          sorted([RUNS["machine"], RUNS["one_copy"]]))
         self.visit("/?model=cloud")
         self.assertEqual([r[0] for r in self.rows()], [RUNS["machine"]])
 
-        self.visit("/")
+        self.visit("/?kind=all")
         DRIVER.find_element(By.CSS_SELECTOR, "form.filters input[name=view]").click()
         self.submit(DRIVER.find_element(By.CSS_SELECTOR, "form.filters button"))
         rows = self.rows()
@@ -602,7 +607,7 @@ class Pages(unittest.TestCase):
                                  "rgba(20, 32, 51, 1)", path)  # the stylesheet applied
         finally:
             DRIVER.get_log("browser")  # the 404 page's own status, reported as a failed load
-        self.visit_prefixed(base + "/")
+        self.visit_prefixed(base + "/?kind=all")
         for run in [first, second]:
             DRIVER.find_element(By.CSS_SELECTOR, "input[name=run][value='%d']" % run).click()
         button = DRIVER.find_element(By.CSS_SELECTOR, "form.compare button")
@@ -659,7 +664,7 @@ class Pages(unittest.TestCase):
         self.assertTrue(stands.find_element(By.CSS_SELECTOR, "p.standing").text)
 
     def test_compare_form_overlays_the_two_runs_checked(self):
-        self.visit("/")
+        self.visit("/?kind=all")
         chosen = [RUNS["machine"], RUNS["two_copies"]]
         for run in chosen:
             DRIVER.find_element(By.CSS_SELECTOR, "input[name=run][value='%d']" % run).click()
@@ -724,7 +729,7 @@ class Pages(unittest.TestCase):
     def test_works_without_javascript(self):
         driver = start_browser(os.path.join(FOLDER, "profile-no-script"), javascript=False)
         try:
-            driver.get(ARCHIVE.url + "/")
+            driver.get(ARCHIVE.url + "/?kind=all")
             for run in [RUNS["one_copy"], RUNS["cluster"]]:
                 driver.find_element(By.CSS_SELECTOR, "input[name=run][value='%d']" % run).click()
             button = driver.find_element(By.CSS_SELECTOR, "form.compare button")

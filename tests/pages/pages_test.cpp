@@ -13,16 +13,33 @@
 #include "html_out.h"
 #include "leaderboard_page.h"
 #include "machine_page.h"
+#include "processor_group.h"
 #include "run_page.h"
 #include "static_files.h"
 #include "support.h"
 #include "trailer_value.h"
 
 namespace {
-// A run as the store lists it, with the texts given.
+// A run as the store lists it, with the texts given, in the group of its processor text.
 RunSummary summary(int64_t id, const std::string& model, const std::string& processor) {
-  return RunSummary{id, 1797206400, false,     1405413227.144274, true,  1,       1,         1, 0,
-                    91, 611793,     133957044, "2026-12-13",      model, "Linux", processor, {}};
+  return RunSummary{id,
+                    1797206400,
+                    false,
+                    1405413227.144274,
+                    true,
+                    1,
+                    1,
+                    1,
+                    0,
+                    91,
+                    611793,
+                    133957044,
+                    "2026-12-13",
+                    model,
+                    "Linux",
+                    processor,
+                    processor_group_key(processor),
+                    {}};
 }
 
 // The fixture of tests/plot/data as a run's page takes it, its file parsed as it is (the
@@ -96,7 +113,8 @@ TEST(HtmlOut, ShowsEveryTextAsTextAndEveryBadByteAsReplacement) {
       {"\xEF\xB7\x90", "\xEF\xBF\xBD"},                          // U+FDD0, a noncharacter
       {"\xEF\xBF\xBE", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FFFE, as the chart shows it
       // Bidirectional controls: U+202A, U+202E (the right-to-left override), U+2066, U+2069,
-      // U+200E, U+200F, U+061C; U+2029 and U+2070 beside them are kept.
+      // U+200E, U+200F, U+061C; U+2029 and U+2070 beside them are kept. The controls in the
+      // input are what is tested: NOLINTNEXTLINE(misc-misleading-bidirectional)
       {"a\xE2\x80\xAA\xE2\x80\xAE"
        "b",
        "a\xEF\xBF\xBD\xEF\xBF\xBD"
@@ -167,8 +185,8 @@ TEST(ErrorPage, SaysWhatWentWrongAsText) {
 TEST(LeaderboardPage, RanksFromItsOffsetAndKeepsTheQueryInItsLinks) {
   LeaderboardView view{};
   view.total = 120;
-  view.query = ListQuery{ORDER_PEAK, false, 50,    50, 2,  0,    "EPYC & \"Zen\"", "", false,
-                         false,      {},    false, {}, {}, false};
+  view.query = ListQuery{ORDER_PEAK, false, 50,    50, 2,  0,     "EPYC & \"Zen\"", "", false,
+                         false,      {},    false, {}, {}, false, LIST_ONE_COPY};
   view.runs = {summary(7, "<script>alert(1)</script>", "EPYC"), summary(3, "", "EPYC")};
   const std::string page = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(page.find("<td class=\"num rank\">51</td>"), std::string::npos);
@@ -198,8 +216,8 @@ TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
   LeaderboardView view{};
   view.total = 2;
   view.query = ListQuery{
-      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
-      {},        {},    false};
+      ORDER_NET, false, 0,     LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false, LIST_ONE_COPY};
   view.runs = {summary(1, "A", "x"), summary(2, "B", "x")};
   view.runs[1].marks = {mark(MARK_NOISY, false, 1, 0, ""), mark(MARK_UNUSUAL, false, 1, 0, ""),
                         mark(MARK_TOO_FAST, true, 1, 0, "")};
@@ -218,8 +236,8 @@ TEST(LeaderboardPage, ShowsEachRunsMarksNotCleared) {
 TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
   LeaderboardView view{};
   view.query = ListQuery{
-      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
-      {},        {},    false};
+      ORDER_NET, false, 0,     LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false, LIST_ONE_COPY};
   view.archive_url = "http://archive.test";
   EXPECT_NE(
       leaderboard_page(PageFrame{}, view).find("vant-submit --to http://archive.test VANT.results"),
@@ -229,19 +247,41 @@ TEST(LeaderboardPage, TellsAnEmptyArchiveFromAnEmptyFilter) {
             std::string::npos);
 }
 
+// The kind of run the list holds said, and a link to each other kind, keeping the filters but
+// not the page: the leaderboard's one kind (one copy) is not written in an address.
+TEST(LeaderboardPage, SaysWhichKindItRanksAndLinksTheOthers) {
+  LeaderboardView view{};
+  view.total = 1;
+  view.query = ListQuery{ORDER_NET, false, 50, 50,    2,  0,  {},    {},
+                         false,     false, {}, false, {}, {}, false, LIST_CLUSTER};
+  view.runs = {summary(7, "Box", "EPYC")};
+  const std::string page = leaderboard_page(PageFrame{}, view);
+  EXPECT_NE(page.find("<p class=\"kinds\">Showing the cluster runs, ranked apart: copies and "
+                      "clusters multiply the figures. Show the <a href=\"/?copies=2\">runs of "
+                      "one copy</a>, <a href=\"/?copies=2&amp;kind=copies\">runs of several "
+                      "copies</a>, <a href=\"/?copies=2&amp;kind=all\">runs of every "
+                      "kind</a>.</p>\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<input type=\"hidden\" name=\"kind\" value=\"cluster\">"),
+            std::string::npos);
+  EXPECT_NE(page.find("<caption>The runs on a cluster that match the filters"), std::string::npos);
+}
+
 // The head of a filtered list: the ranks said to be places within the filter, each order a
 // link under the site's base (the shown one reversing, the others from the top), the shown
 // order's direction marked.
 TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
   LeaderboardView view{};
   view.total = 1000;
-  view.query =
-      ListQuery{ORDER_PEAK, false, 250, 50, 2, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  view.query = ListQuery{ORDER_PEAK, false, 250, 50,    2,  0,  {},    {},
+                         false,      false, {},  false, {}, {}, false, LIST_ONE_COPY};
   view.runs = {summary(7, "Box", "EPYC")};
   const std::string page = leaderboard_page(PageFrame{"/a"}, view);
   EXPECT_NE(
       page.find(
-          "<caption>The runs that match the filters, ranked by peak ZELTS, highest first; # is "
+          "<caption>The runs of one copy that match the filters, ranked by peak ZELTS, highest "
+          "first; # is "
           "the place among them.</caption>\n<thead><tr><th scope=\"col\"><span "
           "class=\"sr\">Compare</span></th><th scope=\"col\" class=\"num\"># in filter</th><th "
           "scope=\"col\" class=\"num\"><a class=\"sort\" href=\"/a/?copies=2\">Net "
@@ -270,8 +310,8 @@ TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
       std::string::npos)
       << page;
   // Ascending, unfiltered: the arrow turns and the link goes back to highest first.
-  view.query =
-      ListQuery{ORDER_NET, true, 0, 50, 0, 0, {}, {}, false, false, {}, false, {}, {}, false};
+  view.query = ListQuery{ORDER_NET, true,  0,  50,    0,  0,  {},    {},
+                         false,     false, {}, false, {}, {}, false, LIST_ONE_COPY};
   const std::string rising = leaderboard_page(PageFrame{}, view);
   EXPECT_NE(rising.find("<th scope=\"col\" class=\"num\">#</th><th scope=\"col\" class=\"num\" "
                         "aria-sort=\"ascending\"><a class=\"sort\" href=\"/\">Net ZELTS "
@@ -284,8 +324,8 @@ TEST(LeaderboardPage, LinksEveryOrderAndMarksTheOneShown) {
 // visitor's other entries kept, and no list.
 TEST(LeaderboardPage, ShowsARefusedValueBesideItsField) {
   LeaderboardView view{};
-  view.query =
-      ListQuery{ORDER_PEAK, false, 0, 50, 0, 0, "EPYC", {}, false, false, {}, false, {}, {}, false};
+  view.query = ListQuery{ORDER_PEAK, false, 0,  50,    0,  0,  "EPYC", {},
+                         false,      false, {}, false, {}, {}, false,  LIST_ONE_COPY};
   view.refused = {
       {"copies", "bad value for copies", "a whole number from 1 to 1073741824", "<abc>", false},
       {"model", "model given more than once", "text of at most 200 bytes", "x", true}};
@@ -355,20 +395,24 @@ TEST(RunPage, SaysWhereTheRunStandsOrWhyItIsNotRanked) {
     RunStanding standing;
     const char* line;
   } cases[] = {
-      {{3412, 125000, "amd epyc 7b13", "AMD EPYC 7B13", 12, 40, 78.4, {}, {}},
+      {{3412, 125000, "amd epyc 7b13", "AMD EPYC 7B13", 12, 40, 78.4, {}, {}, false, 3000, 110000},
        "<strong>12th of 40</strong> AMD EPYC 7B13 runs (78th <a "
-       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 3,412th of 125,000 public runs, by net "
+       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 3,000th of 110,000 public runs, by net "
        "ZELTS."},
-      {{1, 2, "x", "<b>Box</b>", 1, 1, 100, {}, {}},
-       "<strong>The only</strong> &lt;b&gt;Box&lt;/b&gt; run here \xC2\xB7 1st of 2 public runs, "
+      {{1, 2, "x", "<b>Box</b>", 1, 1, 100, {}, {}, false, 1, 1},
+       "<strong>The only</strong> &lt;b&gt;Box&lt;/b&gt; run here \xC2\xB7 1st of 1 public runs, "
        "by net ZELTS."},
-      {{2, 3, "", "", 2, 3, 66.7, {}, {}},
+      {{2, 3, "", "", 2, 3, 66.7, {}, {}, false, 2, 3},
        "<strong>2nd of 3</strong> runs with no processor given (67th <a "
        "href=\"/about#ranks\">percentile</a>) \xC2\xB7 2nd of 3 public runs, by net ZELTS."},
+      {{2, 9, "x @copies", "X", 2, 3, 66.7, {}, {}, false, 2, 4},
+       "<strong>2nd of 3</strong> X runs of several copies (67th <a "
+       "href=\"/about#ranks\">percentile</a>) \xC2\xB7 2nd of 4 public runs of several copies, "
+       "by net ZELTS."},
       {{0, 3, "x", "X", 0, 2, 0, {}, out_of_ranking},
        "<strong>Not ranked:</strong> faster than the kernel can go, copies or ranks contradicted "
        "(see its marks below), so it is left out of the ranking and of its group."},
-      {{5, 9, "", "", 0, 0, 0, {}, {}}, "5th of 9 public runs, by net ZELTS."},
+      {{5, 9, "", "", 0, 0, 0, {}, {}, false, 4, 7}, "4th of 7 public runs, by net ZELTS."},
       {{0, 0, "x", "X", 0, 0, 0, {}, {cleared}}, "<strong>Not ranked</strong> yet."},
   };
   for (const auto& c : cases) {
@@ -453,8 +497,8 @@ TEST(AboutPage, HoldsEverySectionThePagesLinkTo) {
   LeaderboardView board{};
   board.total = 1;
   board.query = ListQuery{
-      ORDER_NET, false, 0,    LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
-      {},        {},    false};
+      ORDER_NET, false, 0,     LEADERBOARD_PAGE_RUNS, 0, 0, {}, {}, false, false, {}, false,
+      {},        {},    false, LIST_ONE_COPY};
   board.runs = {view.summary};
   board.runs[0].marks = view.standing.marks;
   int links = 0;
@@ -715,7 +759,7 @@ TEST(PageFrame, PutsEveryAddressOfEveryPageUnderThePublicPath) {
   LeaderboardView board{};
   board.total = 120;
   board.query = ListQuery{ORDER_PEAK, false, 50, 50,    2,  0,  "EPYC", "",
-                          false,      false, {}, false, {}, {}, false};
+                          false,      false, {}, false, {}, {}, false,  LIST_ONE_COPY};
   board.runs = {summary(7, "Box", "EPYC"), summary(3, "", "EPYC")};
   const std::vector<RunView> runs = {fixture_view(4, "copies.results"),
                                      fixture_view(9, "machine.results")};

@@ -19,8 +19,18 @@ const std::string EXPECTED_CLUSTER_SUMMARY =
     "bare.results\n"
     "* recomputed from the data lines: the file has no trailer\n"
     "scaling of file 1 (4 ranks x 2 copies): peak 8.18 thousand x file 2's (ideal 8 kernels)\n"
+    "file 1: one sweep: no interval\n"
+    "file 2: one sweep: no interval\n"
     "ZELTS on a logarithmic axis: the peaks differ more than tenfold (--scale linear for a "
     "linear one)\n";
+// How often needle occurs in text.
+int count_of(const std::string& text, const std::string& needle) {
+  int count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
 }  // namespace
 
 TEST(Summary, MatchesGoldenTableForFilesWithAndWithoutTrailer) {
@@ -131,6 +141,37 @@ TEST(Summary, ShowsAClusterAsRanksTimesCopiesAndScalesItByItsKernels) {
     ASSERT_EQ(exported.status, 0) << exported.err;
     EXPECT_NE(exported.out.find("cluster.results [4 ranks x 2 copies]"), std::string::npos)
         << exported.out;
+  }
+}
+
+// A repeated run (vant-compare's fixture, its sweeps file beside it) beside a run of one sweep:
+// the net figure's interval, each level's and each point's, in every form.
+TEST(Summary, GivesARepeatedRunsIntervalsAndLevels) {
+  const std::string repeated = std::string(PLOT_DATA_DIR) + "/../../compare/data/base/run.results";
+  const std::string folder = fresh_folder();
+  const std::string chart = folder + "/chart.svg";
+  const PlotRun run = run_vant_plot({repeated, "machine.results", "-o", chart});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string table = run.out.substr(run.out.find("file 1: "));
+  EXPECT_EQ(table,
+            file_contents(GOLDEN + "swept_summary.txt") + "chart written to " + chart + "\n");
+  // The chart: one band, for the repeated run alone, and its levels named on their spans.
+  const std::string svg = file_contents(chart);
+  EXPECT_EQ(count_of(svg, "<polygon class=\"interval\" fill=\"#1f5fa8\""), 1);
+  EXPECT_EQ(count_of(svg, "<polygon class=\"interval\""), 1);
+  EXPECT_EQ(count_of(svg, "<line class=\"level\""), 4);
+  for (const char* name : {">L1<", ">L2<", ">L3<", ">memory<"}) {
+    EXPECT_EQ(count_of(svg, std::string("text-anchor=\"middle\"") + name), 1) << name;
+  }
+  for (const char* format : {"csv", "json"}) {
+    const PlotRun exported = run_vant_plot({std::string("--") + format, repeated});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    // The path as given differs between builds: the golden file names it PATH.
+    std::string out = exported.out;
+    for (size_t at = out.find(repeated); at != std::string::npos; at = out.find(repeated)) {
+      out.replace(at, repeated.size(), "PATH");
+    }
+    EXPECT_EQ(out, file_contents(GOLDEN + "swept." + format)) << format;
   }
 }
 

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<httplib::Server> server =
       certificate.empty() ? std::make_unique<httplib::Server>()
                           : std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
-  const int port = server->bind_to_any_port(host.c_str());
+  const int port = server->bind_to_any_port(host);
   if (port <= 0) {
     std::fprintf(stderr, "fake_archive: cannot listen on %s\n", host.c_str());
     return 1;

@@ -17,7 +17,7 @@ using Files = std::vector<std::pair<std::string, std::string>>;  // path below t
 
 // A fresh tree holding files.
 std::string tree_of(const Files& files) {
-  const std::string root = fresh_folder();
+  std::string root = fresh_folder();
   for (const auto& [path, bytes] : files) {
     std::filesystem::create_directories(std::filesystem::path(root + "/" + path).parent_path());
     write_file(root + "/" + path, bytes);

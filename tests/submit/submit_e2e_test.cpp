@@ -12,12 +12,29 @@
 #include <string>
 #include <vector>
 
+#include "machine_reader.h"
+#include "processor_group.h"
 #include "program_run.h"
 #include "served_program.h"
 #include "support.h"
 
 namespace {
 const std::string FIXTURE = std::string(PLOT_DATA_DIR) + "/machine.results";
+const std::string FIXTURE_PROCESSOR = "#Processor: AMD EPYC\r\n";
+
+// The fixture with its "Processor" answer replaced by text.
+std::string fixture_naming(const std::string& text) {
+  std::string bytes = file_contents(FIXTURE);
+  bytes.replace(bytes.find(FIXTURE_PROCESSOR), FIXTURE_PROCESSOR.size(),
+                "#Processor: " + text + "\r\n");
+  return bytes;
+}
+
+// This machine's processor model, as vant-submit reads and sends it (empty: none it can read).
+const std::string& machine_model() {
+  static const std::string model = read_machine("/").processor_model;
+  return model;
+}
 const std::string TOKEN_NOTE = " (keep it private: it withdraws this run from the archive)\n";
 // vant-submit's --timeout: a second gives up on the stand-in's slow answer (30 s); every other
 // answer comes well within a minute, however loaded the machine.
@@ -28,10 +45,14 @@ constexpr const char* WAIT_FOR_ANSWER = "60";
 // records into it what it was sent.
 class SubmitE2E : public testing::Test {
  protected:
+  // The real run's file names this machine's processor, so that vant-submit, which sends this
+  // machine's facts beside it, takes it for a run of this machine wherever the tests run.
   SubmitE2E()
-      : folder_(fresh_folder()),
+      : file_bytes_(machine_model().empty() ? file_contents(FIXTURE)
+                                            : fixture_naming(machine_model())),
+        folder_(fresh_folder()),
         archive_(FAKE_ARCHIVE, {"--listen", "127.0.0.1", "--record", folder_}) {
-    write_file(folder_ + "/VANT.results", file_contents(FIXTURE));
+    write_file(folder_ + "/VANT.results", file_bytes_);
   }
 
   // Runs vant-submit in the folder with args; VANT_UPLOAD_TOKEN is token, and no proxy is used.
@@ -46,6 +67,7 @@ class SubmitE2E : public testing::Test {
 
   std::string recorded(const char* name) { return file_contents(folder_ + "/" + name); }
 
+  std::string file_bytes_;  // VANT.results
   std::string folder_;
   ServedProgram archive_;
 };
@@ -148,9 +170,29 @@ TEST_F(SubmitE2E, EveryAnswerOfTheArchiveIsReportedInItsOwnLineAndTheBytesGoAsTh
     const RunOutcome run =
         submit({"--timeout", timeout, "--to", base + "/" + c.name, "VANT.results"});
     expect_outcome(run, c.status, c.out, c.err);
-    EXPECT_EQ(recorded("body"), file_contents(FIXTURE));
+    EXPECT_EQ(recorded("body"), file_bytes_);
     EXPECT_EQ(recorded("authorization"), "");  // no token, no header
   }
+}
+
+TEST_F(SubmitE2E, AFileNamingAnotherProcessorIsSentWithAWarningNamingBoth) {
+  ASSERT_TRUE(archive_.ready());
+  const std::string other = fixture_naming("Zeta 1");
+  write_file(folder_ + "/other.results", other);
+  const RunOutcome run = submit({"--to", archive_.base_url() + "/new", "other.results"});
+  const std::string at = "other.results: ";
+  const std::string warned =
+      processors_differ("Zeta 1", machine_model())  // a machine whose model names a processor
+          ? at + "warning: the file names the processor \"Zeta 1\", this machine's is \"" +
+                machine_model() + "\"\n" + at +
+                "warning: sent with this machine's facts all the same; if another machine ran "
+                "it, send it from there, or with --no-machine-facts\n"
+          : "";
+  expect_outcome(run, 0,
+                 at + "stored at " + archive_.base_url() + "/runs/17\n" + at +
+                     "withdraw token wt-17-c0ffee" + TOKEN_NOTE,
+                 warned);
+  EXPECT_EQ(recorded("body"), other);
 }
 
 TEST_F(SubmitE2E, TheUploadTokenComesFromTheFileElseTheEnvironment) {

@@ -29,7 +29,7 @@ struct SubmitRun {
 // A machine's tree with a processor and a kernel, and the facts it gives as sent.
 const std::string& machine_root() {
   static const std::string root = [] {
-    const std::string folder = fresh_folder();
+    std::string folder = fresh_folder();
     std::filesystem::create_directories(folder + "/proc/sys/kernel");
     write_file(folder + "/proc/cpuinfo", "processor : 0\nmodel name : AMD EPYC 7B13\n");
     write_file(folder + "/proc/sys/kernel/osrelease", "6.1.0\n");
@@ -57,7 +57,7 @@ SubmitRun submit(std::vector<std::string> args, const char* default_archive = ""
 
 // A results file in a fresh folder; its bytes need not be a run's, they are sent as they are.
 std::string results_file(const std::string& bytes = "0.1 2 0.2 3 252\r\n\x01\xff") {
-  const std::string path = fresh_folder() + "/VANT.results";
+  std::string path = fresh_folder() + "/VANT.results";
   write_file(path, bytes);
   return path;
 }
@@ -236,6 +236,58 @@ TEST(SubmitRequest, CarriesTheUploadAddressTokenTimeoutAndTheFileAsItIs) {
     EXPECT_EQ(sent[0].body, bytes);
     EXPECT_EQ(sent[0].machine_facts, c.facts);
     EXPECT_FALSE(sent[0].withdraw);
+  }
+}
+
+// A file from another machine than the one whose facts go with it: each sign named on err, the
+// file and the facts sent all the same; nothing compared without the facts.
+TEST(SubmitRequest, WarnsOfAFileThatIsNotThisMachinesAndSendsItAllTheSame) {
+  const std::string data = PLOT_DATA_DIR;
+  std::string other = file_contents(data + "/machine.results");
+  other.replace(other.find("#Processor: AMD EPYC"), 20, "#Processor: Zeta 1");
+  const std::string sent_anyway =
+      "FILE: warning: sent with this machine's facts all the same; if another machine ran it, send "
+      "it from there, or with --no-machine-facts\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool facts;
+    std::string err;  // after each line's "FILE"
+  };
+  const Case cases[] = {
+      {"this machine's processor, within its model", file_contents(data + "/machine.results"), true,
+       ""},
+      {"another processor named", other, true,
+       ": warning: the file names the processor \"Zeta 1\", this machine's is \"AMD EPYC "
+       "7B13\"\n" +
+           sent_anyway},
+      {"another machine's copies", file_contents(data + "/copies.results"), true,
+       ": warning: the file's topology line names the processor \"Oxide Virtual Turin-like "
+       "Processor\", this machine's is \"AMD EPYC 7B13\"\n"
+       "FILE: warning: the file's topology line names 2 hardware threads, this machine has 1 "
+       "logical processors\n"
+       "FILE: warning: the file ran 2 copies at once, this machine has 1 logical processors\n" +
+           sent_anyway},
+      {"a cluster of several hosts", file_contents(data + "/cluster.results"), true, ""},
+      {"no facts sent", file_contents(data + "/copies.results"), false, ""},
+  };
+  canned_reply = HttpReply{true, false, 200, R"({"url": "u", "duplicate": true})", "", "", ""};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = results_file(c.bytes);
+    std::vector<std::string> args{"--to", "http://a", path};
+    if (!c.facts) args.insert(args.begin(), "--no-machine-facts");
+    const SubmitRun run = submit(args);
+    EXPECT_EQ(run.status, 0);
+    std::string err = c.err.empty() ? "" : "FILE" + c.err;
+    for (size_t at = err.find("FILE"); at != std::string::npos;
+         at = err.find("FILE", at + path.size())) {
+      err.replace(at, 4, path);
+    }
+    EXPECT_EQ(run.err, err);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, c.bytes);
+    EXPECT_EQ(sent[0].machine_facts, c.facts ? MACHINE_FACTS : "");
   }
 }
 

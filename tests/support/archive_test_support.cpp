@@ -218,7 +218,7 @@ ArchiveServer::~ArchiveServer() {
 std::string ArchiveServer::log_with(const std::string& text, int count) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
-    const std::string text_now = log();
+    std::string text_now = log();
     int found = 0;
     for (size_t at = text_now.find(text); at != std::string::npos && found < count;
          at = text_now.find(text, at + 1)) {

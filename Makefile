@@ -32,7 +32,8 @@ CONFIGURE_BUILD = if [ ! -f "$$BUILD/CMakeCache.txt" ]; then \
 	  cmake -S . -B "$$BUILD"; \
 	fi
 
-.PHONY: all build run test clean test-sanitize test-tsan fuzz bench bench-archive numerics package
+.PHONY: all build run test clean test-sanitize test-tsan fuzz bench bench-copies bench-archive numerics \
+  package
 
 all: build
 
@@ -145,6 +146,14 @@ bench:
 	  case $$argument in --benchmark_filter=*) filter=$${argument#--benchmark_filter=} ;; esac; \
 	done; \
 	$(ARCHIVE_BENCH) --benchmark_filter="$$filter" $$ARCHIVE_BENCH_ARGS
+
+# `make bench-copies` runs only the P-copy runs beside P separate processes, as one table with
+# their ratios; BENCH_ARGS adds options, a filter among them, e.g. '--benchmark_filter=^copies_run/15/'.
+bench-copies:
+	$(BENCH_CONFIGURE)
+	cmake --build "$$BENCH_BUILD" -j "$$JOBS" --target vant_bench
+	set -f; "$$BENCH_BUILD/bench/vant_bench" --benchmark_filter='^copies_run/' \
+	  --benchmark_counters_tabular=true $$BENCH_ARGS
 
 bench-archive:
 	$(BENCH_CONFIGURE)

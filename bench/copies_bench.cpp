@@ -1,4 +1,4 @@
-// The P-copy timed run at three counts per copy for P = 1 to the cores, beside a memory triad.
+// The P-copy timed run beside P separate processes of the one-copy run, and a memory triad.
 #include <benchmark/benchmark.h>
 #include <hwloc.h>
 
@@ -12,20 +12,24 @@
 #include "budget.h"
 #include "kernel_bench.h"
 #include "placed_run.h"
+#include "process_anchor.h"
 #include "shared_placement.h"
 #include "timed_run.h"
 #include "workspace.h"
 
 namespace {
 constexpr int32_t COUNTS[] = {1 << 10, 1 << 17, 1 << 22};  // per copy
+constexpr int32_t SPLITS_PER_TRIAL = 1 << 22;    // per copy: tens of milliseconds at any count
+constexpr int32_t COPY_COUNTS[] = {1, 2, 4, 8};  // and the usable cores: the machine whole
 // The record and queue entries one split writes.
 constexpr auto BYTES_PER_SPLIT = static_cast<double>(WORK_BYTES_PER_SUBINTERVAL);
 constexpr int64_t TRIAD_MOST_BYTES = int64_t{256} << 20;  // per array: the machine is shared
+constexpr double MICROSECONDS = 1e6;
 
 // The machine, loaded once and kept for the whole run.
 struct Machine {
   hwloc_topology_t topology = nullptr;
-  int32_t cores = 1;
+  int32_t cores = 1;       // those this process may use (taskset narrows them)
   int64_t last_cache = 0;  // bytes of the largest cache level found
 };
 
@@ -34,8 +38,9 @@ const Machine& machine() {
     Machine m;
     hwloc_topology_init(&m.topology);
     hwloc_topology_load(m.topology);
-    const int count = hwloc_get_nbobjs_by_type(m.topology, HWLOC_OBJ_CORE);
-    m.cores = count > 0 ? count : 1;
+    const hwloc_bitmap_t usable = usable_cpuset(m.topology);
+    m.cores = std::max(usable_cores(m.topology, usable), 1);
+    hwloc_bitmap_free(usable);
     for (hwloc_obj_type_t level : {HWLOC_OBJ_L1CACHE, HWLOC_OBJ_L2CACHE, HWLOC_OBJ_L3CACHE}) {
       const hwloc_obj_t cache = hwloc_get_obj_by_type(m.topology, level, 0);
       if (cache != nullptr) m.last_cache = static_cast<int64_t>(cache->attr->cache.size);
@@ -45,9 +50,49 @@ const Machine& machine() {
   return loaded;
 }
 
-// One P-copy timed run at n per copy, placed and bound as vant places it, with 2^22 / n calls per
-// trial, so that every trial spans many ticks of the program's clock.
-// Counters: the aggregate rate in splits per second and the memory traffic it implies.
+// Seconds of a monotonic clock to the nanosecond: the bench's trials are too short for the
+// program's millisecond clock, and both sides of a comparison read this one.
+double fine_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t half = values.size() / 2;
+  return values.size() % 2 == 1 ? values[half] : 0.5 * (values[half - 1] + values[half]);
+}
+
+// What one side of a comparison reached: all its copies' splits per second, as the program
+// counts them (over the time they took together) and as the sum of each copy's own rate.
+struct Reached {
+  double together;
+  double own_sum;
+  double slowest_over_mean;  // the slowest copy's own time over the copies' mean
+};
+
+// The copies' or processes' own fastest times per call at n, as rates.
+Reached reached_by(const std::vector<double>& times, int32_t n) {
+  double sum = 0, slowest = 0, total = 0;
+  for (double t : times) {
+    sum += (n - 1.0) / t;
+    slowest = std::max(slowest, t);
+    total += t;
+  }
+  const auto copies = static_cast<double>(times.size());
+  return Reached{copies * (n - 1.0) / slowest, sum, slowest / (total / copies)};
+}
+
+/*
+** P copies at n per copy, placed and bound as vant places them, with 2^22 / n calls per trial,
+** and in turn (which goes first alternates) P separate processes of the one-copy timed run on
+** the same hardware threads, both read by the same fine clock. Counters, each a median over the
+** iterations: splits_per_s is the copies' aggregate as the program counts it, P x (n - 1) over
+** the wall time per call; anchor_splits_per_s the processes' sum of rates and anchor_slowest the
+** aggregate their slowest allows; ratio and ratio_slowest the copies against each; own_splits_per_s
+** the copies' sum of their own rates; spread_us the copies' mean start spread per trial,
+** straggle_us the widest end spread; slowest_own and anchor_slowest_own the slowest over the
+** mean own time.
+*/
 void bm_copies_run(benchmark::State& state) {
   const auto copies = static_cast<int32_t>(state.range(0));
   const auto n = static_cast<int32_t>(state.range(1));
@@ -58,22 +103,55 @@ void bm_copies_run(benchmark::State& state) {
     return;
   }
   PlacedRun run{};
-  set_up_placed_run(&run, copies, seconds_since_start, m.topology, &placed.placement, stderr,
+  set_up_placed_run(&run, copies, fine_seconds, m.topology, &placed.placement, stderr,
                     "vant_bench: warning: ");
+  std::vector<double> own(static_cast<size_t>(copies));
+  CopiesTimings timings{fine_seconds, own.data(), 0, 0, 0};
+  run.setup.timings = &timings;
   memory_limit = NO_MEMORY_LIMIT;
-  const int32_t reps = std::max((1 << 22) / n, 1);
-  double fastest = 0;
+  const int32_t reps = std::max(SPLITS_PER_TRIAL / n, 1);
+  std::vector<double> together, own_sum, slowest_own, spread, straggle, anchor, anchor_slowest,
+      anchor_slowest_own, call;
+  bool anchor_first = false;
+  const auto time_anchor = [&] {
+    const std::vector<double> times = process_anchor(run.binding, fine_seconds, n, reps);
+    if (times.empty()) return state.SkipWithError("the separate processes did not all report");
+    const Reached processes = reached_by(times, n);
+    anchor.push_back(processes.own_sum);
+    anchor_slowest.push_back(processes.together);
+    anchor_slowest_own.push_back(processes.slowest_over_mean);
+  };
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library's idiom
+    if (anchor_first) time_anchor();
     double gap = 0;
     RunStatus status = STATUS_OK;
-    fastest = placed_timed_run(&run, &reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT,
-                               &DEFAULT_MAX_WHOLE, &n, &status);
-    if (status != STATUS_OK) state.SkipWithError("the copies' arrays were refused");
+    const double fastest = placed_timed_run(&run, &reps, &gap, &DEFAULT_WIDTH, &DEFAULT_HEIGHT,
+                                            &DEFAULT_MAX_WHOLE, &n, &status);
+    if (status != STATUS_OK) return state.SkipWithError("the copies' arrays were refused");
+    const Reached by_copies = reached_by(own, n);
+    call.push_back(fastest);
+    together.push_back(copies * (n - 1.0) / fastest);
+    own_sum.push_back(by_copies.own_sum);
+    slowest_own.push_back(by_copies.slowest_over_mean);
+    spread.push_back(timings.spread_total / TRIAL_COUNT * MICROSECONDS);
+    straggle.push_back(timings.straggle_most * MICROSECONDS);
+    if (!anchor_first) time_anchor();
+    anchor_first = !anchor_first;
   }
-  const double splits_per_second = copies * (n - 1.0) / fastest;  // all copies, per call time
-  state.counters["call_s"] = fastest;
+  if (anchor.empty()) return;
+  const double splits_per_second = median(together);
+  state.counters["call_s"] = median(call);
   state.counters["splits_per_s"] = splits_per_second;
   state.counters["implied_bytes_per_s"] = BYTES_PER_SPLIT * splits_per_second;
+  state.counters["own_splits_per_s"] = median(own_sum);
+  state.counters["anchor_splits_per_s"] = median(anchor);
+  state.counters["anchor_slowest"] = median(anchor_slowest);
+  state.counters["ratio"] = splits_per_second / median(anchor);
+  state.counters["ratio_slowest"] = splits_per_second / median(anchor_slowest);
+  state.counters["spread_us"] = median(spread);
+  state.counters["straggle_us"] = median(straggle);
+  state.counters["slowest_own"] = median(slowest_own);
+  state.counters["anchor_slowest_own"] = median(anchor_slowest_own);
 }
 
 // a = b + 3 c over arrays four times the last cache (at most TRIAD_MOST_BYTES each), split
@@ -106,11 +184,15 @@ void bm_triad(benchmark::State& state) {
 }  // namespace
 
 void register_copies_benchmarks() {
+  std::vector<int32_t> copy_counts;
+  for (int32_t copies : COPY_COUNTS)
+    if (copies < machine().cores) copy_counts.push_back(copies);
+  copy_counts.push_back(machine().cores);
   for (int32_t n : COUNTS) {
-    for (int32_t copies = 1; copies <= machine().cores; ++copies) {
+    for (int32_t copies : copy_counts) {
       benchmark::RegisterBenchmark("copies_run", bm_copies_run)
           ->Args({copies, n})
-          ->Iterations(n > (1 << 17) ? 1 : 5)
+          ->Iterations(n > (1 << 17) ? 3 : 5)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

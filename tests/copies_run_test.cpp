@@ -225,6 +225,45 @@ TEST(CopiesRun, ARefusedBindingIsReportedAndTheCopyRunsUnbound) {
   for (auto& b : binds) EXPECT_EQ(b, 1);  // each thread binds once, not once a trial
 }
 
+namespace {
+// Each copy's own clock: its thread learns its copy from the binding, then reads trial t's start
+// at 10t + copy / 2 and its end 1 + copy seconds later.
+thread_local int32_t own_copy;
+thread_local int32_t own_readings;
+int note_copy(const void*, int32_t copy) {
+  own_copy = copy;
+  own_readings = 0;
+  return 0;
+}
+double own_clock() {
+  const int32_t trial = own_readings / 2;
+  const bool at_end = own_readings++ % 2 == 1;
+  return 10.0 * trial + 0.5 * own_copy + (at_end ? 1.0 + own_copy : 0.0);
+}
+}  // namespace
+
+TEST(CopiesRun, EachCopyTimesItsOwnTrialsWhenAskedTo) {
+  constexpr int32_t COPIES = 4;
+  double own[COPIES];
+  CopiesTimings timings{own_clock, own, -1, -1, -1};
+  CopiesSetup setup{COPIES, scripted_clock, note_copy, nullptr, nullptr};
+  setup.timings = &timings;
+  const Outcome o = run_with({4, 100, NO_MEMORY_LIMIT, 1.0, 0}, setup);
+  EXPECT_EQ(o.time, 0.125);  // the run's own clock is read as before
+  for (int32_t k = 0; k < COPIES; ++k) EXPECT_EQ(own[k], (1.0 + k) / 4) << k;
+  EXPECT_EQ(timings.spread_most, 1.5);
+  EXPECT_EQ(timings.spread_total, 1.5 * TRIAL_COUNT);
+  EXPECT_EQ(timings.straggle_most, 1.5 + 3.0);
+
+  request_stop();  // no trial: nothing of the last run is left behind
+  run_with({4, 100, NO_MEMORY_LIMIT, 1.0, 0}, setup);
+  clear_stop_request();
+  for (int32_t k = 0; k < COPIES; ++k) EXPECT_EQ(own[k], NO_TRIAL_YET) << k;
+  EXPECT_EQ(timings.spread_most, 0);
+  EXPECT_EQ(timings.spread_total, 0);
+  EXPECT_EQ(timings.straggle_most, 0);
+}
+
 TEST(CopiesRun, BindsEveryCopyOnThisMachine) {
   const LoadedTopology machine(nullptr);
   const hwloc_topology_t topology = machine.t;

@@ -131,14 +131,15 @@ TEST(Flow, AWholeRunDeclined) {
     if (c.plan->copies_header != nullptr) {  // copies share the limit; a cluster's ranks do not
       plan_line += "Memory: the limit of 64 KB is shared, 21 KB for each of the 3 copies\n";
     }
+    // Many kernels' re-timing names its count on a line of its own.
+    const std::string marks =
+        c.plan->kernels > 1 ? "Re-timing 2 subintervals, at most 999 tries: #\n" : "#";
     EXPECT_EQ(run.console, banner_text() + MEMORY_PROMPT + PROBE_REPORT + plan_line +
                                "Warning: Memory is not sufficient for > 0.8 second runs.\n"
                                "..." +
-                               c.sweep_end +
-                               "\nDone with first pass. Now computing net ZELTS\n"
-                               "#" +
-                               formatted("\nFinished with %lf net ZELTs\n", net) + SUBMIT_PROMPT +
-                               CLOSING_LINE);
+                               c.sweep_end + "\nDone with first pass. Now computing net ZELTS\n" +
+                               marks + formatted("\nFinished with %lf net ZELTs\n", net) +
+                               SUBMIT_PROMPT + CLOSING_LINE);
     char lines[200];
     std::snprintf(lines, sizeof lines,
                   "1.0000000000 %10.0lf %12.0lf            3        252\r\n"

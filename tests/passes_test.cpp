@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,10 +19,10 @@ const GridFigures SMALL_GRID{64, 128, 1.0};  // max_whole 1: a gap of 1 has qual
 // Runs calibrate on a scripted timed run; returns its output.
 std::string calibration_output(std::function<ScriptedRun(int32_t, int32_t)> answer,
                                Calibration* calibration, bool* went_on,
-                               GridFigures grid = SMALL_GRID) {
+                               GridFigures grid = SMALL_GRID, int32_t kernels = 1) {
   script = {};
   script.answer = std::move(answer);
-  Harness harness = scripted_harness(grid);
+  Harness harness = scripted_harness(grid, kernels);
   FILE* out = stream_with("");
   *went_on = calibrate(&harness, "./vant", out, calibration);
   std::string text = contents_of(out);
@@ -102,6 +103,41 @@ TEST(Calibrate, NoMeasurableTimeEndsWithTheDataTypeMessage) {
     bool went_on = true;
     EXPECT_EQ(calibration_output(k.answer, &c, &went_on), message) << k.what;
     EXPECT_FALSE(went_on) << k.what;
+  }
+}
+
+// Many kernels at once: each trial costs 4 ms to start besides a microsecond per subinterval and
+// call, read in whole milliseconds, and counts of 4096 and more are refused.
+ScriptedRun many_kernels(int32_t n) {
+  if (n >= 4096) return REFUSED;
+  const double trial = 0.004 + script.reps.back() * n * 1e-6;
+  return ok(std::floor(trial * 1000) / 1000 / script.reps.back());
+}
+
+TEST(Calibrate, ManyKernelsStoppedShortAreTimedOverMoreCalls) {
+  struct Case {
+    int32_t kernels;
+    std::vector<int32_t> extra_calls;  // at the last count, after its three
+  };
+  for (const Case& k : {Case{1, {}}, Case{2, {6, 12, 24, 48}}}) {
+    Calibration c{};
+    bool went_on = false;
+    const std::string out =
+        calibration_output([](int32_t n, int32_t) { return many_kernels(n); }, &c, &went_on,
+                           GridFigures{65536, 128, 1.0}, k.kernels);
+    EXPECT_EQ(out, MEMORY_WARNING) << k.kernels;
+    EXPECT_TRUE(went_on) << k.kernels;
+    EXPECT_EQ(c.count, 2048) << k.kernels;
+    std::vector<int32_t> reps(12, 3);  // 2 to 4096, the last refused
+    reps.insert(reps.end(), k.extra_calls.begin(), k.extra_calls.end());
+    EXPECT_EQ(script.reps, reps) << k.kernels;
+    // Three calls read the start: 10 ms over 3. Forty-eight come within 5 % of the work's 2 ms.
+    const double work = 2048 * 1e-6;
+    if (k.kernels == 1) {
+      EXPECT_EQ(c.time, 0.010 / 3);
+    } else {
+      EXPECT_NEAR(c.time, work, 0.05 * work);
+    }
   }
 }
 
@@ -235,12 +271,12 @@ struct SecondPassResult {
 // Runs second_pass over samples with a scripted timed run.
 SecondPassResult second_pass_of(const std::vector<Sample>& samples,
                                 std::function<ScriptedRun(int32_t, int32_t)> answer,
-                                SampleTable* table) {
+                                SampleTable* table, int32_t kernels = 1) {
   script = {};
   script.answer = std::move(answer);
   *table = {};
   for (const Sample& s : samples) table->samples[table->count++] = s;
-  Harness harness = scripted_harness({67108864, 134217728, 1.0});
+  Harness harness = scripted_harness({67108864, 134217728, 1.0}, kernels);
   const Calibration calibration{4096, 0.9};
   FILE* out = stream_with("");
   ResultsFile results{stream_with(""), 0};
@@ -303,6 +339,33 @@ TEST(SecondPass, ARetimedSampleIsComparedWithTheNextUsingItsNewTime) {
   EXPECT_EQ(table.samples[0].time, 0.2);
   const double expected = (5 - (5 / 0.25) * 0.2) + ((4 - (4 / 1.0) * 0.25) + 1);
   EXPECT_EQ(r.net_zelts, expected);
+}
+
+TEST(SecondPass, ManyKernelsNameTheCountBeingRetimedAndItsTriesLeft) {
+  struct Case {
+    const char* what;
+    std::function<ScriptedRun(int32_t, int32_t)> answer;
+    std::string console;  // before the closing line
+  };
+  const Case cases[] = {
+      {"count 3 beats 4 at its twelfth try, then 2 beats 3 at once",
+       [](int32_t n, int32_t call) {
+         return ok(n == 2 ? 0.2 : call < 11 ? 1.5 : 0.25);
+       },
+       "Re-timing 3 subintervals, at most 999 tries: ########## 989 left ##\n"
+       "Re-timing 2 subintervals, at most 999 tries: #\n"},
+      {"count 3 refused and forced, after which 2 is fast enough",
+       [](int32_t, int32_t) { return REFUSED; },
+       "Re-timing 3 subintervals, at most 999 tries: # Forcing a time for 3 subintervals\n"},
+  };
+  for (const Case& k : cases) {
+    SampleTable table;
+    const SecondPassResult r =
+        second_pass_of({{0.5, 1, 2}, {2.0, 1, 3}, {1.0, 1, 4}}, k.answer, &table, 2);
+    EXPECT_EQ(r.console,
+              k.console + "\nFinished with " + std::to_string(r.net_zelts) + " net ZELTs\n")
+        << k.what;
+  }
 }
 
 TEST(SecondPass, RetimingStopsAtTheFirstTimeNotAboveTheNext) {

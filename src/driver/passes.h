@@ -22,6 +22,12 @@ constexpr double SWEEP_TIME_LIMIT = 100.0;
 // the net figure.
 constexpr double SWEEP_RATE_FLOOR = 0.1;
 
+// Calls per calibration run.
+constexpr int32_t CALIBRATION_CALLS = 3;
+// Seconds a calibration trial of many kernels at once aims at where their count stops short: a
+// hundred clock steps, an eighth of a trial's target.
+constexpr double MANY_KERNELS_TRIAL_SECONDS = TRIAL_SECONDS / 8;
+
 // The sample table: filled by the first pass in strictly increasing counts.
 struct SampleTable {
   Sample samples[SAMPLE_CAPACITY];
@@ -59,7 +65,11 @@ double run_quality(const Harness* harness, double gap);
 
 /*
 ** Doubles the count from 2 until a call takes more than TRIAL_SECONDS, the grid's width is
-** reached or a run is refused. Sets memory_in_use to 0 first. Returns false after printing the
+** reached or a run is refused, each run of CALIBRATION_CALLS calls. Where the harness times more
+** than one kernel at once and the count stopped short of TRIAL_SECONDS, the time at that count is
+** then taken again with twice the calls each time, until a trial spans
+** MANY_KERNELS_TRIAL_SECONDS (or a run is refused, or the calls would pass 32 bits), and the
+** last run's time per call stands. Sets memory_in_use to 0 first. Returns false after printing the
 ** data-type message when no measurable time was had; otherwise prints a warning if the time
 ** stays short of TRIAL_SECONDS and returns true.
 */
@@ -80,7 +90,9 @@ void first_pass(const Harness* harness, const Calibration* calibration, double c
 /*
 ** Walks table (at least one sample) from the largest count down, re-timing a sample whose time
 ** exceeds its successor's (one "#" each, flushed before its run, at most 999 times) and forcing
-** it if that fails ("Forcing a time" on out). A stop requested during a re-timing
+** it if that fails ("Forcing a time" on out); where the harness times more than one kernel at
+** once, each re-timed count's marks stand on a line of their own that names the count and its
+** tries, every tenth followed by the tries left. A stop requested during a re-timing
 ** (stop_request.h) ends all re-timing: that run may not be whole, so its count keeps its last
 ** whole time, and every smaller count keeps its own; each is still forced to its successor's
 ** time when larger, so the times never decrease.

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <barrier>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -18,8 +19,12 @@
 namespace {
 struct SharedRun;
 
+// Two cache lines: each copy's record apart from every other's, the adjacent-line prefetcher
+// (which fetches lines in pairs) included, so that no copy's writes slow another's reads.
+constexpr size_t COPY_ALIGNMENT = 128;
+
 // One copy: its thread, its work arrays and what it found.
-struct Copy {
+struct alignas(COPY_ALIGNMENT) Copy {
   SharedRun* run;
   int32_t index;
   pthread_t thread;
@@ -30,6 +35,8 @@ struct Copy {
   int bind_error;    // 0, or the errno value of a refused binding
   double gap;        // its last kernel call's result
   RunStatus status;  // its kernel calls' status
+  double own_start;  // this trial's readings of the timings' clock, when there are timings
+  double own_end;
 };
 
 // The steps taken once all copies have arrived, by the last one to arrive.
@@ -94,12 +101,34 @@ void StartStep::operator()() noexcept {
   run->trial_start = setup->clock();
 }
 
+// Folds the copies' own readings of the trial just ended into timings.
+void note_own_times(const SharedRun& run, CopiesTimings* timings) {
+  const Copy& first = run.copies[0];
+  double earliest_start = first.own_start, latest_start = first.own_start;
+  double earliest_end = first.own_end, latest_end = first.own_end;
+  for (const Copy& copy : run.copies) {
+    earliest_start = copy.own_start < earliest_start ? copy.own_start : earliest_start;
+    latest_start = copy.own_start > latest_start ? copy.own_start : latest_start;
+    earliest_end = copy.own_end < earliest_end ? copy.own_end : earliest_end;
+    latest_end = copy.own_end > latest_end ? copy.own_end : latest_end;
+    double& fastest = timings->own_fastest[copy.index];
+    const double t = (copy.own_end - copy.own_start) / static_cast<double>(*run.reps);
+    if (t < fastest) fastest = t;
+  }
+  const double spread = latest_start - earliest_start;
+  const double straggle = latest_end - earliest_end;
+  timings->spread_total += spread;
+  if (spread > timings->spread_most) timings->spread_most = spread;
+  if (straggle > timings->straggle_most) timings->straggle_most = straggle;
+}
+
 void EndStep::operator()() noexcept {
   if (run->setup->trial_end != nullptr) run->setup->trial_end(run->setup->join_context);
   const double t = (run->setup->clock() - run->trial_start) / static_cast<double>(*run->reps);
   log_trial(t);
   if (t < run->fastest) run->fastest = t;  // a NaN never compares less
   ++run->trials_made;
+  if (run->setup->timings != nullptr) note_own_times(*run, run->setup->timings);
 }
 
 // One copy's life: bind, obtain, wait for all, touch its pages, time the trials, release.
@@ -124,16 +153,23 @@ void* copy_main(void* argument) {
     std::memset(copy.error_queue, 0, static_cast<size_t>(run.bytes.errors));
     std::memset(copy.index_queue, 0, static_cast<size_t>(run.bytes.indices));
     const int32_t calls = *run.reps;
+    CopiesTimings* timings = run.setup->timings;
+    // The calls write into this thread's own stack, never into the shared copy records.
+    double gap = copy.gap;
+    RunStatus status = copy.status;
     for (int32_t trial = 0; trial < TRIAL_COUNT; ++trial) {
       run.start.arrive_and_wait();
       if (run.stopped) break;  // every copy sees the same flag, so none waits at the end
+      if (timings != nullptr) copy.own_start = timings->clock();
       for (int32_t call = 0; call < calls; ++call) {
-        copy.gap =
-            hierarchical_integrate(run.grid_width, run.grid_height, run.max_whole, run.n,
-                                   copy.records, copy.error_queue, copy.index_queue, &copy.status);
+        gap = hierarchical_integrate(run.grid_width, run.grid_height, run.max_whole, run.n,
+                                     copy.records, copy.error_queue, copy.index_queue, &status);
       }
+      if (timings != nullptr) copy.own_end = timings->clock();
       run.end.arrive_and_wait();
     }
+    copy.gap = gap;
+    copy.status = status;
   }
 
   const std::lock_guard<std::mutex> hold(run.budget_lock);
@@ -174,7 +210,12 @@ double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* g
   run.n = n;
   run.bytes = work_bytes(*n);
   run.copies.assign(static_cast<size_t>(setup->copies),
-                    Copy{&run, 0, {}, nullptr, nullptr, nullptr, false, 0, 0.0, STATUS_OK});
+                    Copy{&run, 0, {}, nullptr, nullptr, nullptr, false, 0, 0.0, STATUS_OK, 0, 0});
+  if (setup->timings != nullptr) {
+    CopiesTimings* timings = setup->timings;
+    for (int32_t k = 0; k < setup->copies; ++k) timings->own_fastest[k] = NO_TRIAL_YET;
+    timings->spread_most = timings->spread_total = timings->straggle_most = 0;
+  }
 
   int32_t started = 0;
   for (; started < setup->copies; ++started) {

@@ -25,6 +25,18 @@ using JoinStepFn = void (*)(void* context);
 // act on it together. Called like a JoinStepFn.
 using AgreeFn = bool (*)(void* context, bool here);
 
+/*
+** Optional: each copy's own view of its trials, for finding where a P-copy run's time goes. The
+** run fills all but clock and own_fastest's storage.
+*/
+struct CopiesTimings {
+  ClockFn clock;         // read by every copy's thread at once, around its own calls of a trial
+  double* own_fastest;   // one entry per copy: its fastest trial per call, as it timed itself
+  double spread_most;    // the widest spread over the trials of the copies' own start readings
+  double spread_total;   // those spreads summed over the trials made
+  double straggle_most;  // the widest spread over the trials of the copies' own end readings
+};
+
 // How a P-copy run is made: the copies, the clock it reads and the binding of its threads.
 struct CopiesSetup {
   int32_t copies;            // P, one thread each
@@ -40,6 +52,7 @@ struct CopiesSetup {
   AgreeFn trial_start = nullptr;
   JoinStepFn trial_end = nullptr;
   void* join_context = nullptr;
+  CopiesTimings* timings = nullptr;  // null: only the run's own time is taken
 };
 
 // What a P-copy run reports besides its time, gap and status.
@@ -64,8 +77,11 @@ struct CopiesOutcome {
 ** elsewhere. memory_in_use is left as it was found. A stop request (stop_request.h) ends the run
 ** before its next trial, for all copies alike (with setup->trial_start, a stop that it reports
 ** from any process); the result is then the fastest of the trials made, NO_TRIAL_YET when there
-** were none. The threads are started once and joined before the
-** return. With one unbound copy the result, *gap and *status are exactly timed_run's.
+** were none. The threads are started once and joined before the return. With setup->timings,
+** each copy also reads its clock just before its first call and just after its last of each
+** trial, and the timings are filled from those readings (own_fastest NO_TRIAL_YET, the spreads
+** 0, where no trial was made). With one unbound copy the result, *gap and *status are exactly
+** timed_run's.
 */
 double copies_timed_run(const CopiesSetup* setup, const int32_t* reps, double* gap,
                         const double* grid_width, const double* grid_height,

@@ -96,7 +96,26 @@ class Cursor {
     return departs(at, "the end of the first pass");
   }
   for (;;) {
-    report->retimings += at.take_run('#');
+    // Many kernels at once: each count's marks on a line that names it, with the tries left.
+    const bool named = at.take("Re-timing ");
+    long count = 0;
+    if (named) {
+      if (!at.take_number(&count) || !at.take(" subintervals, at most 999 tries: ")) {
+        return departs(at, "the rest of a re-timing line's start");
+      }
+      report->retimed.push_back(count);
+    }
+    for (int made = 0;;) {
+      made += at.take_run('#');
+      if (!named || made % 10 != 0 || made == 0) {
+        report->retimings += made;
+        break;
+      }
+      long left = 0;
+      if (!at.take(" ") || !at.take_number(&left) || left != 999 - made || !at.take(" left ")) {
+        return departs(at, "the tries left after every tenth mark");
+      }
+    }
     if (!report->retiming_stopped && at.take(" Re-timing stopped by the user at ")) {
       report->retiming_stopped = true;
       report->forced_before_stop = report->forced.size();
@@ -104,8 +123,10 @@ class Cursor {
         return departs(at, "the rest of the stopped re-timing line");
       }
     }
-    if (!at.take(" Forcing a time for ")) break;
-    long count = 0;
+    if (!at.take(" Forcing a time for ")) {
+      if (named && !report->retiming_stopped && at.take("\n")) continue;  // the count's line ends
+      break;
+    }
     if (!at.take_number(&count) || !at.take(" subintervals\n")) {
       return departs(at, "the rest of a forcing message");
     }

@@ -20,6 +20,7 @@ struct SweepReport {
   bool stopped = false;  // the user stopped the sweep
   long stopped_count = 0;
   int retimings = 0;              // "#" marks
+  std::vector<long> retimed;      // counts named by the re-timing lines of many kernels at once
   std::vector<long> forced;       // counts named by the forcing messages, in order
   bool retiming_stopped = false;  // the user stopped the second pass
   long retiming_stopped_count = 0;
@@ -32,7 +33,9 @@ struct SweepReport {
 ** reads its console from the start: the banner, the memory prompt, the probe report, at most
 ** the memory warning, the progress dots, the memory-limited or stopped line if any, the end of
 ** the first
-** pass, the re-timing marks, forcing messages and the line of a stopped re-timing, and the net
+** pass, the re-timing marks (for many kernels at once, on a line per count that names it and
+** gives the tries left after every tenth), forcing messages and the line of a stopped
+** re-timing, and the net
 ** figure line. Fails at the first
 ** departure from that order; after_net receives what follows the net figure line.
 */

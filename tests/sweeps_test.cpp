@@ -168,7 +168,8 @@ SweepsRun run_sweeps(int32_t sweeps, const std::string& earlier = "") {
   machine.caches = {{"L1", 49152}, {"L2", 1048576}};
   machine.huge_pages = "always [madvise] never";
   machine.randomisation = "2";
-  SweepsSetup setup{sweeps, 5, WorkerLauncher{start_scripted_worker, nullptr}, machine};
+  SweepsSetup setup{sweeps, 5, WorkerLauncher{start_scripted_worker, nullptr}, machine,
+                    SweepsReport{nullptr, nullptr}};
   const MeasureStep step{measure_sweeps, &setup};
   FILE* in = stream_with("64\nn\n");
   FILE* out = stream_with("");

@@ -176,7 +176,11 @@ MeasureOutcome measure_sweeps(void* context, const MeasureInputs* run) {
   std::fprintf(out, "\nFinished with %lf net ZELTs\n", net_zelts);
   if (taken.size() < 2) return MeasureOutcome{true, net_zelts, false};
 
-  const std::string text = sweeps_file_text(sweeps_record(setup, run, taken));
+  const SweepsFile record = sweeps_record(setup, run, taken);
+  if (setup->report.print != nullptr) {
+    setup->report.print(setup->report.context, record, medians, out);
+  }
+  const std::string text = sweeps_file_text(record);
   FILE* file = std::fopen(sweeps_path.c_str(), "w");
   int error = file == nullptr ? errno : 0;
   if (file != nullptr) {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "flow.h"
@@ -27,6 +28,15 @@ struct WorkerLauncher {
   void* context;
 };
 
+/*
+** What a repeated run prints right after its net figure, from its sweeps file's record and the
+** medians its results file holds (both of two or more sweeps); print null prints nothing.
+*/
+struct SweepsReport {
+  void (*print)(void* context, const SweepsFile& record, const SampleTable& medians, FILE* out);
+  void* context;
+};
+
 // What a repeated run is set up with.
 struct SweepsSetup {
   int32_t sweeps;  // 2 to MOST_SWEEPS
@@ -35,6 +45,7 @@ struct SweepsSetup {
   // The sweeps file's record of the machine, filled by the caller: copies, ranks, the cache
   // source and caches, the huge page and randomisation settings. The rest is the run's.
   SweepsFile machine;
+  SweepsReport report;
 };
 
 // What came back from one sweep's worker.
@@ -53,7 +64,8 @@ struct SweepTaken {
 ** them in a new order drawn from the seed. The first stop (Ctrl-C) during the first sweep stops
 ** it as a plain run's first pass stops; during a later one it drops that sweep. The results
 ** file gets the plan's header, the conditions around all the sweeps where the plan reads
-** them, and each count's median over the whole sweeps; with two or more, SWEEPS_FILE_NAME
+** them, and each count's median over the whole sweeps; with two or more, setup's report
+** prints after the net figure, and SWEEPS_FILE_NAME
 ** beside results_path gets every trial (a failure to write it fails the run). A sweeps file
 ** left there before is removed first.
 */

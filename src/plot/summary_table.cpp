@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "figures_text.h"
 #include "scaling.h"
 #include "units.h"
 
@@ -25,37 +26,12 @@ void print_scaling(FILE* out, const PlotFile* files, int32_t count) {
                                       : " kernels");
   }
 }
-// A figure's 95 % interval as the summary shows it: " (95 % interval A to B)", whole numbers.
-std::string interval_text(const MedianInterval& interval) {
-  if (!interval.exists) return "";
-  char text[96];
-  std::snprintf(text, sizeof text, " (95 %% interval %.0f to %.0f)", interval.lower,
-                interval.upper);
-  return text;
-}
-
 // Each file's sweeps, levels and notes.
 void print_sweeps_and_levels(FILE* out, const FileFigures* figures, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    const FileFigures& file = figures[i];
-    if (file.sweeps == 0) {
-      std::fprintf(out, "file %d: %s\n", i + 1, SWEEPS_ONE_SWEEP);
-    } else {
-      std::fprintf(out, "file %d: %d sweeps, net ZELTS %.0f over the sweeps%s\n", i + 1,
-                   file.sweeps, file.net.median, interval_text(file.net).c_str());
-    }
-    std::vector<Level> levels;
-    for (const LevelFigures& level : file.levels) {
-      char smallest[32], largest[32];
-      format_bytes(level.smallest, smallest, sizeof smallest);
-      format_bytes(level.largest, largest, sizeof largest);
-      std::fprintf(out, "  %s %s to %s: %.0f ZELTS%s\n", level.name.c_str(), smallest, largest,
-                   level.rate, interval_text(level.sweep_rate).c_str());
-      levels.push_back(level.level);
-    }
-    for (const std::string& note : level_notes(levels, file.caches)) {
-      std::fprintf(out, "  note: %s\n", note.c_str());
-    }
+    std::fprintf(out, "file %d: ", i + 1);
+    print_sweeps_line(out, figures[i]);
+    print_levels(out, figures[i]);
   }
 }
 }  // namespace

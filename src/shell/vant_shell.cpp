@@ -14,6 +14,7 @@
 #include "sweep_plan.h"
 #include "sweep_processes.h"
 #include "sweep_worker.h"
+#include "sweeps_levels.h"
 #include "timed_run.h"
 #ifdef VANT_HAVE_HWLOC
 #include "copies_plan.h"
@@ -127,7 +128,8 @@ int run_on_machine(void*, const ProgramOptions* options, const char* program_nam
     return use_plan(options->copies, PlanUse{run_plan_on_console, nullptr}, program_name);
   }
   SweepsSetup setup{options->sweeps, options->seed_given ? options->seed : fresh_seed(),
-                    WorkerLauncher{start_worker_process, nullptr}, machine_record()};
+                    WorkerLauncher{start_worker_process, nullptr}, machine_record(),
+                    SweepsReport{print_sweeps_levels, nullptr}};
   return use_plan(options->copies, PlanUse{run_sweeps_on_console, &setup}, program_name);
 }
 

@@ -152,6 +152,13 @@ struct SweepsRun {
   std::string sweeps;  // the sweeps file, empty when none
 };
 
+// The record the run's report was handed, and the report: a mark where it prints.
+SweepsFile reported;
+void report_mark(void*, const SweepsFile& record, const SampleTable&, FILE* out) {
+  reported = record;
+  std::fputs("(report)\n", out);
+}
+
 // A whole run of sweeps with the scripted workers, in a fresh folder, after earlier holds the
 // sweeps file's contents left there by an earlier run.
 SweepsRun run_sweeps(int32_t sweeps, const std::string& earlier = "") {
@@ -169,7 +176,7 @@ SweepsRun run_sweeps(int32_t sweeps, const std::string& earlier = "") {
   machine.huge_pages = "always [madvise] never";
   machine.randomisation = "2";
   SweepsSetup setup{sweeps, 5, WorkerLauncher{start_scripted_worker, nullptr}, machine,
-                    SweepsReport{nullptr, nullptr}};
+                    SweepsReport{report_mark, nullptr}};
   const MeasureStep step{measure_sweeps, &setup};
   FILE* in = stream_with("64\nn\n");
   FILE* out = stream_with("");
@@ -214,8 +221,8 @@ TEST(Sweeps, ThreeScriptedSweepsWriteTheirMediansAndEveryTrial) {
                              "Sweep 2 of 3, about 20 seconds left: ..#\n"
                              "Sweep 3 of 3, about 10 seconds left: ..\n"
                              "\nDone with 3 sweeps. Now computing net ZELTS\n" +
-                             formatted("\nFinished with %lf net ZELTs\n", net) + SUBMIT_PROMPT +
-                             CLOSING_LINE);
+                             formatted("\nFinished with %lf net ZELTs\n", net) + "(report)\n" +
+                             SUBMIT_PROMPT + CLOSING_LINE);
   EXPECT_EQ(run.results, formatted("1.0000000000 %10.0lf %12.0lf            3        252\r\n"
                                    "0.5000000000 %10.0lf %12.0lf            2        168\r\n",
                                    r3, r3, r2, r2 * 0.5));
@@ -258,6 +265,13 @@ TEST(Sweeps, ThreeScriptedSweepsWriteTheirMediansAndEveryTrial) {
   EXPECT_EQ(file.sweeps[1].settled_seconds, (std::vector<double>{0.75, 1.25}));
   EXPECT_EQ(file.sweeps[2].settled_seconds, (std::vector<double>{0.25, 0.75}));
   EXPECT_EQ(file.sweeps[1].settled_zelts, (std::vector<double>{Q2 / 0.75, Q3 / 1.25}));
+  // The report after the net figure was handed the record as its reader finds it.
+  EXPECT_EQ(reported.counts, file.counts);
+  for (size_t s = 0; s < file.sweeps.size(); ++s) {
+    EXPECT_EQ(reported.sweeps[s].order, file.sweeps[s].order);
+    EXPECT_EQ(reported.sweeps[s].settled_seconds, file.sweeps[s].settled_seconds);
+    EXPECT_EQ(reported.sweeps[s].settled_zelts, file.sweeps[s].settled_zelts);
+  }
   // Each timing's two trials, the second sweep's re-timing of 2 among them: 2 x 2 x 3 + 2.
   ASSERT_EQ(file.trials.size(), 14u);
   std::vector<std::string> second;  // the second sweep's rows, as "n timing trial seconds"

@@ -74,7 +74,8 @@ MeasureOutcome measure_sweeps(void* context, const MeasureInputs* run);
 /*
 ** The sweeps file of sweeps (two or more, each with the first one's counts) over setup's
 ** machine record: the run's figures, each sweep's line, and a row per trial of each settled
-** count, positions in the order each sweep first timed its counts.
+** count, positions in the order each sweep first timed its counts; with the fields a reader
+** derives (counts, each sweep's order and settled figures) filled as it derives them.
 */
 SweepsFile sweeps_record(const SweepsSetup* setup, const MeasureInputs* run,
                          const std::vector<SweepTaken>& sweeps);

@@ -1,4 +1,5 @@
 // What a repeated run keeps of its sweeps: the medians of the results file, the sweeps file.
+#include <algorithm>
 #include <map>
 
 #include "budget.h"
@@ -19,8 +20,9 @@ SampleTable median_table(const std::vector<SweepTaken>& sweeps) {
 }
 
 namespace {
-// Adds the rows of sweep (number from 1) to file: each settled count at its position, with
-// each of its timings that made trials.
+// Adds the rows of sweep (number from 1, its line already in file) to file: each settled count
+// at its position, with each of its timings that made trials; and fills that line's order and
+// settled figures (rising counts) as a reader of those rows finds them.
 void add_sweep_rows(int32_t number, const SweepTaken& sweep, SweepsFile* file) {
   std::map<int32_t, const Sample*> settled;  // by count
   for (const Sample& sample : sweep.settled) settled[sample.subintervals] = &sample;
@@ -46,6 +48,12 @@ void add_sweep_rows(int32_t number, const SweepTaken& sweep, SweepsFile* file) {
       }
     }
   }
+  SweepsSweep& line = file->sweeps[static_cast<size_t>(number - 1)];
+  line.order = order;
+  for (const auto& [n, trials] : timings) {  // rising counts
+    line.settled_seconds.push_back(settled[n]->time);
+    line.settled_zelts.push_back(settled[n]->rate);
+  }
 }
 }  // namespace
 
@@ -66,5 +74,7 @@ SweepsFile sweeps_record(const SweepsSetup* setup, const MeasureInputs* run,
     file.sweeps.push_back(SweepsSweep{sweep.net_zelts, sweep.seconds, sweep.during, {}, {}, {}});
     add_sweep_rows(static_cast<int32_t>(s + 1), sweep, &file);
   }
+  file.counts = file.sweeps[0].order;  // the first sweep's counts, rising
+  std::sort(file.counts.begin(), file.counts.end());
   return file;
 }

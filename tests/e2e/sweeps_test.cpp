@@ -33,7 +33,7 @@ TEST(Sweeps, RepeatedRunsWriteTheMediansAndTheSweepsFile) {
     EXPECT_EQ(run.errors, "");  // the workers print nothing
 
     // After the probe report (and the copies' line): each sweep's line with its marks, the
-    // later ones with the time left, then the net figure.
+    // later ones with the time left, then the net figure and the block of the levels.
     std::string sweeps_lines = "Sweep 1 of " + std::to_string(c.sweeps) + ": \\.[.#]*\n";
     for (int32_t i = 2; i <= c.sweeps; ++i) {
       sweeps_lines += "Sweep " + std::to_string(i) + " of " + std::to_string(c.sweeps) +
@@ -47,6 +47,9 @@ TEST(Sweeps, RepeatedRunsWriteTheMediansAndTheSweepsFile) {
         "\nDone with " + std::to_string(c.sweeps) +
         " sweeps\\. Now computing net ZELTS\n"
         "\nFinished with ([0-9]+\\.[0-9]{6}) net ZELTs\n"
+        "\n(" +
+        std::to_string(c.sweeps) +
+        " sweeps, net ZELTS [^\n]+\n(?:  [^\n]+\n)*)"  // the sweeps' net figure, the levels
         "\nWould you like to submit this run\\? \\(Y\\) or \\(N\\)\n"
         "Choose Quit from the File menu to exit VANT\n");
     std::smatch parts;
@@ -64,6 +67,18 @@ TEST(Sweeps, RepeatedRunsWriteTheMediansAndTheSweepsFile) {
     ASSERT_TRUE(read_results(data_lines, &results));
     EXPECT_TRUE(data_lines_consistent(results.data));
     EXPECT_TRUE(net_agrees(results.data, std::stod(parts[1].str())));
+
+    // The block after the net figure says what vant-plot's summary says of the same files.
+    RunSetup plot;
+    plot.program = VANT_PLOT_BINARY;
+    plot.arguments = {"VANT.results", "-o", "chart.svg"};
+    const RunOutcome plotted = run_program(folder, plot);
+    EXPECT_EQ(plotted.exit_status, 0) << plotted.errors;
+    const size_t summary = plotted.console.find("file 1: ");
+    ASSERT_NE(summary, std::string::npos) << plotted.console;
+    const size_t chart_line = plotted.console.find("chart written to chart.svg\n", summary);
+    ASSERT_NE(chart_line, std::string::npos) << plotted.console;
+    EXPECT_EQ(plotted.console.substr(summary + 8, chart_line - summary - 8), parts[2].str());
 
     SweepsFile file{};
     std::string message;

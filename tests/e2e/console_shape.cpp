@@ -106,8 +106,10 @@ class Cursor {
       report->retimed.push_back(count);
     }
     for (int made = 0;;) {
-      made += at.take_run('#');
-      if (!named || made % 10 != 0 || made == 0) {
+      const int marks = at.take_run('#');
+      made += marks;
+      // A count whose tries end on a tenth mark has its note of the tries left as its last word.
+      if (!named || marks == 0 || made % 10 != 0) {
         report->retimings += made;
         break;
       }

@@ -297,7 +297,7 @@ const char* const FASTEST_SOURCE = "the fastest processor shipped";
 
 /*
 ** The fastest clock any processor ships at: 6.2 GHz, the highest maximum turbo frequency in
-** Intel's product specifications (Core i9-14900KS, 2024); AMD's fastest desktop parts boost to
+** Intel's published figures (Core i9-14900KS, 2024); AMD's fastest desktop parts boost to
 ** 5.7 GHz and IBM's z17 runs at 5.5 GHz. A clock beyond it is overclocked or not real, and the
 ** kernel's floor, with its margin, at this clock bounds every run whatever it claims.
 */

@@ -34,6 +34,7 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
   int32_t n = 2;
   double time = 0;
   RunStatus status = STATUS_OK;  // of the last run: which warning a short time earns
+  bool timed = false;            // whether a run at n was timed (none when 2 was refused)
   while (static_cast<double>(n) < harness->grid.width) {
     const RunResult run = harness_run(harness, CALIBRATION_CALLS, n);  // a zero time stays zero
     status = run.status;
@@ -42,12 +43,16 @@ bool calibrate(const Harness* harness, const char* program_name, FILE* out,
       break;
     }
     time = run.time;
+    timed = true;
     if (time > TRIAL_SECONDS) break;
     const int64_t doubled = 2 * static_cast<int64_t>(n);
     if (static_cast<double>(doubled) > harness->grid.width || doubled > INT32_MAX) break;
     n = static_cast<int32_t>(doubled);  // landing on grid_width ends the loop untimed
   }
-  if (harness->kernels > 1 && time < TRIAL_SECONDS) time = time_many_kernels(harness, n, time);
+  // Only a count the search timed is timed again: one below 2 is no count of the sweep.
+  if (timed && harness->kernels > 1 && time < TRIAL_SECONDS) {
+    time = time_many_kernels(harness, n, time);
+  }
   calibration->count = n;
   calibration->time = time;
 
